@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs one test program (ctest's executor for every GoogleTest program).
+# LeakSanitizer suspends the process's threads with a tracer thread when the program ends. On a
+# loaded machine that tracer can itself crash ("Tracer caught signal 11"), after the tests have
+# passed; the run then fails for the sanitizer's fault. Such a run, where every test passed, is
+# repeated (twice at most), so a real failure or a real leak still fails and a tracer crash alone
+# does not.
+set -u
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+for attempt in 1 2 3; do
+  "$@" >"$log" 2>&1
+  rc=$?
+  cat "$log"
+  if [ $rc -eq 0 ] || ! grep -q "Tracer caught signal" "$log" ||
+     ! grep -q "LeakSanitizer has encountered a fatal error" "$log" ||
+     ! grep -q "^\[  PASSED  \]" "$log" || grep -q "^\[  FAILED  \]" "$log"; then
+    exit $rc
+  fi
+  [ $attempt -lt 3 ] && echo "run_test: LeakSanitizer's tracer crashed at exit; running the program again"
+done
+exit $rc
