@@ -1,0 +1,253 @@
+#include "PlayPelagorn.h"
+
+#include <algorithm>
+
+namespace devserver {
+
+namespace {
+
+constexpr uint32_t kCoinInCredit = 10000;
+constexpr uint32_t kCoinPrice = 100;
+constexpr uint32_t kTicketUnit = 5000;
+constexpr uint32_t kGiftOutLimit = 4;
+constexpr const char* kSpinCounter = "pelagorn spins";
+
+const std::array<PelagornCannedSpin, 3> kSpins = {{
+    {"loss", 0, {1, 5, 9, 13}, {0, 0, 0}, {}, {}, {}, 0},
+    {"middle line win", 1, {2, 2, 2, 7}, {0, 5000, 0}, {{0, 0, 0, 0}, {1, 1, 1, 0}, {0, 0, 0, 0}},
+     {0, 6, 0}, {0, 3, 0}, 0},
+    {"high prize", 3, {4, 4, 4, 4}, {0, 20000, 0}, {{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}},
+     {0, 9, 0}, {0, 4, 0}, 3},
+}};
+
+uint32_t TotalWin(const PelagornCannedSpin& spin)
+{
+    return uint32_t(spin.lineWins[0]) + spin.lineWins[1] + spin.lineWins[2];
+}
+
+answers::MachineRow* FindMachine(PlaySession& s, uint8_t gameType, uint16_t number)
+{
+    for (answers::MachineRow& row : s.state.machines)
+        if (row.gameType == gameType && row.number == number && number != 0)
+            return &row;
+    return nullptr;
+}
+
+struct Key {
+    uint8_t gameType;
+    uint16_t number;
+};
+
+Key ReadKey(BodyReader& r)
+{
+    Key key;
+    key.gameType = r.U8();
+    key.number = r.U16();
+    return key;
+}
+
+ByteBuilder Answer(uint16_t id, const Key& key)
+{
+    ByteBuilder body;
+    body.U16(id).U8(key.gameType).U16(key.number);
+    return body;
+}
+
+// The machine row's meters: credit, gift (the row's score) and spins left (the row's win).
+void Meters(ByteBuilder& body, const answers::MachineRow* row)
+{
+    body.U32(row ? row->credit : 0).U32(row ? row->score : 0).U32(row ? row->win : 0);
+}
+
+// The spin being played on each machine, until its game finish.
+uint32_t& PendingWin(PlaySession& s, uint16_t number) { return s.state.counters["pelagorn win " + std::to_string(number)]; }
+
+void Enter(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    const answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    ByteBuilder body = Answer(34, key);
+    Meters(body, row);
+    body.U32(kCoinPrice).U32(20000).U32(kTicketUnit).U32(kGiftOutLimit);  // 12 .. 24
+    body.U32(3).U32(10).U32(3);                                            // 28 .. 36
+    body.U32(100).U32(0).U32(0);                                           // 40 oil maximum, L, R
+    body.U32(0).U32(0).U32(2);                                             // 52 COMM_GIFT, 56, 60 shake
+    body.Zeros(88 - 64);
+    body.U8(0).U32(1).U32(0).U32(0);                                       // 88 .. 97
+    for (uint8_t stop : kSpins[0].stops)
+        body.U32(stop);                                                    // 101 .. 113
+    s.Send(body.Take());
+}
+
+void CoinIn(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    const bool ok = row && s.state.money >= kCoinInCredit;
+    if (ok) {
+        s.state.money -= kCoinInCredit;
+        row->credit += kCoinInCredit;
+    }
+    ByteBuilder body;
+    body.U16(35).U8(ok ? 0 : 1).U32(s.state.money).U8(key.gameType).U16(key.number);
+    if (ok)
+        body.U32(row->credit);
+    s.Send(body.Take());
+}
+
+void CoinDrop(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    uint32_t fromCredit = 0;
+    bool ok = false;
+    if (row && row->credit >= kCoinPrice) {
+        row->credit -= kCoinPrice;
+        fromCredit = 1;
+        ok = true;
+    } else if (row && row->score >= kCoinPrice) {
+        row->score -= kCoinPrice;
+        ok = true;
+    }
+    ByteBuilder body = Answer(36, key);
+    body.U8(ok ? 1 : 0).U32(row ? row->credit : 0).U32(row ? row->score : 0).U32(fromCredit).U32(0);
+    s.Send(body.Take());
+}
+
+void ItemHit(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    r.F32();
+    r.F32();
+    const uint16_t itemType = r.U16();
+    answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    if (row && itemType == 1)
+        ++row->win;
+    ByteBuilder body = Answer(37, key);
+    body.U8(row ? 1 : 0).I32(1).Zeros(8).U32(row ? row->credit : 0).U32(row ? row->score : 0);  // 0 .. 16
+    body.U8(0).U32(row ? row->win : 0).U32(0).U32(0).U32(0).U8(0).U32(0);                         // 20 .. 38
+    s.Send(body.Take());
+}
+
+void SpinData(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    const bool granted = row && row->win > 0;
+    ByteBuilder body = Answer(38, key);
+    body.U8(granted ? 1 : 0);
+    if (!granted) {
+        body.U32(0);
+        Meters(body, row);
+        body.Zeros(227 - 16);
+        s.Send(body.Take());
+        return;
+    }
+    uint32_t& served = s.state.counters[kSpinCounter];
+    const PelagornCannedSpin& spin = kSpins[served++ % kSpins.size()];
+    --row->win;
+    PendingWin(s, key.number) = TotalWin(spin);
+    s.Log(std::string("Pelagorn spin: ") + spin.name);
+    body.U32(0);
+    Meters(body, row);
+    body.U32(spin.type >= 3 ? 1 : 0).U32(0).U32(0).U32(0);  // 16 high-prize kind, 20 mode, 24, 28
+    body.Raw(PelagornResultState(spin));                    // 32
+    body.Raw(PelagornEventRecord(kSpins[0]));               // 99 last event
+    body.Raw(PelagornEventRecord(spin));                    // 163
+    s.Send(body.Take());
+}
+
+void GameFin(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    ByteBuilder body = Answer(43, key);
+    body.U8(row ? 1 : 0);
+    if (row) {
+        uint32_t& win = PendingWin(s, key.number);
+        row->score += win;
+        win = 0;
+        Meters(body, row);
+    }
+    s.Send(body.Take());
+}
+
+void TicketOut(PlaySession& s, BodyReader& r)
+{
+    const Key key = ReadKey(r);
+    answers::MachineRow* row = FindMachine(s, key.gameType, key.number);
+    const uint32_t units = row ? std::min(row->score / kTicketUnit, kGiftOutLimit) : 0;
+    if (units > 0) {
+        row->score -= units * kTicketUnit;
+        s.state.giftTickets += units;
+        // What the game moved into its gift-out comes back to the machine as spins no more.
+        row->win = 0;
+    }
+    ByteBuilder body = Answer(41, key);
+    body.U8(row ? 1 : 0).U32(0).U32(0).U32(row ? row->credit : 0).U32(row ? row->score : 0);
+    body.U32(row ? row->win : 0).U32(0).U32(0);
+    body.U32(s.state.giftTickets);
+    s.Send(body.Take());
+}
+
+}  // namespace
+
+const std::array<PelagornCannedSpin, 3>& PelagornCannedSpins() { return kSpins; }
+
+Bytes PelagornEventRecord(const PelagornCannedSpin& spin)
+{
+    ByteBuilder record;
+    record.U32(1).U32(0);                                 // 0 make number, 4 event number
+    for (uint16_t win : spin.lineWins)
+        record.U16(win);                                  // 8
+    record.U16(static_cast<uint16_t>(TotalWin(spin)));     // 14
+    record.U8(0).U8(spin.type);                           // 16, 17
+    for (uint8_t stop : spin.stops)
+        record.U8(stop);                                  // 18
+    for (const auto& line : spin.hits)
+        for (uint8_t hit : line)
+            record.U8(hit);                               // 22
+    record.U8(0).U8(0).U8(0);                             // 34 reach, 35, 36
+    for (uint8_t symbol : spin.symbols)
+        record.U8(symbol);                                // 37
+    for (uint8_t count : spin.counts)
+        record.U8(count);                                 // 40
+    record.Zeros(3);                                      // 43 edges
+    record.U8(spin.signBits);                             // 46
+    record.Zeros(64 - 47);
+    return record.Take();
+}
+
+Bytes PelagornResultState(const PelagornCannedSpin& spin)
+{
+    ByteBuilder state;
+    state.Zeros(4).U8(spin.type);                         // 0, 4
+    for (uint8_t stop : spin.stops)
+        state.I32(stop);                                  // 5
+    for (uint16_t win : spin.lineWins)
+        state.I32(win);                                   // 21
+    state.I32(static_cast<int32_t>(TotalWin(spin)));      // 33
+    state.I32(spin.type >= 3 ? 14 : 0);                   // 37 prize-effect index
+    for (const auto& line : spin.hits)
+        for (uint8_t hit : line)
+            state.U8(hit);                                // 41
+    state.U8(0).I32(0).I32(0).I32(0).U16(0).U8(0);        // 53 .. 66
+    return state.Take();
+}
+
+void AddPelagornAnswers(PlayAnswers& answers)
+{
+    answers.On(34, Enter);
+    answers.On(35, CoinIn);
+    answers.On(36, CoinDrop);
+    answers.On(37, ItemHit);
+    answers.On(38, SpinData);
+    // Every event of a canned spin comes with its spin data: the result asks get "no more".
+    answers.On(39, [](PlaySession& s, BodyReader& r) { s.Send(Answer(39, ReadKey(r)).U8(0).Take()); });
+    answers.On(40, [](PlaySession& s, BodyReader& r) { s.Send(Answer(40, ReadKey(r)).U8(1).U8(1).Take()); });
+    answers.On(41, TicketOut);
+    answers.On(42, [](PlaySession&, BodyReader&) {});  // no answer
+    answers.On(43, GameFin);
+}
+
+}  // namespace devserver
