@@ -1,0 +1,22 @@
+#pragma once
+// What the Jix engine asks of the game object that hosts it (CJix, or a test's stand-in): the
+// machine key, the standalone flag, the sound group and the running totals.
+
+#include <cstdint>
+
+class CJixHost
+{
+public:
+    virtual ~CJixHost() = default;
+
+    // The machine key the link's requests carry.
+    virtual int32_t GetJixGameType() const = 0;
+    virtual int32_t GetJixMachineNo() const = 0;
+    // A standalone game (the loading screen's preload) never talks to the server and is silent.
+    virtual bool IsStandalone() const = 0;
+    // The sound set the deck's position selects.
+    virtual int32_t GetSoundGroup() const = 0;
+    // The play credit (100 per granted spin) and the tickets paid out, summed for the deck.
+    virtual void AddPlayCredit(int32_t n) = 0;
+    virtual void AddTotalTicket(int32_t n) = 0;
+};
