@@ -254,6 +254,12 @@ void CWndDeck::ResetInsertButton()
     m_pInsertButton->ReleaseCapture();
 }
 
+void CWndDeck::ShowMessage(const char* pszText, const char* pszTitle)
+{
+    if (CWndGame* pScreen = dynamic_cast<CWndGame*>(m_pParent))
+        pScreen->ShowMessage(pszText, pszTitle);
+}
+
 void CWndDeck::SetAutoPlayRadio(bool bOn)
 {
     if (m_pAutoPlay)

@@ -60,6 +60,7 @@ public:
     void ResetInsertButton();
     // Mirrors a game's auto-play flag into the radio button.
     void SetAutoPlayRadio(bool bOn) override;
+    void ShowMessage(const char* pszText, const char* pszTitle) override;
     bool IsAutoPlayOn() const;
 
     int OnUpdate(float seconds) override;    // 12

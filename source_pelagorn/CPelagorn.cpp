@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "CGameDeck.h"
 #include "CX2DEngine.h"
 #include "CX2DGDI.h"
 #include "CX2DSprite.h"
@@ -285,8 +286,18 @@ bool CPelagorn::RequestCoinIn(bool bForce)
 
 bool CPelagorn::IsOutOfCredit()
 {
+    // A machine whose state could not be taken again holds nothing the player can play.
+    if (m_pProbClient && m_pProbClient->m_bMachineLost)
+        return true;
     return m_pSceneGAME && m_pSceneGAME->m_iCredit == 0 && m_pSceneGAME->m_iGift == 0 &&
            m_pSceneGAME->m_iSpin == 0;
+}
+
+void CPelagorn::OnMachineLost()
+{
+    SetAutoPlay(false);
+    if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
+        pPanel->ShowMessage("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.", "기계선택");
 }
 
 CXBoardSerialComm* CPelagorn::GetCabinet()

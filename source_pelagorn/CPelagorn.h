@@ -52,6 +52,9 @@ public:
     // wall time; Update calls it with the engine's frame time, between begin and end of the
     // target's scene.
     void RunScene(float dt);
+    // The server link could not take the machine's state again: auto play stops and the player
+    // is told through the deck's panel (the machine may now be changed, see IsOutOfCredit).
+    void OnMachineLost();
     // Game milliseconds: the clock's seconds x 1.1 x 1000, kept in 64 bits, wrapping at 32.
     uint32_t GetTimeMs() const override;
 

@@ -33,4 +33,7 @@ public:
     virtual void ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& record) = 0;
     // Accepted answer 43.
     virtual void ApplyGameFin(const CPelagornGameFinRecord& record) = 0;
+    // The machine's state could not be taken again after a give-up: the player is told, and the
+    // machine can be changed.
+    virtual void OnMachineLost() = 0;
 };

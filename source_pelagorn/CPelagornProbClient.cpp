@@ -46,7 +46,7 @@ bool CPelagornProbClient::RequestEnter()
 
 bool CPelagornProbClient::RequestCoinIn(bool bForce)
 {
-    if (m_bCoinInPending && !bForce)
+    if (IsHalted() || (m_bCoinInPending && !bForce))
         return false;
     if (!Send(PelagornRequest::CoinIn))
         return false;
@@ -56,7 +56,7 @@ bool CPelagornProbClient::RequestCoinIn(bool bForce)
 
 bool CPelagornProbClient::RequestCoinDrop()
 {
-    if (m_bCoinDropPending || !Send(PelagornRequest::CoinDrop))
+    if (m_bCoinDropPending || IsHalted() || !Send(PelagornRequest::CoinDrop))
         return false;
     m_bCoinDropPending = 1;
     return true;
@@ -69,7 +69,7 @@ bool CPelagornProbClient::RequestItemHit(const CPelagornItemHit& hit)
 
 bool CPelagornProbClient::RequestSpinData()
 {
-    if (m_bSpinDataHeld || m_bSpinDataPending || !Send(PelagornRequest::SpinData))
+    if (m_bSpinDataHeld || m_bSpinDataPending || IsHalted() || !Send(PelagornRequest::SpinData))
         return false;
     m_bSpinDataPending = 1;
     m_bSpinCycleOpen = 0;
@@ -127,11 +127,53 @@ void CPelagornProbClient::ScheduleResend(const char* pszWhat, uint8_t& bRetry, u
         CX_LOG_ERROR("CPelagornProbClient::ScheduleResend",
                      "%s refused after %d resends; no further request. [%d:%d]", pszWhat, byResends,
                      m_iKind, m_iMachine);
+        Reenter();
         return;
     }
     ++byResends;
     bRetry = 1;
     dwStamp = Now();
+}
+
+void CPelagornProbClient::Reenter()
+{
+    if (IsHalted())
+        return;
+    if (!Send(PelagornRequest::Enter)) {
+        LoseMachine("the enter request could not be sent");
+        return;
+    }
+    m_bReenterPending = 1;
+    m_dwReenterStamp = Now();
+}
+
+void CPelagornProbClient::RestartCycle()
+{
+    m_bGameFinPending = 0;
+    m_bSpinDataHeld = 0;
+    m_bSpinDataPending = 0;
+    m_bSpinCycleOpen = 0;
+    m_bResultPending = 0;
+    m_bResultFailed = 0;
+    m_bSpinEndConfirmed = 1;
+    m_bSpinEndSent = 0;
+    m_bReelsStoppedSent = 0;
+    m_bSpinEndRetry = 0;
+    m_bGameFinRetry = 0;
+    m_bySpinEndResends = 0;
+    m_byGameFinResends = 0;
+    m_bSpinEndGivenUp = 0;
+    m_bGameFinGivenUp = 0;
+}
+
+void CPelagornProbClient::LoseMachine(const char* pszWhy)
+{
+    m_bReenterPending = 0;
+    m_bMachineLost = 1;
+    CX_LOG_ERROR("CPelagornProbClient::LoseMachine", "machine state not taken again: %s. [%d:%d]",
+                 pszWhy, m_iKind, m_iMachine);
+    if (m_pHost)
+        m_pHost->OnMachineLost();
 }
 
 void CPelagornProbClient::SendSpinEnd()
@@ -147,6 +189,10 @@ void CPelagornProbClient::SendSpinEnd()
 
 void CPelagornProbClient::Process()
 {
+    if (m_bReenterPending && Elapsed(m_dwReenterStamp) >= kReenterWaitMs) {
+        LoseMachine("no answer to the enter request");
+        return;
+    }
     // A cycle that ended or whose end is confirmed leaves nothing to resend.
     if (m_bSpinEndRetry && (!m_bSpinCycleOpen || m_bSpinEndConfirmed))
         m_bSpinEndRetry = 0;
@@ -165,6 +211,17 @@ void CPelagornProbClient::Process()
 
 void CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
 {
+    if (m_bReenterPending) {
+        // A short answer carries no state of the machine: the server refused it.
+        if (!record.bComplete) {
+            LoseMachine("the enter request was refused");
+            return;
+        }
+        m_bReenterPending = 0;
+        RestartCycle();
+        CX_LOG_SYSTEM("CPelagornProbClient::OnEnter", "machine state taken again. [%d:%d]",
+                      m_iKind, m_iMachine);
+    }
     if (m_pHost)
         m_pHost->ApplyEnterData(record);
 }

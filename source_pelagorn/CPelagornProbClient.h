@@ -9,8 +9,10 @@
 // A pending byte is set only when its request was sent. 40 goes out at most once per cycle, and
 // its answer confirms the spin end whenever it comes (also after a later accepted 39). A refused
 // (or unsent) 40 or 43 is sent again after kRetryDelayMs of game time (Process), at most
-// kMaxResends times; after that the link stops asking and logs it: the machine keeps its last
-// spin until the game is made again.
+// kMaxResends times; after that the link stops asking, logs it and asks to enter the machine
+// again (34) to take its state anew. While that answer is awaited no spin, coin drop or coin-in
+// goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request or no
+// answer within kReenterWaitMs loses the machine: the game tells the player and may be changed.
 
 #include <cstdint>
 
@@ -24,6 +26,7 @@ public:
     static constexpr uint32_t kTicketOutIntervalMs = 1500;
     static constexpr uint32_t kRetryDelayMs = 1000;
     static constexpr uint8_t kMaxResends = 3;
+    static constexpr uint32_t kReenterWaitMs = 15000;
 
     CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender);
     virtual ~CPelagornProbClient() = default;
@@ -59,8 +62,10 @@ public:
     bool RequestTicketOut(int32_t iCommGift);
     // Restarts the ticket-out interval (a gift-out just started).
     void StampTicketOut() { m_dwTicketStamp = Now(); }
-    // Sends a refused 40 or 43 again once its delay has passed.
+    // Sends a refused 40 or 43 again once its delay has passed; ends an unanswered re-enter.
     void Process();
+    // Re-entering after a give-up, or the machine lost: the game neither spins nor buys coins.
+    bool IsHalted() const { return m_bReenterPending || m_bMachineLost; }
 
     // Answers.
     void OnEnter(const CPelagornEnterRecord& record);
@@ -97,6 +102,11 @@ public:
     uint8_t m_byGameFinResends = 0;
     uint8_t m_bSpinEndGivenUp = 0;
     uint8_t m_bGameFinGivenUp = 0;
+    // The enter request sent after a give-up awaits its answer (since the stamp); the machine's
+    // state could not be taken again.
+    uint8_t m_bReenterPending = 0;
+    uint8_t m_bMachineLost = 0;
+    uint32_t m_dwReenterStamp = 0;
     uint32_t m_dwSpinEndRetryStamp = 0;
     uint32_t m_dwGameFinRetryStamp = 0;
     uint32_t m_dwTicketStamp = 0;
@@ -112,6 +122,11 @@ private:
     // left, else the link stops asking. bRetry, byResends and bGivenUp are that request's state.
     void ScheduleResend(const char* pszWhat, uint8_t& bRetry, uint8_t& byResends, uint8_t& bGivenUp,
                         uint32_t& dwStamp);
+    // After a give-up: asks to enter the machine once more.
+    void Reenter();
+    // The re-entered machine's state: the spin cycle starts afresh.
+    void RestartCycle();
+    void LoseMachine(const char* pszWhy);
 
     CPelagornSender* m_pSender;
 };

@@ -98,6 +98,9 @@ public:
     void ResendGiftOut();
     void StartGiftOut(int32_t iCount, bool bFromKey);
     void AddCommGiftToGo(int32_t iCount);
+    // The owed gift-out reached 0: its windows stop, the resend flag and an unanswered gift-out
+    // error are cleared.
+    void EndGiftOut();
     void ResumeGiftOut();
     void RequestTicketOut();
     void CreditTick();
@@ -137,6 +140,7 @@ public:
     void ApplySpinResult(const CPelagornResultRecord& record) override;
     void ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& record) override;
     void ApplyGameFin(const CPelagornGameFinRecord& record) override;
+    void OnMachineLost() override;
 
     // CXDrawScene
     void SendCommand(const char* command) override { CXSerialComm::SendCommand(command); }

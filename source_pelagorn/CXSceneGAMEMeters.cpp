@@ -227,11 +227,20 @@ void CXSceneGAME::AddCommGiftToGo(int32_t iCount)
             SaveAccountsData();
         }
     }
-    if (m_iCommGift == 0) {
-        m_ErrorWindow.Stop();
-        m_byError = 0;
-    }
+    if (m_iCommGift == 0)
+        EndGiftOut();
     SaveGameData();
+}
+
+void CXSceneGAME::EndGiftOut()
+{
+    m_ErrorWindow.Stop();
+    // Nothing owed is left to announce to the board again.
+    m_bResend = 0;
+    // Only the wait for the board's answer to a gift-out ends with it; an error the board
+    // reported itself stays until the board clears it.
+    uint8_t byUnanswered = ERROR_GIFT_UNANSWERED;
+    m_byError.compare_exchange_strong(byUnanswered, 0);
 }
 
 void CXSceneGAME::ResumeGiftOut()
@@ -351,13 +360,20 @@ void CXSceneGAME::ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& r)
     m_iROil = r.iROil;
     TakeMeters(r.iCredit, r.iGift, r.iSpin);
     ShowOil();
-    if (bOk && m_iCommGift <= 0) {
-        m_ErrorWindow.Stop();
-        m_byError = 0;
-    }
+    if (m_iCommGift > 0)
+        return;
+    m_bResend = 0;
+    if (bOk)
+        EndGiftOut();
 }
 
 void CXSceneGAME::ApplyGameFin(const CPelagornGameFinRecord& r)
 {
     TakeMeters(r.iCredit, r.iGift, r.iSpin);
+}
+
+void CXSceneGAME::OnMachineLost()
+{
+    if (m_pOwner)
+        m_pOwner->OnMachineLost();
 }

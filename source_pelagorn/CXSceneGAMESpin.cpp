@@ -48,20 +48,13 @@ void CXSceneGAME::RunScrollReel()
 void CXSceneGAME::NextSpinResult()
 {
     if (IsDemoMode()) {
-        CXProb* pProb = m_pOwner ? m_pOwner->GetProb() : nullptr;
-        if (!pProb)
-            return;
+        // The engine's demo record (the first one without a near win, typed 9), or an all-zero
+        // record of type 9 when it has none: either way the demo reels turn.
         CXProbDataInfo event;
-        // The demo takes the first losing-free record; one pass over the log at most.
-        for (int i = 0; i < 100000; ++i) {
-            if (!pProb->GetEventData(&event, true))
-                return;
-            if (event.m_byReach == 0) {
-                event.m_byType = 9;
-                ApplyEventData(event);
-                return;
-            }
-        }
+        event.m_byType = 9;
+        if (CXProb* pProb = m_pOwner ? m_pOwner->GetProb() : nullptr)
+            pProb->GetDemoSpinData(&event);
+        ApplyEventData(event);
         return;
     }
     CPelagornProbClient* pLink = m_pOwner ? m_pOwner->GetProbClient() : nullptr;

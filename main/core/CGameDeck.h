@@ -16,6 +16,8 @@ public:
     virtual void Refresh() = 0;
     // A game's auto-play flag, mirrored into the panel's switch.
     virtual void SetAutoPlayRadio(bool bOn) = 0;
+    // A game tells the player something (the lobby's message box).
+    virtual void ShowMessage(const char* pszText, const char* pszTitle) = 0;
 };
 
 // A row of the deck layout table.

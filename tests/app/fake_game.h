@@ -110,6 +110,8 @@ class RecordingPanel : public CGameDeckPanel {
 public:
     void Refresh() override { ++refreshes; }
     void SetAutoPlayRadio(bool on) override { radio.push_back(on); }
+    void ShowMessage(const char* text, const char*) override { messages.push_back(text); }
     int refreshes = 0;
+    std::vector<std::string> messages;
     std::vector<bool> radio;
 };

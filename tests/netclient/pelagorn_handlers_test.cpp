@@ -3,16 +3,24 @@
 // answer bodies as the server sends them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
+#include "Answers.h"
+#include "CDlgMachineSelect.h"
 #include "CNetClient.h"
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
+#include "CWndGameChannel.h"
 #include "CWndLogin.h"
+#include "CXAutoLock.h"
+#include "CXDrawREEL.h"
 #include "CXSceneGAME.h"
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
+#include "platform/serial_port.h"
 
 using net_test::Bytes;
 using namespace netclient_test;
@@ -97,10 +105,10 @@ struct Answers {
     {
         return ok ? Join(Head(40, kind, machine), {1, 7}) : Join(Head(40, kind, machine), {0});
     }
-    Bytes TicketOut(uint32_t commGift, uint32_t credit) const
+    Bytes TicketOut(uint32_t commGift, uint32_t credit, bool ok = true) const
     {
-        Bytes b =
-            Join(Join(Head(41, kind, machine), {1}), Record(28, {{0, commGift}, {8, credit}}));
+        Bytes b = Join(Join(Head(41, kind, machine), {uint8_t(ok)}),
+                       Record(28, {{0, commGift}, {8, credit}}));
         U32(b, 3);
         return b;
     }
@@ -228,28 +236,212 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
     EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
 }
 
-TEST_F(PelagornHandlersTest, ARefusedSpinEndIsSentAgainThreeTimesThenTheGameStopsAsking)
+TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn)
 {
+    m_game->SetAutoPlay(true);
+    Client().Deliver(m_answers.Enter(5000));
+    // The spin end (40) refused, then the game finish (43) of a later cycle: each time the request
+    // and three resends, then one request to enter the machine again.
+    const std::pair<const char*, R> givenUp[] = {{"spin end", R::SpinEnd}, {"game fin", R::GameFin}};
+    for (const auto& [name, request] : givenUp) {
+        SCOPED_TRACE(name);
+        m_sender.sent.clear();
+        OpenCycle();
+        Client().Deliver(m_answers.ResultRefused());
+        if (request == R::GameFin) {
+            Client().Deliver(m_answers.SpinEnd(true));
+            ASSERT_TRUE(Link().RequestGameFin());
+        }
+        for (int refusal = 1; refusal <= 4; ++refusal) {
+            Client().Deliver(request == R::SpinEnd ? m_answers.SpinEnd(false)
+                                                   : m_answers.GameFin(false, 0));
+            AfterRetryDelay();
+        }
+        EXPECT_EQ(m_sender.Count(request), 4) << "the request and three resends";
+        EXPECT_EQ(m_sender.Count(R::Enter), 1) << "the machine is asked for again";
+
+        // Until the answer nothing is played or bought, and nothing is asked for again.
+        for (int i = 0; i < 10; ++i)
+            AfterRetryDelay();
+        EXPECT_FALSE(Link().RequestSpinData());
+        EXPECT_FALSE(Link().RequestCoinDrop());
+        EXPECT_FALSE(m_game->RequestCoinIn(false));
+        EXPECT_EQ(m_sender.Count(request), 4);
+        EXPECT_EQ(m_sender.Count(R::Enter), 1);
+        EXPECT_FALSE(m_game->IsOutOfCredit());
+
+        // The machine's state: the meters from the answer, and the machine plays on.
+        Client().Deliver(m_answers.Enter(4000));
+        EXPECT_EQ(Scene().m_iCredit, 4000);
+        EXPECT_FALSE(Link().IsHalted());
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+        EXPECT_EQ(m_game->m_bAutoPlay, 1);
+        ASSERT_TRUE(Link().RequestCoinDrop());
+        Client().Deliver(m_answers.CoinDrop(false, 3900, 0));
+        OpenCycle();
+        Client().Deliver(m_answers.ResultRefused());
+        Client().Deliver(m_answers.SpinEnd(true));
+        FinishCycle();
+        EXPECT_EQ(Scene().m_iCredit, 800);
+    }
+}
+
+TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTheMachine)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    auto next = [&] {
+        auto body = peer.ReadFrameBody();
+        return body ? net_test::ToHex(*body) : std::string("none");
+    };
+    CWndGame* lobby = dynamic_cast<CWndGame*>(g_pWndMain->GetCurrentScreen());
+    ASSERT_NE(lobby, nullptr);
+    m_game->SetAutoPlay(true);
+    Client().Deliver(m_answers.Enter(5000));
+    lobby->OpenMachineSelect(1);
+    EXPECT_TRUE(BoxShows("기계를 바꿀 수 없습니다.")) << "a machine with credit stays";
+    Box()->Show(false);
+
     OpenCycle();
     Client().Deliver(m_answers.ResultRefused());
     for (int refusal = 1; refusal <= 4; ++refusal) {
         Client().Deliver(m_answers.SpinEnd(false));
         AfterRetryDelay();
     }
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 4) << "the 40 and three resends";
-    for (int i = 0; i < 10; ++i)
+    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    // The server has no state for the machine: a short answer 34.
+    Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
+    EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
+    EXPECT_EQ(Box()->GetTitle(), "기계선택");
+    EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
+    EXPECT_TRUE(m_game->IsOutOfCredit());
+    const size_t sent = m_sender.sent.size();
+    for (int i = 0; i < 20; ++i)
         AfterRetryDelay();
-    ASSERT_TRUE(Link().RequestResult());
-    Client().Deliver(m_answers.ResultRefused());
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 4) << "no further 40 in this cycle";
-    EXPECT_EQ(Link().m_bSpinEndGivenUp, 1);
-    EXPECT_FALSE(Link().RequestGameFin());
-    EXPECT_FALSE(Link().RequestSpinData()) << "the spin stays held: the reels rest";
+    EXPECT_FALSE(Link().RequestCoinDrop());
+    EXPECT_FALSE(Link().RequestSpinData());
+    EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
+    Box()->Show(false);
 
-    // The rest of the machine goes on: coin drops are still asked for and answered.
-    ASSERT_TRUE(Link().RequestCoinDrop());
-    Client().Deliver(m_answers.CoinDrop(false, 600, 0));
-    EXPECT_EQ(Scene().m_iCredit, 600);
+    // The machine change: the selection opens for the deck and the server grants machine 7.
+    CDlgMachineSelect* select = lobby->GetMachineSelect();
+    lobby->OpenMachineSelect(1);
+    EXPECT_FALSE(Box()->IsVisible());
+    ASSERT_TRUE(select->IsVisible());
+    EXPECT_EQ(next(), "0a0003");
+    Bytes list = net_test::Hex("0b00 03 0a00");
+    for (int n = 1; n <= 10; ++n)
+        list.insert(list.end(), {uint8_t(n), 0, 1});
+    ASSERT_TRUE(peer.Write(net_test::Frame(list)));
+    ASSERT_TRUE(ProcessUntil([&] { return select->IsEnabled(); }));
+    CWndGameChannel* page = select->GetPage(3);
+    page->OnRadioSelect(page->GetFirstMachineId() + 6);
+    EXPECT_EQ(next(), "0c0001030700");
+    ASSERT_TRUE(peer.Write(net_test::Frame(devserver::answers::MachineSelectResult(0, 1, 3, 7))));
+    ASSERT_TRUE(ProcessUntil([&] { return !select->IsVisible(); }));
+    ASSERT_NE(Game(1), nullptr);
+    EXPECT_EQ(Game(1)->m_nMachineNo, 7);
+    EXPECT_EQ(Game(1)->m_nGameType, 3);
+    EXPECT_FALSE(Game(1)->IsDemo());
+    ReleaseNetClient();
+}
+
+TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMachine)
+{
+    struct Case {
+        const char* name;
+        bool sendable;     // the enter request goes out
+        double waitSeconds;  // game time without an answer
+        bool lost;
+    };
+    const Case cases[] = {
+        {"not sent", false, 0.0, true},
+        {"answered in time", true, 13.0, false},
+        {"no answer within 15 s", true, 14.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh machine: a re-enter answered.
+        Link().m_bMachineLost = 0;
+        Link().m_bReenterPending = 1;
+        Client().Deliver(m_answers.Enter(3000));
+        Box()->Show(false);
+        OpenCycle();
+        Client().Deliver(m_answers.ResultRefused());
+        for (int refusal = 1; refusal <= 3; ++refusal) {
+            Client().Deliver(m_answers.SpinEnd(false));
+            AfterRetryDelay();
+        }
+        m_sender.accept = c.sendable;
+        Client().Deliver(m_answers.SpinEnd(false));
+        m_sender.accept = true;
+        // Wall seconds; the game clock runs 1.1 times faster.
+        s_seconds += c.waitSeconds;
+        Link().Process();
+        EXPECT_EQ(Link().m_bMachineLost, c.lost ? 1 : 0);
+        EXPECT_EQ(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."), c.lost);
+        EXPECT_TRUE(Link().IsHalted());
+        if (!c.lost) {
+            Client().Deliver(m_answers.Enter(3000));
+            EXPECT_FALSE(Link().IsHalted());
+        }
+    }
+}
+
+TEST_F(PelagornHandlersTest, AcceptedTicketOutEndsTheGiftOutButNotTheBoardsOwnError)
+{
+    auto pty = platform::OpenPseudoTerminal();
+    ASSERT_TRUE(pty.has_value());
+    ASSERT_TRUE(Scene().AttachPort(platform::OpenSerialPort(pty->strLinePath, 9600)));
+    struct Case {
+        const char* name;
+        uint8_t error;
+        bool ok;
+        uint32_t commGift;
+        uint8_t errorAfter;
+    };
+    const uint8_t unanswered = CXSerialComm::ERROR_GIFT_UNANSWERED;
+    const Case cases[] = {
+        {"an unanswered gift-out is over", unanswered, true, 0, 0},
+        {"a board error stays", 12, true, 0, 12},
+        {"still owed", unanswered, true, 5000, unanswered},
+        {"refused", unanswered, false, 0, unanswered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene().m_iCommGift = 5000;
+        Scene().m_byError = c.error;
+        s_seconds += 2.0;
+        ASSERT_TRUE(Link().RequestTicketOut(5000));
+        Client().Deliver(m_answers.TicketOut(c.commGift, 900, c.ok));
+        EXPECT_EQ(Scene().m_iCommGift, int32_t(c.commGift));
+        EXPECT_EQ(Scene().m_byError.load(), c.errorAfter);
+    }
+
+    // The resend flag armed at the start (the announced count does not match what is owed) is
+    // settled by the server's payment, so a later one-gift gift-out queues one "g001".
+    Scene().m_byError = 0;
+    Scene().m_iCommGift = 10000;
+    Scene().m_iGiftSendCount = 1;
+    Scene().ResumeGiftOut();
+    ASSERT_EQ(Scene().m_bResend, 1);
+    Scene().m_byError = 0;
+    s_seconds += 2.0;
+    ASSERT_TRUE(Link().RequestTicketOut(10000));
+    Client().Deliver(m_answers.TicketOut(0, 900, true));
+    EXPECT_EQ(Scene().m_bResend, 0);
+    Scene().m_iGiftSendCount = 0;
+    Scene().m_iCredit = 0;
+    Scene().m_iGift = 5000;
+    Scene().StartGiftOut(1, false);
+    ASSERT_EQ(Scene().m_iCommGift, 5000);
+    m_game->ChangeScene(&Scene());
+    for (int i = 0; i < 5; ++i) {
+        s_seconds += 0.1;
+        m_game->RunScene(0.1f);
+    }
+    CXAutoLock lock(Scene().m_WriteQueue);
+    EXPECT_EQ(Scene().m_WriteQueue.m_Data.GetCount(), 1u) << "one gift, one command";
 }
 
 TEST_F(PelagornHandlersTest, EachAnswerReachesThePelagornGameOfItsMachine)
@@ -346,6 +538,43 @@ TEST_F(PelagornHandlersTest, AnswersForAnotherGameOrAwayFromTheLobbyAreDropped)
     unchanged("login screen");
     Client().Deliver(m_answers.Enter(4321));
     EXPECT_EQ(Scene().m_iCredit, 4321) << "the enter answer needs no screen";
+}
+
+TEST_F(PelagornHandlersTest, TheDemoDecksReelsTurnInTheLobby)
+{
+    // The fourth deck hosts the demo game: its coins fall by themselves, and a spin item they hit
+    // turns the reels, with the demo engine's (empty) log giving the zero record.
+    auto* demo = dynamic_cast<CPelagorn*>(Game(3));
+    ASSERT_NE(demo, nullptr);
+    ASSERT_TRUE(demo->IsDemo());
+    CXSceneGAME& s = *demo->GetSceneGAME();
+    ASSERT_NE(s.m_pReel->GetBelt(0), nullptr);
+    const auto positions = [&] {
+        std::vector<float> at;
+        for (uint32_t i = 0; i < CXDrawREEL::kReelCount; ++i)
+            at.push_back(float(s.m_pReel->GetBelt(i)->m_nPosition) * 1000.0f +
+                         s.m_pReel->GetBelt(i)->m_fOffset);
+        return at;
+    };
+    const auto frame = [&] {
+        s_seconds += 0.05;
+        demo->RunScene(0.05f);
+    };
+    const size_t sent = m_sender.sent.size();
+    bool moving = false;
+    for (int i = 0; i < 6000 && !moving; ++i) {
+        frame();
+        moving = s.m_pReel->IsMoving();
+    }
+    ASSERT_TRUE(moving) << "no demo spin in 300 s";
+    EXPECT_EQ(s.m_Result.byResultType, 9);
+    std::set<std::vector<float>> seen{positions()};
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        seen.insert(positions());
+    }
+    EXPECT_GE(seen.size(), 5u) << "the reels move from frame to frame";
+    EXPECT_EQ(m_sender.sent.size(), sent) << "the demo asks the server for nothing";
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ public:
     {
         calls.push_back("fin " + std::to_string(r.iCredit));
     }
+    void OnMachineLost() override { calls.push_back("lost"); }
 
     uint32_t now = 0;
     std::vector<std::string> calls;

@@ -219,6 +219,81 @@ TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
     EXPECT_TRUE(saved) << "the lowered GIFT_SEND_COUNT is written by the scene's tick";
 }
 
+TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
+{
+    auto pty = platform::OpenPseudoTerminal();
+    ASSERT_TRUE(pty.has_value());
+    platform::SerialPort& board = *pty->pFarEnd;
+    MakeGame();
+    EnterGame();
+    CXSceneGAME& s = Scene();
+    ASSERT_TRUE(s.AttachPort(platform::OpenSerialPort(pty->strLinePath, 9600)));
+    ASSERT_TRUE(s.StartThread());
+    std::string received;
+    // Ticks (reading what the game writes to the board) until the condition holds.
+    const auto tickUntil = [&](auto&& done) {
+        for (int i = 0; i < 400; ++i) {
+            Tick();
+            char buffer[64];
+            const int64_t n = board.Read(buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, size_t(n));
+            if (done())
+                return true;
+            platform::SleepMs(5);
+        }
+        return false;
+    };
+
+    // A board error with nothing owed: the error window plays until the board clears the error.
+    ASSERT_EQ(board.Write("er12\r", 5), 5);
+    EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 12 && s.m_ErrorWindow.IsPlaying(); }));
+    EXPECT_TRUE(tickUntil([&] { return received.find("er12\r") != std::string::npos; }))
+        << "echoed: " << received;
+    const double elapsed = s.m_dElapsed;
+    Tick();
+    EXPECT_EQ(s.m_dElapsed, elapsed) << "the frame waits behind the error window";
+    ASSERT_EQ(board.Write("e0\r", 3), 3);
+    EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 0 && !s.m_ErrorWindow.IsPlaying(); }));
+
+    // A gift-out of one: "g001" to the board, whose "d1" pays it.
+    received.clear();
+    s.m_iCredit = 0;
+    s.m_iGift = 5000;
+    s.StartGiftOut(1, false);
+    ASSERT_EQ(s.m_iCommGift, 5000);
+    ASSERT_TRUE(tickUntil([&] { return received.find("g001\r") != std::string::npos; }))
+        << received;
+    ASSERT_EQ(board.Write("d1\r", 3), 3);
+    EXPECT_TRUE(tickUntil([&] { return s.m_iCommGift == 0; }));
+    EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
+    EXPECT_EQ(s.m_byError.load(), 0);
+    EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
+}
+
+TEST_F(PelagornTick, SnapshotsAreStampedWithTheGamesClock)
+{
+    struct WallClock : Clock {
+        int64_t UnixSeconds() override { return 1'800'000'123; }
+    } wall;
+    m_game = std::make_unique<CPelagorn>(nullptr, 7, 3, false);
+    m_game->SetClock(&wall);
+    m_game->SetSender(&m_sender);
+    m_game->SetDataFolder(m_folder.Slashed() + "DATA_PELAGORN/");
+    ASSERT_TRUE(m_game->Initialize(nullptr, false));
+    CXSceneGAME& s = Scene();
+    s.m_SaveData.m_bOnline = 0;
+    s.m_SaveData.m_GameFile = CXSnapshotFile(m_folder.Slashed() + "__GAME_DATA_%d__");
+    s.m_SaveData.m_AccountFile = CXSnapshotFile(m_folder.Slashed() + "__ACCOUNT_DATA_%d__");
+    s.SaveGameData();
+    s.SaveAccountsData();
+    for (CXSnapshotFile* file : {&s.m_SaveData.m_GameFile, &s.m_SaveData.m_AccountFile}) {
+        CXFileConfig newest;
+        file->LoadNewest(&newest);
+        EXPECT_EQ(newest.GetValue("TIME").ToInteger(), 1'800'000'123);
+    }
+}
+
 TEST_F(PelagornTick, ReelWaitPresetsRunTheirEntries)
 {
     MakeGame();

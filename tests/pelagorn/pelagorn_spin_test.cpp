@@ -409,3 +409,33 @@ TEST_F(PelagornSpin, ACoinAboveTheBeltLineHitsNothing)
     EXPECT_FLOAT_EQ(m_sender.lastHit.fX, 100.0f);
     EXPECT_FLOAT_EQ(m_sender.lastHit.fY, 300.0f);
 }
+
+TEST_F(PelagornSpin, DemoSpinsTurnTheReelsWithTheEnginesEmptyLog)
+{
+    // The demo engine has no event log: each demo spin applies the all-zero record of type 9.
+    WriteReelsAndItems();
+    MakeGame(true);
+    EnterGame();
+    CXSceneGAME& s = Scene();
+    ASSERT_NE(s.m_pReel->GetBelt(3), nullptr) << "the reels are built";
+    const int32_t away[4] = {4, 5, 6, 7};
+    s.SetReelStops(away);
+    s.m_pReel->StartSpin(0);
+    ASSERT_TRUE(FramesUntil([&] { return !s.m_pReel->IsMoving(); }, 20.0));
+    ASSERT_EQ(s.m_pReel->GetBelt(0)->m_nPosition, 4);
+
+    // Two spins won by spin items: the reels turn twice, onto the zero record's stops.
+    s.m_iDemoSpinCount = 2;
+    for (int32_t left : {1, 0}) {
+        SCOPED_TRACE(left);
+        ASSERT_TRUE(FramesUntil([&] { return s.m_pReel->IsMoving(); }, 5.0)) << "the reels turn";
+        EXPECT_EQ(s.m_iDemoSpinCount, left);
+        EXPECT_EQ(s.m_Result.byResultType, 9);
+        ASSERT_TRUE(FramesUntil([&] { return !s.m_pReel->IsMoving(); }, 20.0));
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(s.m_pReel->GetBelt(i)->m_nPosition, 0) << "reel " << i;
+    }
+    Frames(40, 0.05);
+    EXPECT_FALSE(s.m_pReel->IsMoving()) << "no spin is left";
+    EXPECT_TRUE(m_sender.sent.empty()) << "a demo asks the server for nothing";
+}
