@@ -219,8 +219,8 @@ void CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
         }
         m_bReenterPending = 0;
         RestartCycle();
-        CX_LOG_SYSTEM("CPelagornProbClient::OnEnter", "machine state taken again. [%d:%d]",
-                      m_iKind, m_iMachine);
+        CX_LOG_SYSTEM("CPelagornProbClient::OnEnter", "machine state taken again. [%d:%d]", m_iKind,
+                      m_iMachine);
     }
     if (m_pHost)
         m_pHost->ApplyEnterData(record);

@@ -242,7 +242,8 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
     Client().Deliver(m_answers.Enter(5000));
     // The spin end (40) refused, then the game finish (43) of a later cycle: each time the request
     // and three resends, then one request to enter the machine again.
-    const std::pair<const char*, R> givenUp[] = {{"spin end", R::SpinEnd}, {"game fin", R::GameFin}};
+    const std::pair<const char*, R> givenUp[] = {{"spin end", R::SpinEnd},
+                                                 {"game fin", R::GameFin}};
     for (const auto& [name, request] : givenUp) {
         SCOPED_TRACE(name);
         m_sender.sent.clear();
@@ -290,6 +291,7 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTh
 {
     net_test::RawPeer peer;
     ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    Client().Process();  // the connect event
     auto next = [&] {
         auto body = peer.ReadFrameBody();
         return body ? net_test::ToHex(*body) : std::string("none");
@@ -302,6 +304,7 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTh
     EXPECT_TRUE(BoxShows("기계를 바꿀 수 없습니다.")) << "a machine with credit stays";
     Box()->Show(false);
 
+    m_sender.sent.clear();
     OpenCycle();
     Client().Deliver(m_answers.ResultRefused());
     for (int refusal = 1; refusal <= 4; ++refusal) {
@@ -350,7 +353,7 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
 {
     struct Case {
         const char* name;
-        bool sendable;     // the enter request goes out
+        bool sendable;       // the enter request goes out
         double waitSeconds;  // game time without an answer
         bool lost;
     };
@@ -544,6 +547,9 @@ TEST_F(PelagornHandlersTest, TheDemoDecksReelsTurnInTheLobby)
 {
     // The fourth deck hosts the demo game: its coins fall by themselves, and a spin item they hit
     // turns the reels, with the demo engine's (empty) log giving the zero record.
+    SetRow(3, 0, 0);
+    g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
+    ASSERT_NE(EnterLobby(), nullptr);
     auto* demo = dynamic_cast<CPelagorn*>(Game(3));
     ASSERT_NE(demo, nullptr);
     ASSERT_TRUE(demo->IsDemo());

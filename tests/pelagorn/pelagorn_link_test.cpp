@@ -295,6 +295,7 @@ TEST_F(PelagornLink, SpinEndIsAskedOncePerCycleAndItsResendsAreBounded)
     }
     EXPECT_EQ(sender.Count(R::SpinEnd), 4) << "the first 40 and three resends";
     EXPECT_EQ(link.m_bSpinEndGivenUp, 1);
+    EXPECT_EQ(sender.Count(R::Enter), 1) << "then the machine is asked for again";
     host.now += 10 * CPelagornProbClient::kRetryDelayMs;
     link.Process();
     link.OnSpinResult(false, nullptr);
@@ -317,5 +318,6 @@ TEST_F(PelagornLink, SpinEndIsAskedOncePerCycleAndItsResendsAreBounded)
     }
     EXPECT_EQ(sender.Count(R::GameFin), 3) << "three resends after the first refusal";
     EXPECT_EQ(other.m_bGameFinGivenUp, 1);
+    EXPECT_EQ(sender.Count(R::Enter), 1);
     EXPECT_FALSE(other.RequestGameFin());
 }
