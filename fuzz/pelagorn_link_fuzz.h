@@ -37,6 +37,7 @@ public:
     }
     void ApplyTicketOut(bool, const CPelagornTicketOutRecord&) override {}
     void ApplyGameFin(const CPelagornGameFinRecord&) override {}
+    void OnMachineLost() override {}
 
     uint32_t now = 0;
 };

@@ -15,9 +15,8 @@ namespace {
 
 class PelagornSpin : public PelagornGameTest {
 protected:
-    // Reels of 100-pixel cells that spin up in 0.77 s, with a symbol look for every kind, and an
-    // item belt of 50-pixel cells whose line is at y 300 (above the coins' bottom line at 500).
-    void WriteReelsAndItems()
+    // Reels of 100-pixel cells that spin up in 0.77 s, with a symbol look for every kind.
+    void WriteReels()
     {
         std::string reel = "SPEED=100\nVELOCITY=10\nX_POS=10\nY_POS=100\nW=100\nH=100\nX_SPACE=20\n"
                            "SOUND_REEL_STOP=30\nREEL_IDLE_TICK=500\nREEL_PRIZE_TICK=1000\n"
@@ -31,6 +30,12 @@ protected:
             reel += "REEL_" + k + "=sym\\s" + k + ".cfg\n";
         }
         WriteText("DATA_PELAGORN/image/reel/reel.cfg", reel);
+    }
+    // The reels and an item belt of 50-pixel cells whose line is at y 300 (above the coins'
+    // bottom line at 500).
+    void WriteReelsAndItems()
+    {
+        WriteReels();
         std::string item = "SPEED=0\nY_POS=300\nW=50\nH=40\n";
         for (int k = 0; k < 8; ++k) {
             const std::string folder = "DATA_PELAGORN/image/item/k" + std::to_string(k) + "/";
@@ -412,8 +417,9 @@ TEST_F(PelagornSpin, ACoinAboveTheBeltLineHitsNothing)
 
 TEST_F(PelagornSpin, DemoSpinsTurnTheReelsWithTheEnginesEmptyLog)
 {
-    // The demo engine has no event log: each demo spin applies the all-zero record of type 9.
-    WriteReelsAndItems();
+    // The demo engine has no event log: each demo spin applies the all-zero record of type 9. No
+    // item belt, so that the demo's own coins win no further spins.
+    WriteReels();
     MakeGame(true);
     EnterGame();
     CXSceneGAME& s = Scene();
