@@ -285,6 +285,24 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
         FinishCycle();
         EXPECT_EQ(Scene().m_iCredit, 800);
     }
+
+    // Entered again with spins left, the reels ask for the next spin by themselves.
+    m_sender.sent.clear();
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    for (int refusal = 1; refusal <= 4; ++refusal) {
+        Client().Deliver(m_answers.SpinEnd(false));
+        AfterRetryDelay();
+    }
+    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    Client().Deliver(Join(
+        Head(34), Record(117, {{0, 4000}, {8, 2}, {12, 100}, {16, 20000}, {20, 5000}, {24, 4}})));
+    const int spins = m_sender.Count(R::SpinData);
+    for (int i = 0; i < 200 && m_sender.Count(R::SpinData) == spins; ++i) {
+        s_seconds += 0.05;
+        m_game->RunScene(0.05f);
+    }
+    EXPECT_EQ(m_sender.Count(R::SpinData), spins + 1) << "the machine plays on";
 }
 
 TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTheMachine)
