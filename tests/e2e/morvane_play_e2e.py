@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real client under the virtual display against the dev server's play mode: logs in, opens
 machine selection from deck 1 (its demonstration game is a Morvane machine of bet 100), chooses
-machine 2 of the Morvane 100 list, inserts money and turns auto play on. The server serves its
+machine 2 of the Morvane 100 list, sees the game's own picture on the deck (no longer tinted as a
+demonstration), inserts money and turns auto play on. The server serves its
 canned Morvane spins in the order loss, small win, middle four A (then again). The test follows
 the game through the dev server's log: every spin (25) has its reels stopped (32), its spin end
 (26) and its game finish (33) answered before the next spin is asked for. The small win's
@@ -35,6 +36,12 @@ DOUBLE_UP_Y = 511 + 20
 TAKE_OFFER_BUTTON = (22 + 40, DOUBLE_UP_Y)
 FIRST_CHOICE_BUTTON = (175 + 40, DOUBLE_UP_Y)
 SECOND_CHOICE_BUTTON = (277 + 40, DOUBLE_UP_Y)
+
+# A point of the game's picture on deck 1. The placeholder tree (tools/assets) gives the picture's
+# frame ("image/back") one fill that covers the field; the deck tints it while it shows a
+# demonstration, not once it holds the player's machine.
+FIELD_POINT = (100, 350)
+BACK_FILL = "3bb1af"
 
 # Machine 2 of type 2 (bet 100) as the messages carry it.
 KEY = "02 02 00"
@@ -130,6 +137,7 @@ def play(session):
     wait_for("the Morvane game entering machine 2 (message 23)", lambda: request(23, "MsgMorvaneEnter") in log(), 120,
              log)
     wait_for("the enter answer (message 23)", lambda: answer(23, "MsgMorvaneEnter") in log(), 30, log)
+    wait_for("the game's own picture on deck 1", lambda: xdrive("pixel", *FIELD_POINT).lower() == BACK_FILL, 30, log)
 
     # Money in: one coin-in of 10000 credit.
     act_until(lambda: xdrive("click", *INSERT_BUTTON), "a coin-in request (message 24)",
