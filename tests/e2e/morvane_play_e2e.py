@@ -2,13 +2,12 @@
 """The real client under the virtual display against the dev server's play mode: logs in, opens
 machine selection from deck 1 (its demonstration game is a Morvane machine of bet 100), chooses
 machine 2 of the Morvane 100 list, sees the game's own picture on the deck (no longer tinted as a
-demonstration), inserts money and turns auto play on. The server serves its
-canned Morvane spins in the order loss, small win, middle four A (then again). The test follows
-the game through the dev server's log: every spin (25) has its reels stopped (32), its spin end
-(26) and its game finish (33) answered before the next spin is asked for. The small win's
-double-up is played with the deck's buttons: the offer taken (29), one card on red (30), which
-the server's first card wins, and the doubled win kept (31). Then it closes the client's window
-and expects a clean end.
+demonstration), inserts money and turns auto play on. The server serves its canned Morvane spins
+in the order loss, small win, middle four A (then again). The test follows the game through the
+dev server's log: every spin (25) has its reels stopped (32), its spin end (26) and its game
+finish (33) answered before the next spin is asked for. The small win's double-up is played with
+the deck's buttons: the offer taken (29), one card on red (30), which the server's first card
+wins, and the doubled win kept (31). Then it closes the client's window and expects a clean end.
 
     morvane_play_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR
 """
