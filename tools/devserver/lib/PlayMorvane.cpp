@@ -191,6 +191,8 @@ std::optional<std::vector<size_t>> MorvaneSpinOrder(const std::string& names, st
 
 void ServeMorvaneSpinsInOrder(PlayAnswers& answers, std::vector<size_t> order)
 {
+    if (order.empty())
+        return;
     answers.On(netmsg::MsgMorvaneSpinData,
                [order = std::move(order)](PlaySession& s, BodyReader& r) {
                    uint32_t& served = s.state.counters[kSpinCounter];

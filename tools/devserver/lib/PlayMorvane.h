@@ -52,7 +52,7 @@ bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& sp
 // nullopt, with the first name no canned spin has, when one is unknown or the list is empty.
 std::optional<std::vector<size_t>> MorvaneSpinOrder(const std::string& names, std::string& unknown);
 // Makes every session serve the canned spins in this order (indexes into MorvaneCannedSpins,
-// each below its size), then again from the first.
+// each below its size), then again from the first; an empty order changes nothing.
 void ServeMorvaneSpinsInOrder(PlayAnswers& answers, std::vector<size_t> order);
 
 // Serves the canned spins in their own order.
