@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ByteBuilder.h"
 #include "Hex.h"
+#include "PlayMorvane.h"
 #include "PlayServer.h"
 #include "loopback_client.h"
 
@@ -30,7 +32,7 @@ protected:
     void SetUp() override
     {
         server = std::make_unique<devserver::PlayServer>(
-            std::vector<std::string>{"127.0.0.1", "127.0.0.2"}, 0, devserver::DefaultPlayAnswers());
+            std::vector<std::string>{"127.0.0.1", "127.0.0.2"}, 0, Answers());
         server->SetLog([this](const std::string& line) {
             std::lock_guard<std::mutex> lock(logMutex);
             log.push_back(line);
@@ -38,6 +40,7 @@ protected:
         server->Start();
     }
     void TearDown() override { server->Stop(); }
+    virtual devserver::PlayAnswers Answers() { return devserver::DefaultPlayAnswers(); }
 
     // Sends one request and reads one answer body.
     static Bytes Ask(LoopbackClient& client, const Bytes& body)
@@ -144,6 +147,68 @@ TEST_F(PlayTest, AnUnknownRequestIsLoggedAndTheConnectionGoesOn)
     for (const std::string& line : log)
         logged = logged || line.find("no answer for 777") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+// A server told to serve the Morvane spins "small win" then "loss".
+class PlayMorvaneOrderTest : public PlayTest {
+protected:
+    devserver::PlayAnswers Answers() override
+    {
+        devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
+        std::string unknown;
+        devserver::ServeMorvaneSpinsInOrder(
+            answers, devserver::MorvaneSpinOrder("small win,loss", unknown).value());
+        return answers;
+    }
+};
+
+TEST_F(PlayMorvaneOrderTest, SpinsComeInTheOrderGivenThenAgain)
+{
+    LoopbackClient client(server->Port());
+    Login(client);
+    // Machine 2 of type 2 into deck 0, 10000 credit in.
+    Ask(client, ByteBuilder().U16(12).U8(0).U8(2).U16(2).Take());
+    Ask(client, ByteBuilder().U16(24).U8(2).U16(2).Take());
+    // Each spin takes the bet of 100; its answer: key, credit, score, granted, then the record,
+    // whose win amount stands at 44.
+    const char* const expected[] = {
+        "19 00 02 02 00 ac 26 00 00 2c 01 00 00 01 | 2c 01 00 00",  // small win, 300
+        "19 00 02 02 00 48 26 00 00 2c 01 00 00 01 | 00 00 00 00",  // loss
+        "19 00 02 02 00 e4 25 00 00 58 02 00 00 01 | 2c 01 00 00",  // small win again
+    };
+    for (const char* spin : expected) {
+        const Bytes answer = Ask(client, ByteBuilder().U16(25).U8(2).U16(2).Take());
+        ASSERT_EQ(answer.size(), 14u + 200);
+        EXPECT_EQ(ToHex(Bytes(answer.begin(), answer.begin() + 14)) + " | " +
+                      ToHex(Bytes(answer.begin() + 14 + 44, answer.begin() + 14 + 48)),
+                  spin);
+    }
+}
+
+TEST(PlayMorvaneOrder, NamesBecomeIndexesOfTheCannedSpins)
+{
+    struct Case {
+        const char* names;
+        std::optional<std::vector<size_t>> order;
+        const char* unknown;
+    };
+    const Case cases[] = {
+        {"loss", std::vector<size_t>{0}, ""},
+        {"small win,loss,middle four A,small win", std::vector<size_t>{4, 0, 2, 4}, ""},
+        {"fever,middle four 7", std::vector<size_t>{3, 1}, ""},
+        {"", std::nullopt, ""},
+        {"loss,,fever", std::nullopt, ""},
+        {"loss,", std::nullopt, ""},
+        {"Loss", std::nullopt, "Loss"},
+        {"loss, fever", std::nullopt, " fever"},
+        {"small win,jackpot", std::nullopt, "jackpot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        std::string unknown;
+        EXPECT_EQ(devserver::MorvaneSpinOrder(c.names, unknown), c.order);
+        EXPECT_EQ(unknown, c.unknown);
+    }
 }
 
 TEST(PlayServerTest, RefusesAddressesOutsideLoopback)

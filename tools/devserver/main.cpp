@@ -2,7 +2,7 @@
 // or, in play mode, answers like a small real server on several loopback addresses.
 //
 //   devserver [--script NAME | --file PATH] [--address 127.0.0.x] [--port N] [--once] [--list]
-//   devserver --play [--address 127.0.0.x]... [--port N] [--hold-select MS]
+//   devserver --play [--address 127.0.0.x]... [--port N] [--hold-select MS] [--morvane-spins NAMES]
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "DevServer.h"
+#include "PlayMorvane.h"
 #include "PlayServer.h"
 #include "ReadyScripts.h"
 #include "ScriptText.h"
@@ -30,9 +32,12 @@ void Usage()
         << "usage: devserver [--script NAME | --file PATH] [--address 127.0.0.x] [--port N] "
            "[--once] [--list]\n"
            "       devserver --play [--address 127.0.0.x]... [--port N] [--hold-select MS]\n"
+           "                        [--morvane-spins NAMES]\n"
            "  --play         answer like a small server (any ID and password) until stopped;\n"
            "                 on 127.0.0.1 .. 127.0.0.5 unless addresses are given\n"
            "  --hold-select MS  in play mode, hold each machine selection's answer this long\n"
+           "  --morvane-spins NAMES  in play mode, serve Morvane spins in this order, e.g.\n"
+           "                 \"small win,loss\" (names as the log shows them), then again\n"
            "  --script NAME  a ready-made script (default: login; --list shows them)\n"
            "  --file PATH    a script in the text format of tools/devserver/README.md\n"
            "  --address A    a loopback address to listen on (default 127.0.0.1)\n"
@@ -71,7 +76,8 @@ bool ParseNumber(const char* text, long max, const char* what, long& value)
 }
 
 // Serves until SIGINT or SIGTERM.
-int RunPlay(std::vector<std::string> addresses, uint16_t port, uint32_t holdSelectMs)
+int RunPlay(std::vector<std::string> addresses, uint16_t port, uint32_t holdSelectMs,
+            std::optional<std::vector<size_t>> morvaneOrder)
 {
     if (addresses.empty())
         addresses = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
@@ -79,6 +85,8 @@ int RunPlay(std::vector<std::string> addresses, uint16_t port, uint32_t holdSele
         devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
         if (holdSelectMs > 0)
             devserver::HoldMachineSelect(answers, holdSelectMs);
+        if (morvaneOrder)
+            devserver::ServeMorvaneSpinsInOrder(answers, std::move(*morvaneOrder));
         devserver::PlayServer server(addresses, port, std::move(answers));
         server.SetLog([](const std::string& line) { std::cout << line << std::endl; });
         std::cout << "play mode on";
@@ -110,6 +118,7 @@ int main(int argc, char** argv)
     bool once = false;
     bool play = false;
     long holdSelectMs = 0;
+    std::optional<std::vector<size_t>> morvaneOrder;
     std::vector<std::string> playAddresses;
 
     for (int i = 1; i < argc; ++i) {
@@ -130,6 +139,13 @@ int main(int argc, char** argv)
         } else if (arg == "--hold-select" && hasValue) {
             if (!ParseNumber(argv[++i], 600000, "hold time", holdSelectMs))
                 return 2;
+        } else if (arg == "--morvane-spins" && hasValue) {
+            std::string unknown;
+            morvaneOrder = devserver::MorvaneSpinOrder(argv[++i], unknown);
+            if (!morvaneOrder) {
+                std::cerr << "devserver: no Morvane spin named '" << unknown << "'\n";
+                return 2;
+            }
         } else if (arg == "--once") {
             once = true;
         } else if (arg == "--list") {
@@ -144,7 +160,7 @@ int main(int argc, char** argv)
 
     if (play)
         return RunPlay(playAddresses, static_cast<uint16_t>(port),
-                       static_cast<uint32_t>(holdSelectMs));
+                       static_cast<uint32_t>(holdSelectMs), std::move(morvaneOrder));
 
     std::optional<devserver::Script> script =
         file.empty() ? devserver::ReadyScript(scriptName) : LoadFile(file);

@@ -1,6 +1,7 @@
 #include "PlayMorvane.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "MessageIds.h"
@@ -41,13 +42,6 @@ void Enter(PlaySession& s, BodyReader& r)
     ByteBuilder body = KeyedAnswer(netmsg::MsgMorvaneEnter, key);
     body.U32(row ? row->credit : 0).U32(row ? row->score : 0).Raw(MorvaneSpinRecord(kSpins[0]));
     s.Send(body.Take());
-}
-
-void SpinData(PlaySession& s, BodyReader& r)
-{
-    uint32_t& served = s.state.counters[kSpinCounter];
-    if (ServeMorvaneSpin(s, r, kSpins[served % kSpins.size()]))
-        ++served;
 }
 
 void TicketOut(PlaySession& s, BodyReader& r)
@@ -174,12 +168,47 @@ bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& sp
     return true;
 }
 
+std::optional<std::vector<size_t>> MorvaneSpinOrder(const std::string& names, std::string& unknown)
+{
+    std::vector<size_t> order;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = names.find(',', start);
+        const std::string name = names.substr(start, comma - start);
+        const auto found =
+            std::find_if(kSpins.begin(), kSpins.end(),
+                         [&](const MorvaneCannedSpin& spin) { return name == spin.name; });
+        if (found == kSpins.end()) {
+            unknown = name;
+            return std::nullopt;
+        }
+        order.push_back(size_t(found - kSpins.begin()));
+        if (comma == std::string::npos)
+            return order;
+        start = comma + 1;
+    }
+}
+
+void ServeMorvaneSpinsInOrder(PlayAnswers& answers, std::vector<size_t> order)
+{
+    if (order.empty())
+        return;
+    answers.On(netmsg::MsgMorvaneSpinData,
+               [order = std::move(order)](PlaySession& s, BodyReader& r) {
+                   uint32_t& served = s.state.counters[kSpinCounter];
+                   if (ServeMorvaneSpin(s, r, kSpins[order[served % order.size()]]))
+                       ++served;
+               });
+}
+
 void AddMorvaneAnswers(PlayAnswers& answers)
 {
     answers.On(netmsg::MsgMorvaneEnter, Enter);
     answers.On(netmsg::MsgMorvaneCoinIn,
                [](PlaySession& s, BodyReader& r) { AnswerCoinIn(s, r, netmsg::MsgMorvaneCoinIn); });
-    answers.On(netmsg::MsgMorvaneSpinData, SpinData);
+    std::vector<size_t> cannedOrder(kSpins.size());
+    std::iota(cannedOrder.begin(), cannedOrder.end(), size_t(0));
+    ServeMorvaneSpinsInOrder(answers, std::move(cannedOrder));
     answers.On(netmsg::MsgMorvaneSpinEnd, [](PlaySession& s, BodyReader& r) {
         s.Send(KeyedAnswer(netmsg::MsgMorvaneSpinEnd, ReadMachineKey(r)).U8(1).Take());
     });

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ByteBuilder.h"
 #include "PlayAnswers.h"
@@ -28,7 +31,8 @@ struct MorvaneCannedSpin {
     int32_t feverStop;       // 1 (without feverTime) ends one
 };
 
-// The session counter of canned spins served; the next spin is entry (counter mod 5).
+// The session counter of canned spins served; the next spin is the serving order's entry (counter
+// mod the order's length).
 inline constexpr const char* kMorvaneSpinCounter = "morvane spins";
 
 // Served in this order, then again: a loss, the middle four 7s, the middle four A, a fever, a
@@ -44,6 +48,14 @@ Bytes MorvaneSpinRecord(const MorvaneCannedSpin& spin);
 // double-up. False when refused.
 bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& spin);
 
+// The canned spins' indexes for a comma-separated list of their names ("small win,loss");
+// nullopt, with the first name no canned spin has, when one is unknown or the list is empty.
+std::optional<std::vector<size_t>> MorvaneSpinOrder(const std::string& names, std::string& unknown);
+// Makes every session serve the canned spins in this order (indexes into MorvaneCannedSpins,
+// each below its size), then again from the first; an empty order changes nothing.
+void ServeMorvaneSpinsInOrder(PlayAnswers& answers, std::vector<size_t> order);
+
+// Serves the canned spins in their own order.
 void AddMorvaneAnswers(PlayAnswers& answers);
 
 }  // namespace devserver
