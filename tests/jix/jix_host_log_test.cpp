@@ -1,9 +1,14 @@
-// The host's target failures in the error log: the game's own file name and line numbers.
+// The host: its target failures in the error log under the game's own file name and line numbers,
+// and the coin-in request, one at a time unless forced.
 #include <gtest/gtest.h>
 
 #include "CJix.h"
+#include "CXFileLoad.h"
 #include "CXGfxDevice.h"
 #include "cxlib/error_log_capture.h"
+#include "engine/fake_core_sink.h"
+#include "jix_test_support.h"
+#include "support/gfx_device.h"
 
 namespace {
 
@@ -20,6 +25,75 @@ TEST(JixHostLog, AMissingTargetIsLoggedUnderTheGamesFileAndLine)
         << errors.Text();
     EXPECT_NE(debug.find("source_jix\\CJix(33) : "), std::string::npos) << debug;
     EXPECT_EQ(errors.Count("create fail."), 1) << "the first failure ends the routine";
+}
+
+// With a device whose GPU refuses the second render target: the landscape target and its sprite
+// are made, the portrait target is refused and logged under its own line, and what was made goes
+// with the game.
+TEST(JixHostLog, ARefusedPortraitTargetIsLoggedUnderItsLine)
+{
+    platform::ResetMessageQueue();
+    FakeCoreSink sink;
+    CXGfxDevice* device = CreateGfxDevice(CXGfxDevice::kInterfaceVersion);
+    ASSERT_NE(device, nullptr);
+    device->SetSink(&sink);
+    device->System_SetState(GFX_STATE_USE_SOUND, false);
+    device->System_SetState(GFX_STATE_WINDOWED, true);
+    device->System_SetState(GFX_STATE_WINDOW_WIDTH, 320);
+    device->System_SetState(GFX_STATE_WINDOW_HEIGHT, 180);
+    ASSERT_TRUE(device->System_Initiate(0)) << device->System_GetErrorMessage();
+    const int before = sink.liveTargets;
+    sink.targetsLeft = 1;
+    {
+        ErrorLogCapture errors;
+        testing::internal::CaptureStderr();
+        CJix jix(nullptr, 1, true);
+        EXPECT_FALSE(jix.Initialize(nullptr, false));
+        const std::string debug = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.Count("-[CJix::CreateTarget] : m_pTarget create fail.\r\n"), 1)
+            << errors.Text();
+        EXPECT_NE(debug.find("source_jix\\CJix(57) : "), std::string::npos) << debug;
+        EXPECT_EQ(debug.find("source_jix\\CJix(33) : "), std::string::npos) << debug;
+        EXPECT_EQ(errors.Count("fail."), 1) << "the first failure ends the routine";
+        EXPECT_EQ(sink.liveTargets, before + 1) << "the landscape target stays for the release";
+    }
+    EXPECT_EQ(sink.liveTargets, before) << "the game's release frees its target";
+    device->Release();
+    platform::ResetMessageQueue();
+    EXPECT_EQ(g_pGfxDevice, nullptr);
+}
+
+TEST(JixHost, CoinInWaitsForItsAnswerUnlessForced)
+{
+    std::string error;
+    CXGfxDevice* device = test_support::StartGfxDevice(640, 480, false, error);
+    ASSERT_NE(device, nullptr) << error;
+    {
+        CXFileLoad registry;
+        registry.SetRegisterOnly(true);
+        g_pFileLoad = &registry;
+        RecordingSender sender;
+        CJix jix(nullptr, 7, false);
+        jix.SetSender(&sender);
+        const bool initialized = jix.Initialize(nullptr, false);
+        g_pFileLoad = nullptr;
+        ASSERT_TRUE(initialized);
+        const auto coinIns = [&] {
+            return sender.Count(static_cast<uint16_t>(JixRequest::CoinIn));
+        };
+        EXPECT_TRUE(jix.RequestCoinIn(false));
+        EXPECT_FALSE(jix.IsIdle());
+        EXPECT_FALSE(jix.RequestCoinIn(false)) << "one coin-in while one is pending";
+        EXPECT_EQ(coinIns(), 1);
+        EXPECT_TRUE(jix.RequestCoinIn(true)) << "forced: sent again";
+        EXPECT_EQ(coinIns(), 2);
+        EXPECT_EQ(sender.sent.back().wMachineNo, 7);
+        // A refused send reports false.
+        sender.accept = false;
+        EXPECT_FALSE(jix.RequestCoinIn(true));
+        EXPECT_EQ(coinIns(), 3);
+    }
+    test_support::StopGfxDevice(device);
 }
 
 }  // namespace
