@@ -24,7 +24,6 @@ public:
     int presents = 0;
     int clears = 0;
     int liveTargets = 0;
-    int targetsLeft = -1;  // render targets made before the sink refuses them; -1: no limit
     GpuStatus status = GpuStatus::Ok;
     GpuRect scissor{};
     bool scissorTest = false;
@@ -85,10 +84,6 @@ public:
     // Targets are plain tokens: a pointer the device never dereferences.
     HTEXTURE CreateRenderTarget(int w, int h, uint32_t format) override
     {
-        if (targetsLeft == 0)
-            return nullptr;
-        if (targetsLeft > 0)
-            --targetsLeft;
         ++liveTargets;
         targetFormats.push_back(format);
         sizes.push_back({w, h});

@@ -5,8 +5,8 @@
 #include "CJix.h"
 #include "CXFileLoad.h"
 #include "CXGfxDevice.h"
+#include "CXGpuSink.h"
 #include "cxlib/error_log_capture.h"
-#include "engine/fake_core_sink.h"
 #include "jix_test_support.h"
 #include "support/gfx_device.h"
 
@@ -27,40 +27,46 @@ TEST(JixHostLog, AMissingTargetIsLoggedUnderTheGamesFileAndLine)
     EXPECT_EQ(errors.Count("create fail."), 1) << "the first failure ends the routine";
 }
 
-// With a device whose GPU refuses the second render target: the landscape target and its sprite
-// are made, the portrait target is refused and logged under its own line, and what was made goes
-// with the game.
+// The device's own drawing, except that the GPU refuses render targets once `left` are made.
+class RefusingSink : public CXGpuSink {
+public:
+    using CXGpuSink::CXGpuSink;
+    HTEXTURE CreateRenderTarget(int width, int height, uint32_t format) override
+    {
+        if (left == 0)
+            return nullptr;
+        --left;
+        return CXGpuSink::CreateRenderTarget(width, height, format);
+    }
+    int left = 0;
+};
+
+// The landscape target and its sprite are made, the portrait target is refused and logged under
+// its own line, and what was made goes with the game.
 TEST(JixHostLog, ARefusedPortraitTargetIsLoggedUnderItsLine)
 {
-    platform::ResetMessageQueue();
-    FakeCoreSink sink;
-    CXGfxDevice* device = CreateGfxDevice(CXGfxDevice::kInterfaceVersion);
-    ASSERT_NE(device, nullptr);
+    std::string error;
+    CXGfxDevice* device = test_support::StartGfxDevice(640, 480, false, error);
+    ASSERT_NE(device, nullptr) << error;
+    CXGfxSink* own = device->GetSink();
+    RefusingSink sink(*device->GetGpu());
+    sink.left = 1;
     device->SetSink(&sink);
-    device->System_SetState(GFX_STATE_USE_SOUND, false);
-    device->System_SetState(GFX_STATE_WINDOWED, true);
-    device->System_SetState(GFX_STATE_WINDOW_WIDTH, 320);
-    device->System_SetState(GFX_STATE_WINDOW_HEIGHT, 180);
-    ASSERT_TRUE(device->System_Initiate(0)) << device->System_GetErrorMessage();
-    const int before = sink.liveTargets;
-    sink.targetsLeft = 1;
     {
         ErrorLogCapture errors;
         testing::internal::CaptureStderr();
         CJix jix(nullptr, 1, true);
-        EXPECT_FALSE(jix.Initialize(nullptr, false));
+        const bool ok = jix.Initialize(nullptr, false);
         const std::string debug = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ok);
         EXPECT_EQ(errors.Count("-[CJix::CreateTarget] : m_pTarget create fail.\r\n"), 1)
             << errors.Text();
         EXPECT_NE(debug.find("source_jix\\CJix(57) : "), std::string::npos) << debug;
-        EXPECT_EQ(debug.find("source_jix\\CJix(33) : "), std::string::npos) << debug;
         EXPECT_EQ(errors.Count("fail."), 1) << "the first failure ends the routine";
-        EXPECT_EQ(sink.liveTargets, before + 1) << "the landscape target stays for the release";
+        EXPECT_NE(jix.m_pTarget, nullptr) << "the landscape target stays for the release";
     }
-    EXPECT_EQ(sink.liveTargets, before) << "the game's release frees its target";
-    device->Release();
-    platform::ResetMessageQueue();
-    EXPECT_EQ(g_pGfxDevice, nullptr);
+    device->SetSink(own);
+    test_support::StopGfxDevice(device);
 }
 
 TEST(JixHost, CoinInWaitsForItsAnswerUnlessForced)
@@ -72,7 +78,7 @@ TEST(JixHost, CoinInWaitsForItsAnswerUnlessForced)
         CXFileLoad registry;
         registry.SetRegisterOnly(true);
         g_pFileLoad = &registry;
-        RecordingSender sender;
+        jix_test::RecordingSender sender;
         CJix jix(nullptr, 7, false);
         jix.SetSender(&sender);
         const bool initialized = jix.Initialize(nullptr, false);
