@@ -124,6 +124,15 @@ void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         S().input.push_back(MSG{hwnd, msg, wParam, lParam});
 }
 
+// Keys, characters and composition go to the window that has the focus when they are read, not
+// when they arrive: a character typed right after Tab reaches the field Tab moved to, however many
+// keys one pump brought in. Queued with no window; PeekMessage names it.
+void QueueKeyboardInput(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (KeyboardTarget())
+        S().input.push_back(MSG{nullptr, msg, wParam, lParam});
+}
+
 // Frame insets of a window style: left/right, top (caption included), bottom.
 void Insets(uint32_t style, uint32_t exStyle, int* side, int* top, int* bottom)
 {
@@ -268,12 +277,12 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
         const bool repeat = e.repeat != 0 || wasDown;
         LPARAM l = 1 | scan | (alt ? (LPARAM{1} << 29) : 0) | (repeat ? (LPARAM{1} << 30) : 0);
         UINT msg = ((alt && !ctrlHeld) || msgVk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        QueueInput(KeyboardTarget(), msg, static_cast<WPARAM>(msgVk), l);
+        QueueKeyboardInput(msg, static_cast<WPARAM>(msgVk), l);
     } else {
         LPARAM l = 1 | scan | (altHeld ? (LPARAM{1} << 29) : 0) | (LPARAM{1} << 30) |
                    static_cast<LPARAM>(uint32_t{1} << 31);
         UINT msg = (altHeld && !ctrlHeld) ? WM_SYSKEYUP : WM_KEYUP;
-        QueueInput(KeyboardTarget(), msg, static_cast<WPARAM>(msgVk), l);
+        QueueKeyboardInput(msg, static_cast<WPARAM>(msgVk), l);
     }
 }
 
@@ -281,19 +290,18 @@ void HandleTextEditing(const SDL_TextEditingEvent& e)
 {
     auto& st = S();
     const std::string text = platform::Utf8ToCp949(std::string_view(e.text));
-    HWND target = KeyboardTarget();
     if (!text.empty()) {
         if (!st.composing) {
             st.composing = true;
-            QueueInput(target, WM_IME_STARTCOMPOSITION, 0, 0);
+            QueueKeyboardInput(WM_IME_STARTCOMPOSITION, 0, 0);
         }
         st.composition = text;
-        QueueInput(target, WM_IME_COMPOSITION, FirstCharCode(text), GCS_COMPSTR);
+        QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_COMPSTR);
     } else if (st.composing) {
         st.composition.clear();
         st.composing = false;
-        QueueInput(target, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-        QueueInput(target, WM_IME_ENDCOMPOSITION, 0, 0);
+        QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     }
 }
 
@@ -301,15 +309,14 @@ void HandleTextInput(const SDL_TextInputEvent& e)
 {
     auto& st = S();
     const std::string text = platform::Utf8ToCp949(std::string_view(e.text));
-    HWND target = KeyboardTarget();
     if (st.composing) {
         st.composing = false;
         st.composition.clear();
-        QueueInput(target, WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
-        QueueInput(target, WM_IME_ENDCOMPOSITION, 0, 0);
+        QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
+        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     }
     for (char c : text)
-        QueueInput(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
 int ButtonVk(uint8_t button)
@@ -614,14 +621,20 @@ bool platform::PeekMessage(MSG* msg, bool remove)
     auto& st = S();
     if (st.posted.empty() && st.input.empty())
         PumpSDL();
-    std::deque<MSG>* queue = !st.posted.empty()  ? &st.posted
-                             : !st.input.empty() ? &st.input
-                                                 : nullptr;
-    if (queue) {
-        *msg = queue->front();
+    if (!st.posted.empty()) {
+        *msg = st.posted.front();
         if (remove)
-            queue->pop_front();
+            st.posted.pop_front();
         return true;
+    }
+    while (!st.input.empty()) {
+        *msg = st.input.front();
+        if (!msg->hwnd)
+            msg->hwnd = KeyboardTarget();
+        if (remove || !msg->hwnd)
+            st.input.pop_front();
+        if (msg->hwnd)
+            return true;
     }
     if (st.quit) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(st.quitCode), 0};

@@ -189,6 +189,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Messages. Posted messages are served first-in first-out before input; WM_QUIT comes last.
+// Keyboard input (keys, characters, composition) is served in the order typed to the window that
+// has the focus when it is taken from the queue, so a key that moves the focus sends the keys
+// typed after it, even those already pumped, to the new focus.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);

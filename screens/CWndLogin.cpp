@@ -35,6 +35,11 @@ bool CWndLogin::Create(int id, int)
     return true;
 }
 
+int CWndLogin::OnChar(int code)
+{
+    return m_pPanel && m_pPanel->IsEnabled() ? m_pPanel->OnChar(code) : 1;
+}
+
 void CWndLogin::OnConnected()
 {
     if (!m_pPanel->CheckInput())

@@ -12,6 +12,9 @@ public:
     ~CWndLogin() override = default;
 
     bool Create(int id, int flag) override;
+    // Characters go on to the panel, which moves the focus with Tab and Enter also when the main
+    // window holds it (after Esc or a closed message box).
+    int OnChar(int code) override;
 
     // The connection is up: the input is checked again, the server choice saved, the panel
     // disabled and the login sent.

@@ -3,10 +3,20 @@
 #include "CWndMain.h"
 #include "platform/window.h"
 
+// Kept as the framed window's outer rectangle around the client area the window has now, so a
+// return from full screen, or a first switch from the engine's start-up styles, gives back the
+// same client size under the framed styles.
 void SaveWindowRect()
 {
-    if (g_hWndMain)
-        platform::GetWindowRect(g_hWndMain, &g_rcWindow);
+    RECT client;
+    if (!g_hWndMain || !platform::GetClientRect(g_hWndMain, &client))
+        return;
+    POINT origin{client.left, client.top};
+    platform::ClientToScreen(g_hWndMain, &origin);
+    RECT outer{origin.x, origin.y, origin.x + client.right - client.left,
+               origin.y + client.bottom - client.top};
+    platform::AdjustWindowRect(&outer, kFramedStyle, kFramedExStyle);
+    g_rcWindow = outer;
 }
 
 void ApplyWindowMode()

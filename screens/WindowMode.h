@@ -20,5 +20,5 @@ void ApplyWindowMode();
 // Flips the mode (saving the window rectangle first when framed and asked to), applies it and lays
 // out the caption bar again.
 void ToggleWindowMode(bool saveRect);
-// Stores the engine window's rectangle in g_rcWindow.
+// Stores in g_rcWindow the framed window that holds the engine window's client area as it is now.
 void SaveWindowRect();

@@ -1,24 +1,32 @@
 // The generated resource tree on the screens a player sees first (loading, login, lobby, the
-// caption bar): every shown control lies inside the 1920x1080 screen and inside its parent, no two
-// shown controls of one parent cover each other, and the parts drawn without a control of their own
-// (the loading bar and its percentage, the prize list's symbols) stay where they belong.
+// caption bar, the machine selection with two rows of channel buttons): every shown control lies
+// inside the 1920x1080 screen and inside its parent, no two shown controls of one parent cover each
+// other, and the parts drawn without a control of their own (the loading bar and its percentage,
+// the prize list's symbols) stay where they belong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CDXEdit.h"
+#include "CDlgMachineSelect.h"
 #include "CUIFrames.h"
 #include "CUIRes.h"
 #include "CWndCaption.h"
+#include "CWndGameChannel.h"
 #include "CWndGameChat.h"
 #include "CWndGameChatList.h"
 #include "CWndGamePrizeList.h"
 #include "CWndLoading.h"
 #include "CWndLogin.h"
 #include "CWndLoginPanel.h"
+#include "UIResTable.h"
 #include "lobby_fixture.h"
+#include "platform/image.h"
 
 namespace {
 
@@ -108,6 +116,31 @@ TEST_F(ScreenLayoutTest, LoginScreenPanelFitsTheScreen)
     ASSERT_NE(login->GetPanel(), nullptr);
     EXPECT_TRUE(login->GetPanel()->IsVisible());
     CheckShownTree(login, "login");
+
+    // The panel's picture shows a box under each edit from the start: edits draw only their text.
+    std::string path;
+    for (const UIResRow& row : g_UIResTable)
+        if (row.slot == 10 && path.empty()) {
+            std::vector<std::string> storage;
+            path = UIResPath((std::string(CX_ASSETS_DIR) + "/data_ui").c_str(), row.set,
+                             UIResRowNames(row, storage).front());
+        }
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    ImageData picture;
+    ASSERT_TRUE(platform::DecodeImage(bytes.data(), bytes.size(), 0, picture)) << path;
+    const uint32_t fill = picture.argb[static_cast<size_t>(picture.width) * 70 + 320];
+    for (const CDXWnd* edit : {static_cast<const CDXWnd*>(login->GetPanel()->GetIdEdit()),
+                               static_cast<const CDXWnd*>(login->GetPanel()->GetPasswordEdit())}) {
+        const Area box{edit->GetX(), edit->GetY(), edit->GetWidth(), edit->GetHeight()};
+        ASSERT_TRUE((Area{0, 0, picture.width, picture.height}.Contains(box)))
+            << Describe(edit, box);
+        for (const auto& [x, y] : {std::pair{box.x, box.y}, std::pair{box.Right() - 1, box.y},
+                                   std::pair{box.x + box.width / 2, box.y + box.height / 2},
+                                   std::pair{box.x, box.Bottom() - 1}})
+            EXPECT_NE(picture.argb[static_cast<size_t>(y) * picture.width + x], fill)
+                << Describe(edit, box) << ": no box at (" << x << ", " << y << ")";
+    }
 }
 
 TEST_F(ScreenLayoutTest, CaptionBarButtonsStayOnTheBar)
@@ -165,6 +198,24 @@ TEST_F(ScreenLayoutTest, LobbyControlsAndPrizeSymbolsDoNotCoverEachOther)
             }
         }
     }
+}
+
+TEST_F(ScreenLayoutTest, MachineSelectionChannelButtonsSitSideBySideInTwoRows)
+{
+    CWndGame* lobby = EnterLobby();
+    ASSERT_NE(lobby, nullptr);
+    lobby->OpenMachineSelect(0);
+    CDlgMachineSelect* dialog = lobby->GetMachineSelect();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsVisible());
+    // 1000 machines: 13 channel buttons in the first row, 7 in the second.
+    CWndGameChannel* page = dialog->GetPage(1);
+    page->BeginList(1000);
+    for (int n = 1; n <= 1000; ++n)
+        page->SetEntry(n, 1);
+    page->ShowMachines(1);
+    ASSERT_EQ(page->GetChannelButtons().size(), 20u);
+    CheckShownTree(dialog, "machine selection");
 }
 
 }  // namespace

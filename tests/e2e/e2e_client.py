@@ -94,9 +94,9 @@ SELECT_PAGE = (260, 100 + 75)
 
 
 def channel_button(k):
-    """A point of channel button k (from 0) of the page. The buttons overlap (240 wide every 102): a
-    click just right of a button's left edge reaches it, the topmost there."""
-    return (SELECT_PAGE[0] + 70 + 102 * k + 10, SELECT_PAGE[1] + 36)
+    """The centre of channel button k (from 0) of the page: 100x48, 102 apart, 13 to a row, rows 50
+    apart."""
+    return (SELECT_PAGE[0] + 70 + 102 * (k % 13) + 50, SELECT_PAGE[1] + 50 * (k // 13) + 24)
 
 
 def machine_button(i):
@@ -161,26 +161,40 @@ ID_EDIT = (679 + 200 + 150, 676 + 129 + 20)
 PASSWORD_EDIT = (679 + 200 + 150, 676 + 205 + 20)
 
 
-def _fill(edit, text):
-    """Clicks into an edit, empties it and types the text."""
+def _clear(edit):
+    """Clicks into an edit and empties it."""
     xdrive("click", *edit)
     xdrive("key", "End")
     for _ in range(24):
         xdrive("key", "BackSpace")
-    xdrive("type", text)
 
 
-def _log_in(session, attempts=4, seconds=30):
-    """Types the ID and password and presses Enter until the client connects. The panel is drawn a
-    frame before its edits take the keyboard, and on a loaded machine that can be a while: keys
-    that arrive earlier are lost, so the whole entry is made again."""
+def type_login_slowly():
+    """Fills the ID and the password field by field, and presses Enter."""
+    _clear(ID_EDIT)
+    xdrive("type", "tester")
+    _clear(PASSWORD_EDIT)
+    xdrive("type", "secret")
+    xdrive("key", "Return")
+
+
+def type_login_fast():
+    """Empties both fields, then types ID "walker", Tab, password "secret" and Enter with no pause
+    between the keys, as a fast typist does: they reach the client within one frame."""
+    _clear(PASSWORD_EDIT)
+    _clear(ID_EDIT)
+    xdrive("burst", "walker", "{Tab}", "secret", "{Return}")
+
+
+def _log_in(session, type_login, attempts=4, seconds=30):
+    """Types the login (type_login) until the client connects. The panel is drawn a frame before
+    its edits take the keyboard, and on a loaded machine that can be a while: keys that arrive
+    earlier are lost, so the whole entry is made again."""
     connected = lambda: "connected" in session.log()
     for _ in range(attempts):
         if connected():
             return
-        _fill(ID_EDIT, "tester")
-        _fill(PASSWORD_EDIT, "secret")
-        xdrive("key", "Return")
+        type_login()
         try:
             wait_for("connection", connected, seconds)
             return
@@ -190,10 +204,11 @@ def _log_in(session, attempts=4, seconds=30):
 
 
 @contextlib.contextmanager
-def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()):
+def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=(),
+              type_login=type_login_slowly):
     """Runs the client against the dev server (its play mode with the further arguments), types an
-    ID and a password into the login panel and presses Enter; the caller checks what follows. Both
-    processes end and the work folder goes on leaving the block."""
+    ID and a password into the login panel with type_login (which ends with Enter); the caller
+    checks what follows. Both processes end and the work folder goes on leaving the block."""
     global _xdrive_path
     _xdrive_path = xdrive_path
     work = tempfile.mkdtemp(prefix=prefix)
@@ -215,7 +230,7 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("login panel", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) == LOGIN_PANEL_FILL, 180)
         session = Session(work, server_log.name, client)
-        _log_in(session)
+        _log_in(session, type_login)
         yield session
     finally:
         for process in (client, server):
@@ -228,7 +243,7 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run_in_lobby(prefix, test, server_args=(), games_running=True):
+def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=type_login_slowly):
     """A script's run (its arguments: CLIENT DEVSERVER XDRIVE BUILD_DIR): skipped without a display;
     otherwise test(session) once the client is logged in and the lobby is up (wait_for_lobby), with
     the work folder named from `prefix`. A failure leaves a screenshot (failed.ppm, or $E2E_SHOT)
@@ -236,7 +251,7 @@ def run_in_lobby(prefix, test, server_args=(), games_running=True):
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display")
         return 0
-    with logged_in(*sys.argv[1:5], prefix, server_args) as session:
+    with logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
         try:
             wait_for_lobby(session, games_running)
             return test(session)

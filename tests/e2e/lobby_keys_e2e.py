@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """The real client in full screen (its caption bar shown) under the virtual display against the dev
-server's play mode, driven by real key events: after the login, Shift+Ctrl+Right asks the server
-to swap decks 2 and 3 and the client takes the swapped machine table; Enter opens the chat input
-and a typed line reaches the server.
+server's play mode, driven by real key events: after the login, one Shift+Ctrl+Right asks the
+server to swap decks 2 and 3 and the client takes the swapped machine table; Enter and a chat line
+typed with no pause between the keys reach the server whole.
 
     lobby_keys_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR
 """
 import os
 import sys
-import time
 
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
@@ -23,29 +22,22 @@ def main(session):
     log = session.log
     full_screen_shot(session, "lobby.ppm")
 
-    # Shift+Ctrl+Right: decks 2 and 3 (message 108), and the server's swapped table back. The lobby
-    # reads Shift and Ctrl as they are when it takes the Right key, so they stay held (as a
+    # Shift+Ctrl+Right, once: decks 2 and 3 (message 108), and the server's swapped table back. The
+    # lobby reads Shift and Ctrl as they are when it takes the Right key, so they stay held (as a
     # player's fingers do) until the request is out, however slowly the client runs.
-    def swap_sent():
-        return "<- 108 MsgDeckSwap: 6c 00 02 03" in log()
-    for _ in range(3):
-        xdrive("down", "Shift_L", "Control_L")
-        try:
-            xdrive("key", "Right")
-            wait_for("the deck swap asked for", swap_sent, 10)
-            break
-        except SystemExit:
-            continue
-        finally:
-            xdrive("up", "Control_L", "Shift_L")
-    wait_for("the deck swap asked for (message 108, decks 2 and 3)", swap_sent, 1, log)
+    xdrive("down", "Shift_L", "Control_L")
+    try:
+        xdrive("key", "Right")
+        wait_for("the deck swap asked for (message 108, decks 2 and 3)",
+                 lambda: "<- 108 MsgDeckSwap: 6c 00 02 03" in log(), 30, log)
+    finally:
+        xdrive("up", "Control_L", "Shift_L")
     wait_for("the swapped machine table sent", lambda: "-> 108 MsgDeckSwap" in log(), 30, log)
 
-    # Enter opens the chat input; the typed line goes out with Enter.
-    xdrive("key", "Return")
-    time.sleep(1.0)
-    xdrive("type", "hi there")
-    xdrive("key", "Return")
+    # Enter opens the chat input and the line follows at once, with no pause between the keys: a
+    # fast typist's Enter and first letters reach the client in one frame. The line goes out with
+    # Enter.
+    xdrive("burst", "{Return}", "hi there", "{Return}")
     wait_for("the chat line at the server (message 100)", lambda: CHAT_REQUEST in log(), 60, log)
     wait_for("the chat line echoed (message 101)", lambda: "-> 101 MsgChatLine" in log(), 30, log)
     print("PASS: Shift+Ctrl+Right swapped decks 2 and 3 and Enter sent a chat line, in full screen")

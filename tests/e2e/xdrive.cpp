@@ -4,6 +4,8 @@
 //   xdrive click X Y          left click at screen pixel (X, Y)
 //   xdrive type TEXT          types printable ASCII text
 //   xdrive key NAME           presses and releases one key by its keysym name (Return, Tab, ...)
+//   xdrive burst ITEM...      types the items with no pause between keys, as fast typing does: an
+//                             item {NAME} is a key by its keysym name, any other item its text
 //   xdrive down NAME...       presses the keys in order and holds them (Shift_L Control_L)
 //   xdrive up NAME...         releases the keys in order
 //   xdrive pixel X Y          prints the pixel as RRGGBB
@@ -29,7 +31,8 @@ void Pause()
     usleep(30 * 1000);
 }
 
-void Key(Display* d, KeySym sym, bool shift)
+// Presses and releases the key (with Shift when asked); the events are sent at once.
+void Stroke(Display* d, KeySym sym, bool shift)
 {
     const KeyCode code = XKeysymToKeycode(d, sym);
     const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
@@ -39,16 +42,28 @@ void Key(Display* d, KeySym sym, bool shift)
     XTestFakeKeyEvent(d, code, False, 0);
     if (shift)
         XTestFakeKeyEvent(d, shiftCode, False, 0);
+}
+
+void Key(Display* d, KeySym sym, bool shift)
+{
+    Stroke(d, sym, shift);
     XFlush(d);
     Pause();
+}
+
+// The keysym and Shift of a printable ASCII character.
+KeySym CharSym(char c, bool* shift)
+{
+    *shift = c >= 'A' && c <= 'Z';
+    return static_cast<KeySym>(*shift ? c - 'A' + 'a' : c);
 }
 
 int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: xdrive click X Y | type TEXT | key NAME | down NAME... | up NAME... | pixel X "
-        "Y | shot FILE | windows | close\n");
+        "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | down NAME... | up "
+        "NAME... | pixel X Y | shot FILE | windows | close\n");
     return 2;
 }
 
@@ -78,10 +93,31 @@ int main(int argc, char** argv)
         Pause();
     } else if (command == "type" && argc == 3) {
         for (const char* p = argv[2]; *p; ++p) {
-            const char c = *p;
-            const bool shift = (c >= 'A' && c <= 'Z');
-            Key(d, static_cast<KeySym>(shift ? c - 'A' + 'a' : c), shift);
+            bool shift = false;
+            const KeySym sym = CharSym(*p, &shift);
+            Key(d, sym, shift);
         }
+    } else if (command == "burst" && argc >= 3) {
+        for (int i = 2; i < argc && result == 0; ++i) {
+            const std::string item = argv[i];
+            if (item.size() > 2 && item.front() == '{' && item.back() == '}') {
+                const KeySym sym = XStringToKeysym(item.substr(1, item.size() - 2).c_str());
+                if (sym == NoSymbol) {
+                    std::fprintf(stderr, "xdrive: no key %s\n", item.c_str());
+                    result = 2;
+                } else {
+                    Stroke(d, sym, false);
+                }
+                continue;
+            }
+            for (char c : item) {
+                bool shift = false;
+                const KeySym sym = CharSym(c, &shift);
+                Stroke(d, sym, shift);
+            }
+        }
+        XFlush(d);
+        Pause();
     } else if (command == "key" && argc == 3) {
         const KeySym sym = XStringToKeysym(argv[2]);
         if (sym == NoSymbol) {

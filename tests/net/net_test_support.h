@@ -2,6 +2,7 @@
 // Helpers of the network tests: hex literals (the shared strict parser), a raw TCP peer on
 // 127.0.0.1, bounded waits, and the client state the suite deadline reports.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -51,8 +52,10 @@ inline Bytes Concat(std::initializer_list<Bytes> parts)
 // Frame = 16-bit little-endian length, then the body.
 inline Bytes Frame(const Bytes& body)
 {
-    Bytes f{uint8_t(body.size()), uint8_t(body.size() >> 8)};
-    f.insert(f.end(), body.begin(), body.end());
+    Bytes f(body.size() + 2);
+    f[0] = uint8_t(body.size());
+    f[1] = uint8_t(body.size() >> 8);
+    std::copy(body.begin(), body.end(), f.begin() + 2);
     return f;
 }
 

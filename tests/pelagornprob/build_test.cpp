@@ -1,6 +1,8 @@
 // Spin making and log building on the small hand-made tables, with seeded random sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cxlib/error_log_capture.h"
 #include "prob_fixture.h"
 
@@ -120,8 +122,8 @@ TEST(ProbBuild, ARandomSpinThatCannotBeMadeFallsBackOnALosingOneNeverAboveTheCap
     ScriptedRandom random(2);
     RandomScope scope(&random);
     ErrorLogCapture errors;
-    std::vector<uint8_t> strip(30, 12);
-    strip.insert(strip.end(), {0, 0, 0});
+    std::vector<uint8_t> strip(33, 0);
+    std::fill_n(strip.begin(), 30, 12);
     SetStrip(prob, 0, strip);
     SetStrip(prob, 1, strip);
     SetStrip(prob, 2, {12});

@@ -1,7 +1,10 @@
-// The message layer fed with synthetic SDL events: queue order, key and mouse encodings, close.
+// The message layer fed with synthetic SDL events: queue order, key and mouse encodings, close,
+// and keys read out to the focus of the moment.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/window_sdl.h"
@@ -68,6 +71,14 @@ protected:
         e.key.repeat = static_cast<Uint8>(repeat);
         e.key.keysym.scancode = sc;
         e.key.keysym.mod = mod;
+        platform::HandleSdlEvent(e);
+    }
+    void Text(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = windowId;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
         platform::HandleSdlEvent(e);
     }
     void Click(int clicks, bool down)
@@ -174,6 +185,63 @@ TEST_F(WindowMessagesTest, MovingReportsTheNewClientSizeAtOnce)
     EXPECT_TRUE(sized);
     EXPECT_EQ(platform::ShowCursor(false), -1);
     EXPECT_EQ(platform::ShowCursor(true), 0);
+}
+
+// Two fields as child windows: Tab in the first moves the focus to the second, as an edit's parent
+// does when the character reaches it.
+std::string g_Typed[2];
+HWND g_Field[2] = {};
+
+LRESULT FieldProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
+{
+    const int i = hwnd == g_Field[1];
+    if (msg == WM_CHAR && wParam == 9 && i == 0)
+        platform::SetFocus(g_Field[1]);
+    else if (msg == WM_CHAR)
+        g_Typed[i] += static_cast<char>(wParam);
+    else if (msg == WM_KEYDOWN)
+        g_Typed[i] += "<" + std::to_string(wParam) + ">";
+    return 0;
+}
+
+TEST_F(WindowMessagesTest, KeysPumpedTogetherGoToTheFocusTheyFindWhenRead)
+{
+    for (HWND& field : g_Field) {
+        WindowCreateInfo info;
+        info.parent = hwnd;
+        info.style = WS_CHILD;
+        info.proc = &FieldProc;
+        field = platform::CreateWindow(info);
+        ASSERT_NE(field, nullptr);
+    }
+    g_Typed[0].clear();
+    g_Typed[1].clear();
+    platform::SetFocus(g_Field[0]);
+    // One pump's worth: "ab", Tab, "cd", all queued before any is dispatched.
+    const std::pair<SDL_Scancode, const char*> typed[] = {{SDL_SCANCODE_A, "a"},
+                                                          {SDL_SCANCODE_B, "b"},
+                                                          {SDL_SCANCODE_TAB, nullptr},
+                                                          {SDL_SCANCODE_C, "c"},
+                                                          {SDL_SCANCODE_D, "d"}};
+    for (const auto& [key, text] : typed) {
+        Key(key, true);
+        if (text)
+            Text(text);
+        Key(key, false);
+    }
+    Drain();
+    EXPECT_EQ(g_Typed[0], "<65>a<66>b<9>");
+    EXPECT_EQ(g_Typed[1], "<67>c<68>d");
+
+    // A window gone with the focus: what was queued for the focus goes to the main window.
+    Text("e");
+    platform::DestroyWindow(g_Field[1]);
+    g_Seen.clear();
+    Drain();
+    ASSERT_EQ(g_Seen.size(), 1u);
+    EXPECT_EQ(g_Seen[0].hwnd, hwnd);
+    EXPECT_EQ(g_Seen[0].wParam, static_cast<WPARAM>('e'));
+    platform::DestroyWindow(g_Field[0]);
 }
 
 }  // namespace

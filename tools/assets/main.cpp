@@ -51,7 +51,7 @@ const SlotLook kSlotLooks[] = {
     {33, 34, 382, 382, 0xFF202838},   // chat and info panels under small decks
     {35, 35, 1400, 880, 0xFF242C3C},  // machine selection
     {36, 39, 140, 56, 0xFF4A5A7A},    // game tabs
-    {40, 43, 240, 72, 0xFF4A6A7A},    // channel buttons
+    {40, 43, 100, 48, 0xFF4A6A7A},    // channel buttons, 102 px apart in rows 50 px apart
     {44, 47, 110, 100, 0xFF5A6A5A},   // machine buttons
     {48, 48, 24, 32, 0xFFE0E0E0},     // digit glyphs
     {49, 49, 1000, 720, 0xFF2C3444},  // game explanation
@@ -79,6 +79,18 @@ const SlotLook kSlotLooks[] = {
     {78, 80, 80, 40, 0xFF7A3A6A},
     {81, 83, 24, 24, 0xFFC0C0A0},   // prize-list symbols, 25 px apart in a text row
     {84, 84, 124, 52, 0x80FFD040},  // glow over auto-play, x1.5 on large decks
+};
+
+// Text fields drawn into a slot's pictures where the screens put their edit boxes (the boxes draw
+// only their text): the login panel's ID and password edits.
+struct FieldLook {
+    int slot;
+    PlaceholderField field;
+};
+
+const FieldLook kFieldLooks[] = {
+    {10, {200, 129, 300, 40}},
+    {10, {200, 205, 300, 40}},
 };
 
 // Pictures of a slot that differ from its look: the gauge bar and the tops of the deck frames.
@@ -189,7 +201,11 @@ int main(int argc, char** argv)
             const std::string path = UIResPath(imageFolder.c_str(), row.set, names[i]);
             if (!written.insert(path).second)
                 continue;
-            if (!WritePlaceholderPNG(path, Look(row, static_cast<int>(i), names[i]))) {
+            std::vector<PlaceholderField> fields;
+            for (const FieldLook& look : kFieldLooks)
+                if (look.slot == row.slot)
+                    fields.push_back(look.field);
+            if (!WritePlaceholderPNG(path, Look(row, static_cast<int>(i), names[i]), fields)) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 ++failures;
             }

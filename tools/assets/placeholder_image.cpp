@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kBorder = 2;
 constexpr int kHollowBand = 48;
+constexpr uint32_t kFieldWell = 0x101018;
+constexpr uint32_t kFieldEdge = 0xA0A0B0;
 
 // A text colour that reads on the fill: black on light fills, white on dark ones.
 uint32_t LabelColour(uint32_t fill)
@@ -59,7 +61,8 @@ void DrawLabel(std::vector<uint32_t>& rgb, const PlaceholderImage& image, uint32
 
 }  // namespace
 
-bool WritePlaceholderPNG(const std::string& path, const PlaceholderImage& image)
+bool WritePlaceholderPNG(const std::string& path, const PlaceholderImage& image,
+                         const std::vector<PlaceholderField>& fields)
 {
     if (image.width < 1 || image.height < 1)
         return false;
@@ -79,6 +82,15 @@ bool WritePlaceholderPNG(const std::string& path, const PlaceholderImage& image)
                 alpha[at] = 0;
             }
         }
+    for (const PlaceholderField& f : fields)
+        for (int y = std::max(0, f.y); y < std::min(image.height, f.y + f.height); ++y)
+            for (int x = std::max(0, f.x); x < std::min(image.width, f.x + f.width); ++x) {
+                const size_t at = static_cast<size_t>(y) * image.width + x;
+                const bool fieldEdge =
+                    x == f.x || y == f.y || x == f.x + f.width - 1 || y == f.y + f.height - 1;
+                rgb[at] = fieldEdge ? kFieldEdge : kFieldWell;
+                alpha[at] = 0xFF;
+            }
     if (!image.label.empty())
         DrawLabel(rgb, image, edge);
 

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A text field: a dark well with a light edge, for an edit box that draws only its text.
+struct PlaceholderField {
+    int x, y, width, height;
+};
 
 struct PlaceholderImage {
     int width = 0;
@@ -14,5 +20,7 @@ struct PlaceholderImage {
     std::string label;  // CP949; wrapped to the width
 };
 
-// Writes the picture to path (folders made as needed). False when it cannot be written.
-bool WritePlaceholderPNG(const std::string& path, const PlaceholderImage& image);
+// Writes the picture, with the text fields drawn over it, to path (folders made as needed). False
+// when it cannot be written.
+bool WritePlaceholderPNG(const std::string& path, const PlaceholderImage& image,
+                         const std::vector<PlaceholderField>& fields = {});

@@ -1,9 +1,10 @@
 #pragma once
-// The device's drawing sink over the OpenGL device of the platform layer.
+// The device's drawing sink over the OpenGL device of the platform layer (tests derive from it to
+// refuse what a GPU may refuse).
 
 #include "CXGfxDevice.h"
 
-class CXGpuSink final : public CXGfxSink {
+class CXGpuSink : public CXGfxSink {
 public:
     explicit CXGpuSink(GpuDevice& gpu) : m_Gpu(gpu) {}
 

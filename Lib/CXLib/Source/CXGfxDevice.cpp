@@ -489,10 +489,12 @@ WindowCreateInfo CXGfxDevice::MainWindowInfo()
     WindowCreateInfo info;
     info.title = m_szTitle;
     info.proc = &CXGfxDevice::WindowProc;
-    // The centred windowed rectangle, also where a full-screen start returns to.
-    const int outerW = clientW + 2 * platform::GetSystemMetrics(SM_CXDLGFRAME);
-    const int outerH = clientH + 2 * platform::GetSystemMetrics(SM_CYDLGFRAME) +
-                       platform::GetSystemMetrics(SM_CYCAPTION);
+    // The centred windowed rectangle, also where a full-screen start returns to: the frame its
+    // styles draw (a client edge included) lies around the client size asked for.
+    RECT outer{0, 0, clientW, clientH};
+    platform::AdjustWindowRect(&outer, m_dwWindowStyle, m_dwWindowExStyle);
+    const int outerW = outer.right - outer.left;
+    const int outerH = outer.bottom - outer.top;
     m_rcWindow.left = (screenW - outerW) / 2;
     m_rcWindow.top = (screenH - outerH) / 2;
     m_rcWindow.right = m_rcWindow.left + outerW;
