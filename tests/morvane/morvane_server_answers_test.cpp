@@ -82,6 +82,7 @@ TEST(MorvaneServerAnswersTest, EveryMachineGoesOnAfterFeverRecordsAndStrayGrants
     const Case cases[] = {
         {"fever end with a win", WithFlags(1000, 0, 1), Stray::None, true, nullptr},
         {"fever start with a win", WithFlags(1000, 1, 0), Stray::None, true, nullptr},
+        {"fever start and end with a win", WithFlags(1000, 1, 1), Stray::None, true, nullptr},
         {"fever flags of 2 with a win", WithFlags(1000, 2, 2), Stray::None, false,
          "fever flag other than 0 or 1 read as 0"},
         {"grant between 33 and 25", Plain(1000), Stray::AfterFinish, false,
