@@ -274,8 +274,12 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         return;
     case MsgMorvaneGameFin: {
         const MachineKey key = ReadKey(buffer);
-        if (ReadU8(buffer) == 0)
+        // A refusal reaches the game too (its meters are not taken): the machine cannot spin
+        // again, and the game says so in its log.
+        if (ReadU8(buffer) == 0) {
+            OnMorvaneGameFin(key.nGameType, key.nMachineNo, false);
             return;
+        }
         UpdateMachineState2(key.nGameType, key.nMachineNo, buffer);
         OnMorvaneGameFin(key.nGameType, key.nMachineNo, true);
         return;

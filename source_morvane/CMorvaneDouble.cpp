@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CMorvaneMain.h"
+#include "CXSaturate.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ void CMorvaneMain::AnsPerformanceValue(uint32_t index, int32_t value, int32_t fl
         m_anValueTable[index] = std::clamp(value, 0, 55);
     m_nValueFlag = flag;
     m_nDoubleWin = amount;
+    // The server's score moved with the card (the stake doubled or taken back); the answer
+    // carries only the new win, so the score follows the win's change.
+    m_nScore = std::max(0, CXAddSat32(m_nScore, CXSubSat32(amount, m_nWinAmount)));
     m_nWinAmount = amount;
     SetWinAmount(amount);
     m_nValueState = 2;
@@ -116,8 +120,11 @@ void CMorvaneMain::EndPerformance()
     m_abyChoiceMade[0] = m_abyChoiceMade[1] = 0;
     DeckKeyRequest = 0;
     DeckQuickEnd = 0;
-    // The win the last card left is the one shown and counted from here on.
+    // The win the last card left is the one shown. No count-up follows a double-up (the stopped
+    // reels show again and the game ends), so the score shows that win at once.
     SplitWin();
+    m_nPendingWin = 0;
+    SetScore(m_nScore, true);
     if (Networked() && wasDue)
         m_pLink->ReqPerformanceEnd();
 }

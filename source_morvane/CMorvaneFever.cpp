@@ -1,5 +1,6 @@
 // The fever start and end sequences (rock and curtain styles) and the three reel effects.
 #include <algorithm>
+#include <initializer_list>
 
 #include "CMorvaneMain.h"
 
@@ -198,7 +199,7 @@ void CMorvaneMain::FeverStartCurtain()
 namespace {
 
 constexpr int32_t kHorseBegin = 24, kHorseHowl = 25, kHorseEnd = 26;
-constexpr int32_t kFigureSound = 33;
+constexpr int32_t kFigureSound = 27;  // the carpet sound
 
 struct Band {
     int32_t last;  // last frame of the band
@@ -229,6 +230,15 @@ const Band& BandOf(const Band (&bands)[N], int32_t frame)
 bool CMorvaneMain::WinShownPastRun() const
 {
     return m_nPendingWin > 0 && ReelSettle[3] > m_nSettleWait;
+}
+
+void CMorvaneMain::StopUnshownSmokeSounds()
+{
+    if (m_Rec.SmokeCount != 2)
+        for (int32_t row : {kHorseBegin, kHorseHowl, kHorseEnd})
+            StopSound(row);
+    if (m_Rec.SmokeCount != 3)
+        StopSound(kFigureSound);
 }
 
 void CMorvaneMain::DrawSmokeA()

@@ -122,10 +122,15 @@ namespace {
 
 bool TakeRecord(const uint8_t* data, size_t size, CMorvaneSpinData& into, const char* function)
 {
-    if (ReadMorvaneSpinData(data, size, into))
-        return true;
-    CXLog::ErrorLog().Write(__FILE__, function, __LINE__, "spin record out of range refused.");
-    return false;
+    if (!ReadMorvaneSpinData(data, size, into)) {
+        CXLog::ErrorLog().Write(__FILE__, function, __LINE__, "spin record out of range refused.");
+        return false;
+    }
+    // The reels wait for a fever flag of 1 or 0; any other value would hold the spin for good.
+    if (ClearStrayFeverFlags(into))
+        CXLog::ErrorLog().Write(__FILE__, function, __LINE__,
+                                "fever flag other than 0 or 1 read as 0.");
+    return true;
 }
 
 }  // namespace
@@ -153,9 +158,16 @@ void CMorvaneLink::OnAnsCoinIn(bool accepted)
 
 void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t size)
 {
+    const bool asked = SpinReq != 0;
     SpinReq = 0;
     if (!granted || !record)
         return;
+    // A grant the game did not ask for would mark a spin as playing that never runs, and only the
+    // end of a run spin clears that mark: the machine would never spin again.
+    if (!asked) {
+        CX_LOG_ERROR("CMorvaneLink::OnAnsSpinData", "spin data nobody asked for ignored");
+        return;
+    }
     // A bad record counts as a refused answer: the next armed tick asks again.
     if (!TakeRecord(record, size, m_Record, "CMorvaneLink::OnAnsSpinData"))
         return;
@@ -170,8 +182,10 @@ void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t siz
 
 void CMorvaneLink::OnAnsSpinEnd(bool ok)
 {
-    if (!ok)
+    if (!ok) {
+        CX_LOG_ERROR("CMorvaneLink::OnAnsSpinEnd", "spin end refused; no further spin starts");
         return;
+    }
     SpinEnd = 1;
     m_pHost->OnSpinEnded();
 }
@@ -189,6 +203,8 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
     if (ok) {
         SpinDataRecved = 0;
         playing = 0;
+    } else {
+        CX_LOG_ERROR("CMorvaneLink::OnAnsGameFin", "game fin refused; no further spin starts");
     }
     RefreshMachine();
     m_pHost->OnGameFin(ok);

@@ -53,7 +53,8 @@ public:
     void RefreshMachine();
 
     // Answers. Records are checked on receipt: a record whose stops or reel set are out of range
-    // is refused (logged) and never reaches the game.
+    // is refused (logged) and never reaches the game; a fever flag other than 0 or 1 is read as 0
+    // (logged).
     void OnAnsEnter(const uint8_t* record, size_t size);
     // accepted: the answer's code was 0 (only then was money inserted).
     void OnAnsCoinIn(bool accepted);
@@ -61,7 +62,7 @@ public:
     void OnAnsPerformanceValue(uint32_t index, int32_t value, int32_t flag, int32_t amount);
     void OnAnsPerformanceRefused();
     // Clears the spin-data request (the answer came, granted or not); `record` is null for a
-    // refused answer.
+    // refused answer. A grant while no request is outstanding is logged and ignored.
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
     void OnAnsSpinEnd(bool ok);
     void OnAnsTicketOut(bool ok);

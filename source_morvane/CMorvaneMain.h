@@ -168,6 +168,8 @@ public:
     void DrawSmokeA();
     void DrawSmokeB();
     void DrawSmokeC();
+    // Stops the looping sounds of the reel effects B and C that the spin record does not show.
+    void StopUnshownSmokeSounds();
     void InstallFeverReels();
     void ReturnNormalReels();
     void EndFeverSequence();

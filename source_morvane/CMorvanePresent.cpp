@@ -101,7 +101,8 @@ void CMorvaneMain::RunWinPresentation()
                         m_Rec.CaptionCue > 0;
     if (!anyWin || !m_bySpinInProgress || m_byPresentDone)
         return;
-    if (ReelSettle[3] < m_nSettleWait || m_Rec.FeverStop != 0)
+    // A spin that ends a fever is presented too: its fever end runs once the win is counted.
+    if (ReelSettle[3] < m_nSettleWait)
         return;
     const bool anyFree = m_Rec.Free[0] > 0 || m_Rec.Free[1] > 0 || m_Rec.Free[2] > 0;
     const bool blink = m_nStepCount % 30 < 15;
@@ -233,7 +234,10 @@ void CMorvaneMain::ShowWinDigits()
     if (m_nEndCount == 20 && m_nPendingWin > 0 && m_Rec.MoSumState == 0 && m_Rec.FeverTime == 0 &&
         !m_byDoubleDue)
         PlaySound(kCountSound, true);
-    if ((m_nWinState < 50 && ReelSettle[3] % 30 < 20) || (m_nWinState == 50 && m_nEndCount <= 20)) {
+    // State 50 shows the pending win through its first 20 steps and while it counts up.
+    const bool counting = m_nEndCount > 20 && m_nPendingWin > 0 && !m_byDoubleDue;
+    if ((m_nWinState < 50 && ReelSettle[3] % 30 < 20) ||
+        (m_nWinState == 50 && (m_nEndCount <= 20 || counting))) {
         SetWinAmount(m_nWinAmount);
         DrawWinEffect();
     }

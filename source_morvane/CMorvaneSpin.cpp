@@ -32,6 +32,8 @@ void CMorvaneMain::ApplySpinData(bool check)
     const CMorvaneSpinData& record = m_pLink->Record();
     const int32_t feverSpin = record.FeverSpin;
     m_Rec = record;
+    // The caption cue names the row of a fever chance (1 top, 2 centre, 3 bottom).
+    m_nFeverChance = record.CaptionCue;
     SetFeverSpin(feverSpin);
     SetWinAmount(record.nWinAmount);
     if (check)
@@ -56,6 +58,10 @@ void CMorvaneMain::StartSpin()
     if (++m_nArmedTicks == 1) {
         StopSound(kLeadingSound);
         std::fill(std::begin(m_aSpinCounter), std::end(m_aSpinCounter), 0);
+        // Every spin starts with its presentation cleared: the game's end keeps the last spin's
+        // state when the credit no longer covers the bet, and a spin played from the score
+        // would otherwise find its presentation already done.
+        ClearSpinState();
         // A new spin starts its reels from rest.
         SpinStep = 0;
         SpinPhase = 0;
@@ -132,6 +138,7 @@ void CMorvaneMain::EndSpin()
 
     m_Hits.clear();
     m_byDrawFeverOverlay = 0;
+    StopUnshownSmokeSounds();
     const platform::LocalTime now = platform::LocalTimeNow();
     m_aSpinEndTime[0] = now.nHour;
     m_aSpinEndTime[1] = now.nMinute;

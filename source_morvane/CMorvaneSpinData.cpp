@@ -1,6 +1,7 @@
 #include "CMorvaneSpinData.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -74,6 +75,18 @@ bool ReadMorvaneSpinData(const uint8_t* data, size_t size, CMorvaneSpinData& out
         return false;
     out = record;
     return true;
+}
+
+bool ClearStrayFeverFlags(CMorvaneSpinData& record)
+{
+    bool cleared = false;
+    for (int32_t* flag : {&record.FeverTime, &record.FeverStop}) {
+        if (*flag != 0 && *flag != 1) {
+            *flag = 0;
+            cleared = true;
+        }
+    }
+    return cleared;
 }
 
 void WriteMorvaneSpinData(const CMorvaneSpinData& record, uint8_t (&out)[CMorvaneSpinData::kSize])

@@ -54,6 +54,9 @@ struct CMorvaneSpinData {
 // those values index the strip table.
 bool ReadMorvaneSpinData(const uint8_t* data, size_t size, CMorvaneSpinData& out);
 
+// Reads a fever flag (`FeverTime`, `FeverStop`) other than 0 or 1 as 0; true when one was.
+bool ClearStrayFeverFlags(CMorvaneSpinData& record);
+
 // The record as the server sends it (field by field, little-endian); the dev server and the
 // tests build their records with it.
 void WriteMorvaneSpinData(const CMorvaneSpinData& record, uint8_t (&out)[CMorvaneSpinData::kSize]);

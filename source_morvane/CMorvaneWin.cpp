@@ -72,19 +72,23 @@ constexpr uint32_t kRed = 0xFFFF0000;
 void CMorvaneMain::DrawWinCaption()
 {
     const bool winBranch = m_nWinAmount >= 2000 && ReelSettle[3] > m_nSettleWait;
+    // A chance caption, when one is chosen, stands where a win caption would instead of the
+    // ticker; written into the win caption alone it would show only under a later win.
+    const char* chance = nullptr;
     if (winBranch) {
         CopyCaption(m_szWinCaption, MorvaneWinCaption(m_Rec.Array, m_nWinCode, m_nCaptionMark));
     } else if (m_Rec.MoSumState > 0) {
         m_nWinCode = 0;
-        CopyCaption(m_szWinCaption, MorvaneChanceCaption(m_Rec.Free));
+        chance = MorvaneChanceCaption(m_Rec.Free);
     } else if (m_nFeverChance > 0 && m_nWinAmount < 2000 && m_Rec.ImsiFeverSpin == 10 &&
                MorvaneFeverChanceCaption(m_nFeverChance)) {
-        CopyCaption(m_szWinCaption, MorvaneFeverChanceCaption(m_nFeverChance));
+        chance = MorvaneFeverChanceCaption(m_nFeverChance);
     } else {
         FormatMorvaneTicker(m_szTicker, m_Rec.jackValue);
     }
+    CopyCaption(m_szWinCaption, chance);
 
-    if (winBranch) {
+    if (winBranch || chance) {
         ++m_nCaptionBlink;
         if (m_byDrawFlag)
             m_pIO->DrawText(m_szWinCaption, 220, 18, 1600,

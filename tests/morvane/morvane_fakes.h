@@ -3,6 +3,7 @@
 // draws and sounds and holds the clock.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,16 @@ public:
     void PlaySound(int32_t row, CXSound*, bool loop) override
     {
         m_Played.push_back(row);
-        if (loop)
+        if (loop) {
             m_Looped.push_back(row);
+            m_Looping.insert(row);
+        }
     }
-    void StopSound(int32_t row, CXSound*) override { m_Stopped.push_back(row); }
+    void StopSound(int32_t row, CXSound*) override
+    {
+        m_Stopped.push_back(row);
+        m_Looping.erase(row);
+    }
     void PowerOff() override { ++m_nPowerOffs; }
     // A sprite pool that refuses stands in for one that has run out.
     CX2DSprite* NewSprite() override
@@ -110,6 +117,7 @@ public:
     std::vector<int32_t> m_Played;
     std::vector<int32_t> m_Looped;
     std::vector<int32_t> m_Stopped;
+    std::set<int32_t> m_Looping;  // rows started looping and not stopped since
     std::vector<TextCall> m_Texts;
     std::string m_LastText;
     uint32_t m_dwLastColour = 0;

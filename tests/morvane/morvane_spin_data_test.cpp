@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,30 @@ TEST(MorvaneSpinDataTest, OutOfRangeStopsOrSetAreRefused)
     }
 }
 
+// The reels know fever flags of 0 and 1 only; any other value is read as 0 and reported.
+TEST(MorvaneSpinDataTest, FeverFlagsOtherThanZeroOrOneReadAsZero)
+{
+    struct Case {
+        int32_t time, stop;
+        int32_t timeRead, stopRead;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, false}, {1, 0, 1, 0, false}, {0, 1, 0, 1, false},
+        {2, 1, 0, 1, true},  {1, -1, 1, 0, true}, {INT32_MIN, 2, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        CMorvaneSpinData record;
+        record.FeverTime = c.time;
+        record.FeverStop = c.stop;
+        record.nWinAmount = 1000;
+        EXPECT_EQ(ClearStrayFeverFlags(record), c.cleared) << c.time << "," << c.stop;
+        EXPECT_EQ(record.FeverTime, c.timeRead) << c.time << "," << c.stop;
+        EXPECT_EQ(record.FeverStop, c.stopRead) << c.time << "," << c.stop;
+        EXPECT_EQ(record.nWinAmount, 1000);
+    }
+}
+
 TEST(MorvaneSpinDataTest, ShortBlockReadsMissingFieldsAsZero)
 {
     const auto block = Block({{0, 3}, {44, 500}});
@@ -102,6 +127,9 @@ TEST(MorvaneSpinDataTest, FuzzCorpusReplays)
                 for (int32_t stop : record.Array)
                     EXPECT_TRUE(stop >= 0 && stop <= 22);
                 EXPECT_TRUE(record.nReelSet >= 0 && record.nReelSet <= 2);
+                ClearStrayFeverFlags(record);
+                EXPECT_TRUE(record.FeverTime == 0 || record.FeverTime == 1);
+                EXPECT_TRUE(record.FeverStop == 0 || record.FeverStop == 1);
             }
         }
         ++files;

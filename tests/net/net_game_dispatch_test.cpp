@@ -177,7 +177,7 @@ TEST_F(GameDispatch, MorvaneAnswers)
     EXPECT_EQ(table.m_nGiftTickets, 3);
     EXPECT_EQ(Run(Hex("1c00 02 0800 01")), Calls{});
     EXPECT_EQ(Run(Hex("1d00 02 0800 01")), Calls{});
-    EXPECT_EQ(Run(Hex("2100 04 0a00 00 01000000 01000000")), Calls{});
+    EXPECT_EQ(Run(Hex("2100 04 0a00 00 01000000 01000000")), Calls{"OnMorvaneGameFin(4,10,false)"});
     EXPECT_EQ(Run(Hex("2100 04 0a00 01 0b000000 0c000000")), Calls{"OnMorvaneGameFin(4,10,true)"});
     ExpectMachine(3, 11, 1, 12, "33");
 }

@@ -100,6 +100,8 @@ TEST_F(MorvaneHandlersTest, EnterSpinDataAndGameFinishReachTheGame)
     EXPECT_FALSE(Main().GetLink().SpinDataRequested());
     EXPECT_FALSE(Main().GetLink().SpinDataReceived()) << "a record out of range is refused";
 
+    // Asked again, as the next armed tick does.
+    ASSERT_TRUE(Main().GetLink().ReqSpinData());
     Client().Deliver(With(Hex("1900 02 2a00"), {2900, 0}, [] {
         Bytes granted = Hex("01");
         const Bytes record = Record(22, 0, 22, 0, 2);

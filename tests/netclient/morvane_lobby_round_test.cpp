@@ -171,6 +171,9 @@ protected:
     std::vector<ValueAnswer> m_valueAnswers;
     std::atomic<size_t> m_served{0};
     std::atomic<size_t> m_valuesServed{0};
+    // Requests counted by the server's thread. Each count is taken before the request's answer
+    // is sent, so once the game has its answer the count can be read; a request without an
+    // answer (31) is waited for.
     std::array<std::atomic<int>, 40> m_requests{};
 };
 
@@ -281,9 +284,11 @@ TEST_F(MorvaneLobbyRoundTest, DoubleUpGoesOnAfterAnIndexPastItsCardsAndAfterARef
             Press(kSecondChoice);
         }
         ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 0; })) << c.name;
-        EXPECT_EQ(m_requests[31].load(), spins + 1) << c.name;
         EXPECT_EQ(Main().m_nWinAmount, c.win) << c.name;
         EXPECT_EQ(Main().m_nWinSizeClass, c.sizeClass) << c.name;
+        // 31 has no answer: the server counts it on its own thread some time after the client
+        // sent it.
+        EXPECT_TRUE(Run([&] { return m_requests[31].load() == spins + 1; })) << c.name;
         ASSERT_TRUE(Run([&] { return Main().m_nSpinCount == spins + 1; })) << c.name;
         ++spins;
         ASSERT_TRUE(Run([&] {
