@@ -205,8 +205,12 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
     }
     case MsgJixGameFin: {
         const MachineKey key = ReadKey(buffer);
-        if (ReadU8(buffer) == 0)
+        // A refusal reaches the game too (its meters are not taken): the round stays where it
+        // is, and the game says so in its log.
+        if (ReadU8(buffer) == 0) {
+            OnJixGameFin(key.nGameType, key.nMachineNo, false);
             return;
+        }
         UpdateMachineState3(key.nGameType, key.nMachineNo, buffer);
         OnJixGameFin(key.nGameType, key.nMachineNo, true);
         return;

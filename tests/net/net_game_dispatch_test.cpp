@@ -142,7 +142,8 @@ TEST_F(GameDispatch, JixAnswers)
               Calls{"OnJixTicketOut(1,7,2)"});
     ExpectMachine(0, 10, 11, 12, "20");
     EXPECT_EQ(table.m_nGiftTickets, 6);
-    EXPECT_EQ(Run(Hex("1600 01 0700 00 01000000 01000000 01000000")), Calls{});
+    EXPECT_EQ(Run(Hex("1600 01 0700 00 01000000 01000000 01000000")),
+              Calls{"OnJixGameFin(1,7,false)"});
     ExpectMachine(0, 10, 11, 12, "22 with ok 0");
     EXPECT_EQ(Run(Hex("1600 01 0700 01 01000000 02000000 03000000")),
               Calls{"OnJixGameFin(1,7,true)"});

@@ -13,6 +13,7 @@
 #include "CNetClient.h"
 #include "CWndLogin.h"
 #include "GameFactory.h"
+#include "cxlib/error_log_capture.h"
 #include "netclient_lobby_fixture.h"
 
 using net_test::Bytes;
@@ -104,6 +105,29 @@ TEST_F(JixHandlersTest, AnswersReachTheJixGameOfTheirMachine)
     EXPECT_EQ(link.m_bGameFinPending, 0);
     EXPECT_EQ(link.m_bPlaying, 0);
     EXPECT_EQ(demo.m_nSpinPhase, 0);
+}
+
+// A refused game fin reaches the game: its meters are not taken, the round stays at its end and
+// the error log says why the machine waits.
+TEST_F(JixHandlersTest, RefusedGameFinIsLoggedAndKeepsTheRound)
+{
+    SetRow(1, 1, 42, 1000);
+    ASSERT_NE(EnterLobby(), nullptr);
+    CJix* jix = dynamic_cast<CJix*>(Game(1));
+    ASSERT_NE(jix, nullptr);
+    Client().Deliver(Hex("0e00 01 2a00 e8030000 02000000 00000000 " + ZeroBlock()));
+    ASSERT_TRUE(jix->IsStarted());
+    CDemo& demo = *jix->GetEngine();
+    CDemoLink& link = *demo.GetLink();
+
+    ErrorLogCapture log;
+    link.m_bGameFinPending = 1;
+    demo.m_nSpinPhase = 40;
+    Client().Deliver(Hex("1600 01 2a00 00 01000000 01000000 01000000"));
+    EXPECT_EQ(link.m_bGameFinPending, 0);
+    EXPECT_EQ(demo.m_nSpinPhase, 40);
+    EXPECT_EQ(demo.m_nCredit, 1000);
+    EXPECT_EQ(log.Count("game fin refused"), 1) << log.Text();
 }
 
 TEST_F(JixHandlersTest, LobbyAnswersNeedTheLobbyAndTheirMachinesJixGame)
