@@ -64,10 +64,13 @@ void CDlgChangeTicket::SetTicketInfo(float rate, uint32_t count, uint32_t amount
 
 bool CDlgChangeTicket::SendExchange()
 {
-    if (!g_NetClient || !g_NetClient->ReqGiftTicketExchange(m_dwCount))
-        return false;
-    Enable(false);
-    return true;
+    return m_Wait.Start(g_NetClient && g_NetClient->ReqGiftTicketExchange(m_dwCount));
+}
+
+int CDlgChangeTicket::OnUpdate(float seconds)
+{
+    m_Wait.Check();
+    return CDXDialog::OnUpdate(seconds);
 }
 
 void CDlgChangeTicket::Show(bool show)
@@ -80,9 +83,7 @@ void CDlgChangeTicket::Show(bool show)
         if (label)
             label->SetText("");
     m_dwCount = 0;
-    // A request that cannot go out leaves the dialog usable (it can still be closed).
-    if (g_NetClient && g_NetClient->ReqGiftTicketInfo())
-        Enable(false);
+    m_Wait.Start(g_NetClient && g_NetClient->ReqGiftTicketInfo());
 }
 
 void CDlgChangeTicket::OnClick(int id)

@@ -1,9 +1,11 @@
 #pragma once
 // The gift-ticket exchange: shows the rate, the player's ticket count and what they are worth as
-// the server tells on opening, and asks to exchange that count. Disabled while a request is out.
+// the server tells on opening, and asks to exchange that count. Disabled while a request is out
+// (at most 15 s).
 
 #include <cstdint>
 
+#include "AnswerWait.h"
 #include "CDXDialog.h"
 
 class CDXLabel;
@@ -17,20 +19,24 @@ public:
     static constexpr int kCloseId = 471;
     static constexpr int kExchangeId = 472;
 
-    CDlgChangeTicket() = default;
+    CDlgChangeTicket() : m_Wait(*this, "상품권 교환") {}
     ~CDlgChangeTicket() override = default;
 
     // Background set 69, centred, hidden.
     bool Create(CDXWnd* parent);
     // The information answer: rate (a fraction, shown in percent), ticket count and amount.
     void SetTicketInfo(float rate, uint32_t count, uint32_t amount);
-    // Sends the count of the last information answer; disabled once it is out. True when sent.
+    // Sends the count of the last information answer; disabled once it is out, a message when
+    // it could not go out. True when sent.
     bool SendExchange();
 
     // Opening empties the labels and asks the server for the information; the dialog waits for
-    // the answer disabled (unless the request could not be sent).
+    // the answer disabled (a message when the request could not be sent).
     void Show(bool show) override;
     void OnClick(int id) override;
+    // Enabled again with a message when no answer came within 15 s.
+    int OnUpdate(float seconds) override;
+    bool IsWaiting() const { return m_Wait.IsWaiting(); }
 
     uint32_t GetCount() const { return m_dwCount; }
     CDXLabel* GetRateLabel() const { return m_pRate; }
@@ -42,4 +48,5 @@ private:
     CDXLabel* m_pRate = nullptr;
     CDXLabel* m_pCount = nullptr;
     CDXLabel* m_pAmount = nullptr;
+    AnswerWait m_Wait;
 };

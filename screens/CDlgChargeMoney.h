@@ -18,7 +18,7 @@ public:
     static constexpr int kMinAmount = 50000;
     static constexpr int kMaxAmount = 1990000;
 
-    CDlgChargeMoney() : CDlgMoneyRequest(kRequestId, kCloseId) {}
+    CDlgChargeMoney() : CDlgMoneyRequest(kRequestId, kCloseId, "충전") {}
 
     // Background set 59, centred, hidden.
     bool Create(CDXWnd* parent);

@@ -23,7 +23,7 @@ public:
     static constexpr int kEdits = 7;
     static constexpr int kMinAmount = 10000;
 
-    CDlgExchangeMoney() : CDlgMoneyRequest(kRequestId, kCloseId) {}
+    CDlgExchangeMoney() : CDlgMoneyRequest(kRequestId, kCloseId, "환전") {}
 
     // Background set 57, centred, hidden.
     bool Create(CDXWnd* parent);

@@ -111,10 +111,13 @@ void CDlgMachineSelect::ChooseType(int32_t nGameType)
     m_nState = BackgroundState(nGameType);
     ShowPage(nGameType);
     Show(true);
-    Enable(false);
-    // Without a connection no list will come: the dialog stays usable so that it can be closed.
-    if (!g_NetClient || !g_NetClient->ReqChannelInfo(static_cast<uint8_t>(nGameType)))
-        Enable(true);
+    WaitForAnswer(g_NetClient && g_NetClient->ReqChannelInfo(static_cast<uint8_t>(nGameType)));
+}
+
+int CDlgMachineSelect::OnUpdate(float seconds)
+{
+    m_Wait.Check();
+    return CDXDialog::OnUpdate(seconds);
 }
 
 void CDlgMachineSelect::OnRadioSelect(int id)

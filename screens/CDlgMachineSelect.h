@@ -1,10 +1,11 @@
 #pragma once
 // The machine selection dialog: four game-type tabs and, for the chosen type, its channel page.
 // Opened for one deck; asks the server for the type's machine list and stays disabled until the
-// list has arrived.
+// list has arrived, as after a machine request until its answer (at most 15 s each).
 
 #include <cstdint>
 
+#include "AnswerWait.h"
 #include "CDXDialog.h"
 
 class CDXButton;
@@ -30,6 +31,12 @@ public:
 
     void OnRadioSelect(int id) override;
     void OnClick(int id) override;
+    // Enabled again with a message when no answer came within 15 s.
+    int OnUpdate(float seconds) override;
+    // After a request of the dialog: disabled until the answer when sent, else a message.
+    // Returns bSent.
+    bool WaitForAnswer(bool bSent) { return m_Wait.Start(bSent); }
+    bool IsWaiting() const { return m_Wait.IsWaiting(); }
 
     int32_t GetGameType() const { return m_nGameType; }
     int32_t GetDeck() const { return m_nDeck; }
@@ -47,4 +54,5 @@ private:
     CWndGameChannel* m_pPages[4] = {};
     CDXRadioButton* m_pTabs[4] = {};  // by type - 1
     CDXButton* m_pCancel = nullptr;
+    AnswerWait m_Wait{*this, "기계선택"};
 };

@@ -4,10 +4,15 @@
 
 bool CDlgMoneyRequest::SendRequest()
 {
-    if (!CheckInput() || !Send())
+    if (!CheckInput())
         return false;
-    Enable(false);
-    return true;
+    return m_Wait.Start(Send());
+}
+
+int CDlgMoneyRequest::OnUpdate(float seconds)
+{
+    m_Wait.Check();
+    return CDXDialog::OnUpdate(seconds);
 }
 
 void CDlgMoneyRequest::OnShow(bool show)

@@ -1,9 +1,10 @@
 #pragma once
 // What the charge and exchange requests share: the edits are checked before the request goes out,
-// and the dialog stays disabled from then until the lobby hands it the answer.
+// and the dialog stays disabled from then until the lobby hands it the answer (at most 15 s).
 
 #include <vector>
 
+#include "AnswerWait.h"
 #include "CDXDialog.h"
 
 class CDXEdit;
@@ -13,16 +14,23 @@ public:
     // True when every field passes; otherwise the message box names the first fault and the focus
     // goes back to its edit when it is closed.
     virtual bool CheckInput() = 0;
-    // Checks and sends; disabled once the request is out. True when sent.
+    // Checks and sends; disabled once the request is out, a message when it could not go out.
+    // True when sent.
     bool SendRequest();
+    bool IsWaiting() const { return m_Wait.IsWaiting(); }
 
     // Shown: enabled, every edit emptied, the focus in the first.
     void OnShow(bool show) override;
     // The request button checks and sends; the close button hides the dialog.
     void OnClick(int id) override;
+    // Enabled again with a message when no answer came within 15 s.
+    int OnUpdate(float seconds) override;
 
 protected:
-    CDlgMoneyRequest(int requestId, int closeId) : m_nRequestId(requestId), m_nCloseId(closeId) {}
+    // pszTitle: the title of the dialog's messages.
+    CDlgMoneyRequest(int requestId, int closeId, const char* pszTitle)
+        : m_nRequestId(requestId), m_nCloseId(closeId), m_Wait(*this, pszTitle)
+    {}
 
     // Sends the checked input; true when the request went out.
     virtual bool Send() = 0;
@@ -32,4 +40,5 @@ protected:
 private:
     int m_nRequestId;
     int m_nCloseId;
+    AnswerWait m_Wait;
 };

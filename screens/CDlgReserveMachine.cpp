@@ -97,9 +97,13 @@ void CDlgReserveMachine::Show(bool show)
         if (m_pChecks[k])
             m_pChecks[k]->SetChecked(false);
     }
-    Enable(false);
-    if (g_NetClient)
-        g_NetClient->ReqReserveStatus();
+    m_Wait.Start(g_NetClient && g_NetClient->ReqReserveStatus());
+}
+
+int CDlgReserveMachine::OnUpdate(float seconds)
+{
+    m_Wait.Check();
+    return CDXDialog::OnUpdate(seconds);
 }
 
 void CDlgReserveMachine::RefreshDecks()

@@ -1,10 +1,11 @@
 #pragma once
 // The machine reservation: the player ticks the decks whose machines the service keeps for him
 // and enters a number of hours up to the server's maximum. Opening asks the server for the
-// maximum and the decks' state; the dialog stays disabled until they arrive.
+// maximum and the decks' state; the dialog stays disabled until they arrive (at most 15 s).
 
 #include <cstdint>
 
+#include "AnswerWait.h"
 #include "CDXDialog.h"
 #include "CTextTexture.h"
 
@@ -25,8 +26,12 @@ public:
     // Background slot 62; hidden.
     bool Create(CDXWnd* parent);
 
-    // Shown: edit, machine texts and ticks emptied; disabled until the server's answer.
+    // Shown: edit, machine texts and ticks emptied; disabled until the server's answer (a message
+    // when the request could not be sent).
     void Show(bool show) override;
+    // Enabled again with a message when no answer came within 15 s.
+    int OnUpdate(float seconds) override;
+    bool IsWaiting() const { return m_Wait.IsWaiting(); }
     void OnClick(int id) override;
     int OnKeyDown(int key) override;
     void OnLayout() override;
@@ -54,4 +59,5 @@ private:
     CTextTexture m_MachineTexts[4];
     uint32_t m_dwMachineColours[4] = {};
     CDXRadioButton* m_pChecks[4] = {};
+    AnswerWait m_Wait{*this, "기계예약"};
 };

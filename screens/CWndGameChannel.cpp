@@ -190,9 +190,10 @@ void CWndGameChannel::SelectMachine(const CRdoMachine& button)
         return;
     const int32_t deck = dialog->GetDeck();
     CGameDeck* pDeck = g_pGameDeckList ? g_pGameDeckList->GetDeck(deck) : nullptr;
-    if (!pDeck || !pDeck->IsFree() || !g_NetClient)
+    if (!pDeck || !pDeck->IsFree())
         return;
-    if (g_NetClient->ReqMachineSelect(static_cast<uint8_t>(deck), static_cast<uint8_t>(m_nGameType),
-                                      static_cast<uint16_t>(machine)))
-        dialog->Enable(false);
+    dialog->WaitForAnswer(g_NetClient &&
+                          g_NetClient->ReqMachineSelect(static_cast<uint8_t>(deck),
+                                                        static_cast<uint8_t>(m_nGameType),
+                                                        static_cast<uint16_t>(machine)));
 }

@@ -62,7 +62,8 @@ bool AppInit()
     p.bRunInactiveFirst = 1;
     HWND hwnd = CX2DInit(p, 4);
     if (!hwnd) {
-        CX_LOG_ERROR("AppInit", "CX2DInit fail.");
+        // With the device's reason: the error log's lines also go to the terminal.
+        CX_LOG_ERROR("AppInit", "CX2DInit fail. [%s]", EngineGetErrorMessage());
         return false;
     }
     g_hWndMain = hwnd;
@@ -124,9 +125,11 @@ int RunClient()
     if (!g_pFileLoad)
         g_pFileLoad = new CXFileLoad();
     Trace("engine");
+    bool bStarted = false;
     if (AppInit()) {
         Trace("application");
         if (InitGame()) {
+            bStarted = true;
             Trace("main loop");
             EngineMainLoop();
         }
@@ -146,5 +149,5 @@ int RunClient()
     ReleaseNetClient();
     Trace("end");
     platform::RemoveCrashReport();
-    return 0;
+    return bStarted ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 // the application's callbacks, the application object, the main loop, and the teardown in the
 // reverse order with the network client closed and joined last.
 
-// Runs the whole program; returns its exit code (0 whether start-up succeeded or not).
+// Runs the whole program; returns its exit code: 0 after the main loop, 1 when start-up failed.
 int RunClient();
 
 // Fills the engine's start-up record and starts the engine; records the window.

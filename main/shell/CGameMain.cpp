@@ -20,7 +20,6 @@
 #include "NetClientGlobal.h"
 #include "UIFontFiles.h"
 #include "WindowMode.h"
-#include "platform/clock.h"
 #include "platform/keys.h"
 
 CGameMain* g_pGameMain = nullptr;
@@ -136,7 +135,7 @@ bool CGameMain::LoadFonts()
 
 void CGameMain::PumpNetwork()
 {
-    const uint32_t now = g_pGfxDevice ? g_pGfxDevice->Timer_GetClock() : platform::TickCount();
+    const uint32_t now = EngineGetClock();
     const uint32_t elapsed = m_bClockRead ? now - m_dwLastClockMs : 0;
     m_dwLastClockMs = now;
     m_bClockRead = true;

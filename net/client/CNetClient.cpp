@@ -32,8 +32,10 @@ namespace {
 
 // Chat lines of the inquiry conversation.
 constexpr uint32_t kInquiryLineColour = 0xFFFFFFFF;
-// ANSI bytes of a player's name and of a notice, the terminator included.
-constexpr size_t kNameBytes = 40;
+// ANSI bytes of a player's name (20 double-byte characters), of a chat line (128) and of a
+// notice, the terminator included.
+constexpr size_t kNameBytes = 41;
+constexpr size_t kChatBytes = 257;
 constexpr size_t kNoticeBytes = 1024;
 
 CWndGameChatList* LobbyChatList(CWndGame* pScreen)
@@ -431,8 +433,8 @@ void CNetClient::OnChatLine(const char16_t* name, const char16_t* text, bool bit
     CWndGame* pScreen = CurrentScreen<CWndGame>();
     if (!pScreen)
         return;
-    char szName[40];
-    char szText[256];
+    char szName[kNameBytes];
+    char szText[kChatBytes];
     platform::Utf16ToCp949(name ? name : u"", szName, sizeof szName);
     platform::Utf16ToCp949(text ? text : u"", szText, sizeof szText);
     CDlgInquiry* pInquiry = pScreen->GetInquiry();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CDXRadioButton.h"
+#include "CDlgMachineSelect.h"
 #include "CWndDeck.h"
 #include "lobby_fixture.h"
 
@@ -322,13 +323,16 @@ TEST_F(LobbyTest, MachineButtonRefusesToChangeABusyMachine)
     CWndGame* lobby = EnterLobby();
     ASSERT_NE(lobby, nullptr);
     lobby->OpenMachineSelect(2);  // a demo game: the selection may open
-    EXPECT_FALSE(Box()->IsVisible());
+    EXPECT_TRUE(lobby->GetMachineSelect()->IsVisible());
+    EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다."));
+    Box()->Show(false);  // no connection: the list request could not go out
     lobby->OpenMachineSelect(1);
     EXPECT_TRUE(BoxShows("기계를 바꿀 수 없습니다."));
     Box()->Show(false);
     Fake(1)->config.outOfCredit = true;
     lobby->OpenMachineSelect(1);
-    EXPECT_FALSE(Box()->IsVisible());
+    EXPECT_TRUE(lobby->GetMachineSelect()->IsVisible());
+    EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다."));
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ protected:
             return nullptr;
         CDlgReserveMachine* dialog = m_lobby->GetReserveMachine();
         dialog->Show(true);
-        EXPECT_FALSE(dialog->IsEnabled()) << "waits for the server";
+        // No connection: the request cannot go out, so the dialog does not wait and says so.
+        EXPECT_TRUE(dialog->IsEnabled()) << "nothing to wait for";
+        EXPECT_TRUE(Box()->IsVisible());
+        Box()->Show(false);
         dialog->SetMaxHours(maxHours);
         dialog->RefreshDecks();
         return dialog;

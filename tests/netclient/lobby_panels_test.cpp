@@ -158,6 +158,49 @@ TEST_F(LobbyPanelsTest, PrizeAndPlayerAnswersReachTheChatListAndThePrizeList)
     EXPECT_EQ(Shown(), "[009] park님 25,000점 백마 보너스잭팟  축하드립니다. (100)");
 }
 
+// Names and chat text at the longest the answers carry (a 20-syllable name, a 128-syllable chat
+// line) keep their last syllable.
+TEST_F(LobbyPanelsTest, LongestHangulNamesAndChatLinesKeepTheirLastSyllable)
+{
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::u16string name16 = std::u16string(19, u'가') + u'끝';
+    const std::string name = repeat("가", 19) + "끝";
+    const std::u16string text16 = std::u16string(127, u'나') + u'끝';
+    const std::string text = repeat("나", 127) + "끝";
+    ASSERT_EQ(name.size(), 40u);
+    ASSERT_EQ(text.size(), 256u);
+
+    Bytes appear = Hex("6f00 02 0700");
+    WStr(appear, name16);
+    U8(appear, 13);
+    Bytes entered = Hex("7200 00");
+    WStr(entered, name16);
+    struct Case {
+        const char* name;
+        Bytes body;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"appear", appear, "[007] " + name + "님 큰불 출현 축하드립니다★ (100)"},
+        {"entered", entered,
+         name + "님께서 입장하셨습니다." + name + "님 Brisvane에 오신 걸 환영합니다♥"},
+        {"chat line", ChatAnswer(0x00, text16), "kim:" + text},
+        {"system line", ChatAnswer(0x04, text16), text},
+        {"operator line", ChatAnswer(0x80, text16), "운영자:" + text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_chat->Clear();
+        Client().Deliver(c.body);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
 TEST_F(LobbyPanelsTest, NoticeAndNoticeListFillTwoDifferentLines)
 {
     CWndGameNotice* red = m_lobby->GetNotice();

@@ -1,6 +1,6 @@
 // The program's whole start-up and shutdown in order, run for real with a main loop that ends at
 // once: crash reports first, the network client closed last, exit code 0; and an engine that
-// cannot start: its error-log line, the same shutdown, exit code 0.
+// cannot start: its reason logged and shown, the same shutdown, exit code 1.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,33 +68,52 @@ TEST(StartupTest, RunsEveryStepInOrderAndShutsDownInReverse)
         "clean 1");
 }
 
-// No display the engine can open: the error log names the failed engine start, no application
-// object or main loop follows, the shutdown runs all the same, and the program still exits with 0.
-TEST(StartupTest, EngineStartFailureIsLoggedAndExitsWithZero)
+// An engine that cannot start, for want of a display or of a sound device: the device's reason
+// goes to the error log, whose lines also reach the terminal (stderr), no application object or
+// main loop follows, the shutdown runs all the same, and the program's exit code says it failed.
+// The dummy sound driver the tests run with is replaced by one that cannot open.
+TEST(StartupTest, EngineStartFailureGivesTheReasonAndFails)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-            std::string steps;
-            const int code = RunRecorded(steps);
-            std::string logged;
-            if (FILE* log = std::fopen(CXLog::ErrorLog().GetFileName().c_str(), "rb")) {
-                char buffer[4096];
-                logged.assign(buffer, std::fread(buffer, 1, sizeof buffer, log));
-                std::fclose(log);
-            }
-            const bool line = logged.find("AppInit") != std::string::npos &&
-                              logged.find("CX2DInit fail.") != std::string::npos;
-            std::fprintf(stderr, "steps %s code %d logged %d\n", steps.c_str(), code, line ? 1 : 0);
-            std::fflush(stderr);
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0),
-        "steps <crash report><seed><logs><locale><file registry><engine>"
-        "<delete file registry><stop channels><delete application><engine shutdown><network "
-        "client><end> "
-        "code 0 logged 1");
+    struct Case {
+        const char* variable;
+        const char* reason;  // extended regular expression
+    };
+    const Case cases[] = {
+        {"SDL_VIDEODRIVER", "Can't create window: no video: [^]]*cx-no-such-driver[^]]*"},
+        {"SDL_AUDIODRIVER", "Can't initialize sound device: no audio: [^]]+"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const std::string reason = c.reason;
+        EXPECT_EXIT(
+            {
+                setenv(c.variable, "cx-no-such-driver", 1);
+                std::string steps;
+                const int code = RunRecorded(steps);
+                std::string logged;
+                if (FILE* log = std::fopen(CXLog::ErrorLog().GetFileName().c_str(), "rb")) {
+                    char buffer[4096];
+                    logged.assign(buffer, std::fread(buffer, 1, sizeof buffer, log));
+                    std::fclose(log);
+                }
+                // The log line, as it is, for the pattern below.
+                const size_t at = logged.find("CX2DInit fail.");
+                const std::string line =
+                    at == std::string::npos ? "" : logged.substr(at, logged.find('\r', at) - at);
+                std::fprintf(stderr, "steps %s code %d logged <%s>\n", steps.c_str(), code,
+                             line.c_str());
+                std::fflush(stderr);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            "\\[AppInit\\] : CX2DInit fail. \\[" + reason +
+                "\\](.|\n)*"
+                "steps <crash report><seed><logs><locale><file registry><engine>"
+                "<delete file registry><stop channels><delete application><engine shutdown>"
+                "<network client><end> code 1 logged <CX2DInit fail. \\[" +
+                reason + "\\]>");
+    }
 }
 
 TEST(StartupTest, KoreanLocaleNeverThrows)

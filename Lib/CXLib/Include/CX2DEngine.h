@@ -41,6 +41,9 @@ struct CX2DInitParam {
 
 // Engine start-up; the device window, or null when the engine did not come up.
 HWND CX2DInit(const CX2DInitParam& param, int extraSoundGroups);
+// Why the engine's device last failed (such as "Can't initialize sound device: ..."); empty
+// without a device or a failure.
+const char* EngineGetErrorMessage();
 // Creates the "Random" thread and the engine pack list when missing.
 void EngineInit();
 // Tears the engine down (nothing when there is no device). Safe to call twice.
@@ -50,6 +53,9 @@ bool EngineMainLoop();
 LRESULT EngineWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 TextFont EngineGetFont();
+// Milliseconds of the graphics device's monotonic clock (they wrap: compare differences unsigned);
+// the system's tick count without a device.
+uint32_t EngineGetClock();
 float EngineGetDelta();
 double EngineGetTime();
 int EngineGetKey();

@@ -14,6 +14,7 @@
 #include "CXRandom.h"
 #include "CXSpriteBatch.h"
 #include "CXThread.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -113,6 +114,11 @@ HWND CX2DInit(const CX2DInitParam& p, int extraSoundGroups)
     return hwnd;
 }
 
+const char* EngineGetErrorMessage()
+{
+    return g_pEngineDevice ? g_pEngineDevice->System_GetErrorMessage() : "";
+}
+
 // The string class and the pack file system compute their scrambling from the data itself; they
 // have no tables to load.
 void EngineInit()
@@ -169,6 +175,10 @@ TextFont EngineGetFont()
 float EngineGetDelta()
 {
     return g_pEngineDevice ? g_pEngineDevice->Timer_GetDelta() : 0.0f;
+}
+uint32_t EngineGetClock()
+{
+    return g_pGfxDevice ? g_pGfxDevice->Timer_GetClock() : platform::TickCount();
 }
 double EngineGetTime()
 {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,51 @@ TEST(CXLockFastTest, ASleepingWaiterIsWokenByTheRelease)
         EXPECT_EQ(lock.GetLockWord(), 0) << "spin " << spin;
         EXPECT_EQ(lock.GetSleeperCount(), 0u) << "spin " << spin;
     }
+}
+
+// Threads that find a lock (as the program makes it) held for long stop spinning and sleep: they
+// use next to no processor time meanwhile. The owner's last recursive release hands the lock to
+// one of them, and each sleeper's release wakes the next, until every one has had it and none is
+// left asleep. Each sleeper sees itself as the owner while it holds the lock.
+TEST(CXLockFastTest, SleepersTakeTheLockInTurnFromTheLastRelease)
+{
+    CXLockFast lock;
+    Deadline deadline(kTestDeadline, [&] { return LockState(lock); });
+    constexpr int kSleepers = 3;
+    lock.Lock();
+    lock.Lock();
+    std::atomic<int> inside{0};
+    std::atomic<int> ownedBySelf{0};
+    std::atomic<long> cpuMicroseconds{0};
+    std::vector<std::thread> sleepers;
+    for (int t = 0; t < kSleepers; ++t) {
+        sleepers.emplace_back([&] {
+            timespec before{}, after{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+            lock.Lock();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+            cpuMicroseconds +=
+                (after.tv_sec - before.tv_sec) * 1000000L + (after.tv_nsec - before.tv_nsec) / 1000;
+            if (lock.GetOwnerThreadID() == platform::CurrentThreadId())
+                ++ownedBySelf;
+            ++inside;
+            lock.UnLock();
+        });
+    }
+    ASSERT_TRUE(WaitFor([&] { return lock.GetSleeperCount() == kSleepers; })) << LockState(lock);
+    platform::SleepMs(300);
+    lock.UnLock();
+    platform::SleepMs(20);
+    EXPECT_EQ(inside, 0) << "still held once";
+    lock.UnLock();
+    for (auto& t : sleepers)
+        t.join();
+    EXPECT_EQ(inside, kSleepers);
+    EXPECT_EQ(ownedBySelf, kSleepers);
+    // About 0.3 s each of waiting: a thread that spun through it would have used as much.
+    EXPECT_LT(cpuMicroseconds.load(), 100000L * kSleepers);
+    EXPECT_EQ(lock.GetLockWord(), 0) << LockState(lock);
+    EXPECT_EQ(lock.GetSleeperCount(), 0u);
 }
 
 // Many short rounds of four threads locking recursively, each round on a fresh lock and under

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "CXMemoryPoolBase.h"
+#include "CXMemoryPoolTmpl.h"
 #include "CXMemorySizePool.h"
 #include "cxlib/threads/wait_for.h"
 
@@ -148,6 +153,166 @@ TEST(CXMemoryPoolThreadTest, CachedBlocksDieWithTheirChunks)
     pool = new (storage) CXMemoryPoolBase;
     pool->SetSize(8192, 32);
     ASSERT_NE(pool->AllocateMemory(32), nullptr);
+    EXPECT_EQ(pool->GetChunkCount(), 1u);
+    pool->~CXMemoryPoolBase();
+}
+
+namespace {
+
+struct PooledThing {
+    CX_DECLARE_MEMORY_POOL(PooledThing)
+    char bytes[40];
+};
+
+constexpr int kLateFrees = 600;
+
+// Pooled objects freed by a destructor that runs after the thread's block cache is gone.
+struct LateFreer {
+    std::vector<PooledThing*> things;
+    void (*after)() = nullptr;
+    ~LateFreer()
+    {
+        for (PooledThing* p : things)
+            delete p;
+        if (after != nullptr)
+            after();
+    }
+};
+
+// Allocates kLateFrees objects and says whether they are all distinct; keeps them.
+bool AllocateDistinct(std::vector<PooledThing*>& out)
+{
+    for (int i = 0; i < kLateFrees; ++i)
+        out.push_back(new PooledThing);
+    std::set<PooledThing*> distinct(out.begin(), out.end());
+    return distinct.size() == out.size() && distinct.count(nullptr) == 0;
+}
+
+}  // namespace
+
+// A thread_local object made before the thread's block cache is destroyed after it: the blocks it
+// frees then go to the shared list once each, never into the dead cache as well.
+TEST(CXMemoryPoolThreadTest, BlocksFreedAfterTheThreadsCacheIsGoneAreHandedOutOnce)
+{
+    std::thread([] {
+        thread_local LateFreer late;  // made first, so destroyed after the thread's cache
+        for (int i = 0; i < kLateFrees; ++i)
+            late.things.push_back(new PooledThing);
+        // A few freed and taken again, so that the cache holds blocks when the thread ends.
+        for (int i = 0; i < 40; ++i)
+            delete late.things[i];
+        for (int i = 0; i < 40; ++i)
+            late.things[i] = new PooledThing;
+    }).join();
+    std::vector<PooledThing*> again;
+    EXPECT_TRUE(AllocateDistinct(again));
+    for (PooledThing* p : again)
+        delete p;
+}
+
+// The main thread's cache goes before static destruction; objects freed during static
+// destruction, then as many allocated, are all distinct blocks.
+TEST(CXMemoryPoolThreadTest, BlocksFreedDuringStaticDestructionAreHandedOutOnce)
+{
+    EXPECT_EXIT(
+        {
+            static LateFreer late;
+            for (int i = 0; i < kLateFrees; ++i)
+                late.things.push_back(new PooledThing);
+            late.after = [] {
+                std::vector<PooledThing*> again;
+                std::_Exit(AllocateDistinct(again) ? 0 : 3);
+            };
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A thread that uses more pools than its cache has entries serves the others from their shared
+// lists: every pool still hands out distinct blocks of its own chunks, and reuses what was freed.
+TEST(CXMemoryPoolThreadTest, MorePoolsThanCacheEntries)
+{
+    constexpr int kPools = 40, kBlocks = 100;
+    std::vector<std::unique_ptr<CXMemoryPoolBase>> pools;
+    for (int i = 0; i < kPools; ++i) {
+        pools.push_back(std::make_unique<CXMemoryPoolBase>());
+        pools.back()->SetSize(8192, 32 + 16 * (i % 4));
+    }
+    auto takeAll = [&](std::vector<std::vector<void*>>& taken) {
+        taken.assign(kPools, {});
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kPools; ++i) {
+                auto& mine = taken[i];
+                for (int b = 0; b < kBlocks; ++b) {
+                    void* p = pools[i]->AllocateMemory(pools[i]->GetElementSize());
+                    ASSERT_NE(p, nullptr);
+                    std::memset(p, i, pools[i]->GetElementSize());
+                    mine.push_back(p);
+                }
+            }
+            for (int i = 0; i < kPools; ++i)
+                for (void* p : taken[i])
+                    for (uint32_t b = 0; b < pools[i]->GetElementSize(); ++b)
+                        ASSERT_EQ(static_cast<unsigned char*>(p)[b], i) << "pool " << i;
+            if (round == 0) {
+                for (int i = 0; i < kPools; ++i) {
+                    for (void* p : taken[i])
+                        pools[i]->FreeMemory(p);
+                    taken[i].clear();
+                }
+            }
+        }
+    };
+    std::vector<std::vector<void*>> first, second;
+    std::thread([&] {
+        takeAll(first);
+        for (int i = 0; i < kPools; ++i)
+            for (void* p : first[i])
+                pools[i]->FreeMemory(p);
+    }).join();
+    takeAll(second);
+    for (int i = 0; i < kPools; ++i) {
+        std::set<void*> distinct(second[i].begin(), second[i].end());
+        EXPECT_EQ(distinct.size(), size_t(kBlocks)) << "pool " << i;
+        // What the ended thread freed was reused: one chunk holds them all.
+        EXPECT_EQ(pools[i]->GetChunkCount(), 1u) << "pool " << i;
+    }
+}
+
+// A thread holds cached blocks of a pool that is destroyed (and another made at its address)
+// before the thread ends: the ending thread gives nothing back to either (the sanitizer reports
+// a touch of the freed chunks), and the new pool hands out its own blocks.
+TEST(CXMemoryPoolThreadTest, AThreadEndingAfterItsPoolWasDestroyed)
+{
+    alignas(CXMemoryPoolBase) unsigned char storage[sizeof(CXMemoryPoolBase)];
+    auto* pool = new (storage) CXMemoryPoolBase;
+    pool->SetSize(8192, 48);
+    std::atomic<int> step{0};
+    Deadline deadline(kTestDeadline, [&] { return "step " + std::to_string(step.load()); });
+    std::set<void*> old;
+    std::thread worker([&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 20; ++i)
+            blocks.push_back(pool->AllocateMemory(48));
+        old.insert(blocks.begin(), blocks.end());
+        for (void* p : blocks)
+            pool->FreeMemory(p);  // cached by this thread
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(WaitFor([&] { return step.load() == 1; }));
+    pool->~CXMemoryPoolBase();
+    pool = new (storage) CXMemoryPoolBase;
+    pool->SetSize(8192, 48);
+    step = 2;
+    worker.join();
+    std::set<void*> fresh;
+    for (int i = 0; i < 100; ++i) {
+        void* p = pool->AllocateMemory(48);
+        std::memset(p, 1, 48);
+        EXPECT_TRUE(fresh.insert(p).second);
+    }
     EXPECT_EQ(pool->GetChunkCount(), 1u);
     pool->~CXMemoryPoolBase();
 }

@@ -16,7 +16,8 @@
 //
 // Each thread keeps a small cache of free blocks per pool and trades them with the pool's shared
 // free list in batches, so threads allocating and freeing at once rarely meet on the pool's lock.
-// A thread's cached blocks go back to the shared list when the thread ends. FreeAll renews the
+// A thread's cached blocks go back to the shared list when the thread ends (for the main thread:
+// before static destruction); blocks it frees after that go to the shared list. FreeAll renews the
 // pool's generation, which makes every thread drop the blocks it cached before.
 class CXMemoryPoolBase {
 public:

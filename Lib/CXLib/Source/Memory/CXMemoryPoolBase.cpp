@@ -90,26 +90,50 @@ struct CXMemoryPoolThreadCache {
         return nullptr;
     }
 
-    ~CXMemoryPoolThreadCache()
-    {
-        LivePools& live = Live();
-        std::lock_guard<std::mutex> guard(live.mutex);  // holds off a pool's destruction meanwhile
-        for (Entry& e : entries) {
-            if (e.pHead == nullptr || live.generations.count(e.qwGeneration) == 0)
-                continue;
+    CXMemoryPoolThreadCache();
+    ~CXMemoryPoolThreadCache();
+};
+
+namespace {
+
+// Whether the calling thread's cache was made and whether it is gone. Plain data, so it stays
+// readable after the cache's destructor: blocks freed after that (by a later thread_local object,
+// or on the main thread during static destruction) go straight to the shared list.
+enum class CacheState : uint8_t { kNone, kAlive, kGone };
+thread_local CacheState t_CacheState = CacheState::kNone;
+
+thread_local CXMemoryPoolThreadCache t_Cache;
+
+// The calling thread's entry for pPool; null when the thread's cache is gone or full.
+CXMemoryPoolThreadCache::Entry* CacheEntry(CXMemoryPoolBase* pPool)
+{
+    if (t_CacheState == CacheState::kGone)
+        return nullptr;
+    return t_Cache.Find(pPool);
+}
+
+}  // namespace
+
+CXMemoryPoolThreadCache::CXMemoryPoolThreadCache()
+{
+    t_CacheState = CacheState::kAlive;
+}
+
+CXMemoryPoolThreadCache::~CXMemoryPoolThreadCache()
+{
+    t_CacheState = CacheState::kGone;
+    LivePools& live = Live();
+    std::lock_guard<std::mutex> guard(live.mutex);  // holds off a pool's destruction meanwhile
+    for (Entry& e : entries) {
+        if (e.pHead != nullptr && live.generations.count(e.qwGeneration) != 0) {
             void* tail = e.pHead;
             while (CXMemoryPoolBase::LinkOf(tail) != nullptr)
                 tail = CXMemoryPoolBase::LinkOf(tail);
             e.pPool->GiveChain(e.pHead, tail);
         }
+        e = Entry{};
     }
-};
-
-namespace {
-
-thread_local CXMemoryPoolThreadCache t_Cache;
-
-}  // namespace
+}
 
 CXMemoryPoolBase::CXMemoryPoolBase() : m_qwGeneration(NewGeneration()) {}
 
@@ -121,7 +145,7 @@ CXMemoryPoolBase::~CXMemoryPoolBase()
 
 void* CXMemoryPoolBase::TakeBlock()
 {
-    CXMemoryPoolThreadCache::Entry* entry = t_Cache.Find(this);
+    CXMemoryPoolThreadCache::Entry* entry = CacheEntry(this);
     if (entry == nullptr) {
         void* slot;
         {
@@ -145,7 +169,7 @@ void* CXMemoryPoolBase::TakeBlock()
 
 void CXMemoryPoolBase::GiveBlock(void* pBlock)
 {
-    CXMemoryPoolThreadCache::Entry* entry = t_Cache.Find(this);
+    CXMemoryPoolThreadCache::Entry* entry = CacheEntry(this);
     if (entry == nullptr) {
         LinkOf(pBlock) = nullptr;
         GiveChain(pBlock, pBlock);

@@ -1,0 +1,228 @@
+// Lobby dialogs that wait disabled for a server's answer, against a real peer that holds its
+// answers: each is enabled again with a message 15 s (of the device's clock) after its request,
+// the connection stays up and a late answer is still taken; a request that cannot go out leaves
+// the dialog enabled with a message at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "CDXEdit.h"
+#include "CDlgChangeTicket.h"
+#include "CDlgChargeMoney.h"
+#include "CDlgExchangeMoney.h"
+#include "CDlgMachineSelect.h"
+#include "CDlgReserveMachine.h"
+#include "CRdoMachine.h"
+#include "CWndGameChannel.h"
+#include "netclient_lobby_fixture.h"
+
+namespace {
+
+using netclient_test::Bytes;
+
+const std::string kNoAnswer = "서버의 응답이 없습니다. 잠시 후 다시 시도해 주세요.";
+const std::string kNotSent = "요청을 보내지 못했습니다. 잠시 후 다시 시도해 주세요.";
+
+// The graphics device's clock, moved by the test.
+class StepClock final : public CXGfxClock {
+public:
+    uint32_t ms = 0xFFFF0000u;  // wraps during the wait
+    uint32_t Now() override { return ms; }
+    void Sleep(uint32_t n) override { ms += n; }
+};
+
+class AnswerWaitTest : public netclient_test::NetClientLobbyTest {
+protected:
+    void SetUp() override
+    {
+        NetClientLobbyTest::SetUp();
+        s_dev->SetClock(&m_clock);
+    }
+    void TearDown() override
+    {
+        s_dev->SetClock(nullptr);
+        NetClientLobbyTest::TearDown();
+    }
+
+    // Decks 0 and 2 hold demonstration games (free for a machine), deck 1 the player's machine.
+    CWndGame* EnterLobbyWithDecks()
+    {
+        SetRow(0, 0, 0);
+        SetRow(1, 2, 42);
+        SetRow(2, 0, 0);
+        g_MachineTable.m_aRows[3].m_nIndex = -1;
+        return EnterLobby();
+    }
+
+    // Opens or sends one request of a dialog; the dialog that waits for its answer.
+    struct Case {
+        const char* name;
+        std::function<CDXWnd*(CWndGame&)> request;
+        std::string sent;  // the request's body, in hex
+    };
+    static std::vector<Case> Cases(net_test::RawPeer* peer)
+    {
+        auto next = [peer] {
+            auto body = peer ? peer->ReadFrameBody() : std::nullopt;
+            return body ? net_test::ToHex(*body) : std::string("none");
+        };
+        return {
+            {"charge",
+             [](CWndGame& lobby) -> CDXWnd* {
+                 CDlgChargeMoney* charge = lobby.GetChargeDialog();
+                 charge->Show(true);
+                 charge->GetAmountEdit()->SetText("50000");
+                 charge->GetSenderEdit()->SetText("kim");
+                 charge->OnClick(CDlgChargeMoney::kRequestId);
+                 return charge;
+             },
+             "680050c3000006006b0069006d00"},
+            {"exchange",
+             [](CWndGame& lobby) -> CDXWnd* {
+                 CDlgExchangeMoney* exchange = lobby.GetExchangeDialog();
+                 exchange->Show(true);
+                 const char* fields[] = {"10000", "bk", "12345", "lee", "010", "1234", "5678"};
+                 for (int i = 0; i < CDlgExchangeMoney::kEdits; ++i)
+                     exchange->GetEdit(i)->SetText(fields[i]);
+                 exchange->OnClick(CDlgExchangeMoney::kRequestId);
+                 return exchange;
+             },
+             "6a00102700000600"},
+            {"gift-ticket information",
+             [](CWndGame& lobby) -> CDXWnd* {
+                 lobby.GetChangeTicket()->Show(true);
+                 return lobby.GetChangeTicket();
+             },
+             "6e0000"},
+            {"gift-ticket exchange",
+             [next](CWndGame& lobby) -> CDXWnd* {
+                 CDlgChangeTicket* tickets = lobby.GetChangeTicket();
+                 tickets->Show(true);
+                 next();
+                 tickets->SetTicketInfo(0.1f, 7, 7000);  // the information answer
+                 tickets->OnClick(CDlgChangeTicket::kExchangeId);
+                 return tickets;
+             },
+             "6e000107000000"},
+            {"machine list",
+             [](CWndGame& lobby) -> CDXWnd* {
+                 lobby.GetMachineSelect()->OpenFor(0, 2);
+                 return lobby.GetMachineSelect();
+             },
+             "0a0001"},
+            {"machine",
+             [next](CWndGame& lobby) -> CDXWnd* {
+                 CDlgMachineSelect* select = lobby.GetMachineSelect();
+                 select->OpenFor(0, 2);
+                 next();
+                 // The list answer: machines 1..10, all free.
+                 CWndGameChannel* page = select->GetPage(1);
+                 page->BeginList(10);
+                 for (int n = 1; n <= 10; ++n)
+                     page->SetEntry(n, 1);
+                 page->ShowMachines(1);
+                 select->Enable(true);
+                 page->OnRadioSelect(page->GetFirstMachineId() + 6);
+                 return select;
+             },
+             "0c0002010700"},
+            {"reservation",
+             [](CWndGame& lobby) -> CDXWnd* {
+                 lobby.GetReserveMachine()->Show(true);
+                 return lobby.GetReserveMachine();
+             },
+             "7500"},
+        };
+    }
+
+    StepClock m_clock;
+};
+
+TEST_F(AnswerWaitTest, ADialogWaitingForAnAnswerIsEnabledAgainAfter15Seconds)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    auto lobbyEnter = peer.ReadFrameBody();
+    ASSERT_TRUE(lobbyEnter);
+    EXPECT_EQ(net_test::ToHex(*lobbyEnter), "6300");
+
+    for (const Case& c : Cases(&peer)) {
+        SCOPED_TRACE(c.name);
+        CDXWnd* dialog = c.request(*lobby);
+        auto body = peer.ReadFrameBody();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(net_test::ToHex(*body).substr(0, c.sent.size()), c.sent);
+        ASSERT_FALSE(dialog->IsEnabled()) << "waits for the answer";
+        m_clock.ms += 14999;
+        UpdateWidgets();
+        EXPECT_FALSE(dialog->IsEnabled()) << "still within 15 s";
+        EXPECT_FALSE(Box()->IsVisible());
+        m_clock.ms += 1;
+        UpdateWidgets();
+        EXPECT_TRUE(dialog->IsEnabled());
+        EXPECT_TRUE(dialog->IsVisible()) << "the player closes it or asks again";
+        EXPECT_TRUE(BoxShows(kNoAnswer)) << Box()->GetText();
+        EXPECT_TRUE(Client().IsConnected());
+        Box()->Show(false);
+        dialog->Show(false);
+    }
+
+    // A late answer is taken as any answer: the machine list arrives after its wait ended.
+    CDlgMachineSelect* select = lobby->GetMachineSelect();
+    select->OpenFor(0, 2);
+    EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "0a0001");
+    m_clock.ms += 15000;
+    UpdateWidgets();
+    ASSERT_TRUE(select->IsEnabled());
+    Box()->Show(false);
+    Bytes list = net_test::Hex("0b00 01 0300 010001 020000 030001");
+    ASSERT_TRUE(peer.Write(net_test::Frame(list)));
+    ASSERT_TRUE(ProcessUntil([&] { return select->GetPage(1)->GetMachineButton(1)->IsTaken(); }));
+    EXPECT_TRUE(select->IsEnabled());
+}
+
+// An answer in time ends the wait: no message follows it.
+TEST_F(AnswerWaitTest, AnAnswerInTimeEndsTheWait)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    peer.ReadFrameBody();
+    CDlgMachineSelect* select = lobby->GetMachineSelect();
+    select->OpenFor(0, 2);
+    EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "0a0001");
+    m_clock.ms += 10000;
+    UpdateWidgets();
+    ASSERT_TRUE(peer.Write(net_test::Frame(net_test::Hex("0b00 01 0100 010001"))));
+    ASSERT_TRUE(ProcessUntil([&] { return select->IsEnabled(); }));
+    UpdateWidgets();
+    EXPECT_FALSE(select->IsWaiting());
+    m_clock.ms += 10000;
+    UpdateWidgets();
+    EXPECT_FALSE(Box()->IsVisible());
+    EXPECT_TRUE(select->IsEnabled());
+}
+
+// No connection: no request goes out, and each dialog stays enabled and says so.
+TEST_F(AnswerWaitTest, ARequestThatCannotGoOutLeavesTheDialogEnabledWithAMessage)
+{
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    for (const Case& c : Cases(nullptr)) {
+        SCOPED_TRACE(c.name);
+        CDXWnd* dialog = c.request(*lobby);
+        EXPECT_TRUE(dialog->IsEnabled());
+        EXPECT_TRUE(BoxShows(kNotSent)) << Box()->GetText();
+        Box()->Show(false);
+        m_clock.ms += 15000;
+        UpdateWidgets();
+        EXPECT_FALSE(Box()->IsVisible()) << "no wait was started";
+        dialog->Show(false);
+    }
+}
+
+}  // namespace
