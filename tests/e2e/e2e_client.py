@@ -111,6 +111,39 @@ MACHINE_2_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125, 110, 100)
 EMPTY_PAGE_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125 + 5 * 115 - 10, 110, 80)
 
 
+def act_until(action, what, predicate, seconds, log, every=5.0):
+    """Repeats the action (a click, a close) until the predicate holds: one that lands while the
+    client is still busy is simply made again."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        action()
+        try:
+            wait_for(what, predicate, min(every, max(0.5, deadline - time.monotonic())))
+            return
+        except SystemExit:
+            continue
+    wait_for(what, predicate, 0.5, log)
+
+
+def select_machine(log, deck_machine_button, game, game_type, deck):
+    """Opens the machine dialog with a deck's machine button (it asks for the game's list) and
+    takes machine 2 of the first channel for that deck, until the server grants it."""
+    act_until(lambda: xdrive("click", *deck_machine_button),
+              f"the {game} machine list asked for (message 10, type {game_type})",
+              lambda: f"<- 10 MsgChannelInfoRequest: 0a 00 {game_type:02x}" in log(), 90, log)
+    wait_for("the machine list sent", lambda: f"-> 11 MsgChannelInfo: 0b 00 {game_type:02x}" in log(), 30, log)
+
+    def choose_machine():
+        xdrive("click", *channel_button(0))
+        time.sleep(0.5)
+        xdrive("click", *machine_button(1))
+
+    act_until(choose_machine, f"machine 2 of type {game_type} asked for deck {deck + 1} (message 12)",
+              lambda: f"<- 12 MsgMachineSelect: 0c 00 {deck:02x} {game_type:02x} 02 00" in log(), 60, log)
+    wait_for("the selection granted (message 13)", lambda: "-> 13 MsgMachineSelectResult: 0d 00 00" in log(), 30,
+             log)
+
+
 def machines_shown(work):
     """The page shows its machine buttons: the second one's place no longer looks like the empty page."""
     return region(work, *MACHINE_2_RECT) != region(work, *EMPTY_PAGE_RECT)

@@ -12,12 +12,11 @@ it closes the client's window and expects a clean end.
 import os
 import re
 import sys
-import time
 
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import channel_button, full_screen_shot, machine_button, run_in_lobby, wait_for, xdrive  # noqa: E402
+from e2e_client import act_until, full_screen_shot, run_in_lobby, select_machine, wait_for, xdrive  # noqa: E402
 
 # Layout pixels (the client runs full screen at 1920x1080). Deck 4 is the small slot at x 1538
 # (382x698); its machine, insert and auto-play buttons (120x56) stand along its bottom edge.
@@ -55,36 +54,10 @@ def accepted(message_id, name):
     return f"-> {message_id} {name}: {message_id:02x} 00 {KEY} 01"
 
 
-def act_until(action, what, predicate, seconds, log, every=5.0):
-    """Repeats the action (a click, a close) until the predicate holds: one that lands while the
-    client is still busy is simply made again."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        action()
-        try:
-            wait_for(what, predicate, min(every, max(0.5, deadline - time.monotonic())))
-            return
-        except SystemExit:
-            continue
-    wait_for(what, predicate, 0.5, log)
-
-
 def play(session):
     log = session.log
     # Deck 4's machine button opens the dialog on the Pelagorn tab, which asks for its list.
-    act_until(lambda: xdrive("click", *MACHINE_BUTTON), "the Pelagorn machine list asked for (message 10, type 3)",
-              lambda: "<- 10 MsgChannelInfoRequest: 0a 00 03" in log(), 90, log)
-    wait_for("the machine list sent", lambda: "-> 11 MsgChannelInfo: 0b 00 03" in log(), 30, log)
-
-    def choose_machine():
-        xdrive("click", *channel_button(0))
-        time.sleep(0.5)
-        xdrive("click", *machine_button(1))
-
-    act_until(choose_machine, "machine 2 of type 3 asked for deck 4 (message 12)",
-              lambda: "<- 12 MsgMachineSelect: 0c 00 03 03 02 00" in log(), 60, log)
-    wait_for("the selection granted (message 13)", lambda: "-> 13 MsgMachineSelectResult: 0d 00 00" in log(), 30,
-             log)
+    select_machine(log, MACHINE_BUTTON, "Pelagorn", 3, 3)
     wait_for("the Pelagorn game entering machine 2 (message 34)",
              lambda: request(34, "MsgPelagornEnter") in log(), 120, log)
     wait_for("the enter answer (message 34)", lambda: f"-> 34 MsgPelagornEnter: 22 00 {KEY}" in log(), 30, log)

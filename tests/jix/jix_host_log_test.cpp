@@ -2,6 +2,8 @@
 // and the coin-in request, one at a time unless forced.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CJix.h"
 #include "CXFileLoad.h"
 #include "CXGfxDevice.h"
@@ -12,19 +14,27 @@
 
 namespace {
 
-TEST(JixHostLog, AMissingTargetIsLoggedUnderTheGamesFileAndLine)
+// Starts the game, which fails on a render target: one error record, written to the debug output
+// under the game's source line, and nothing after it.
+void ExpectTargetFailureLoggedAt(CJix& jix, int line)
 {
-    ASSERT_EQ(g_pGfxDevice, nullptr) << "no graphics device: the landscape target cannot be made";
     ErrorLogCapture errors;
     testing::internal::CaptureStderr();
-    CJix jix(nullptr, 1, true);
     const bool ok = jix.Initialize(nullptr, false);
     const std::string debug = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
     EXPECT_EQ(errors.Count("-[CJix::CreateTarget] : m_pTarget create fail.\r\n"), 1)
         << errors.Text();
-    EXPECT_NE(debug.find("source_jix\\CJix(33) : "), std::string::npos) << debug;
-    EXPECT_EQ(errors.Count("create fail."), 1) << "the first failure ends the routine";
+    const std::string where = "source_jix\\CJix(" + std::to_string(line) + ") : ";
+    EXPECT_NE(debug.find(where), std::string::npos) << debug;
+    EXPECT_EQ(errors.Count("fail."), 1) << "the first failure ends the routine";
+}
+
+TEST(JixHostLog, AMissingTargetIsLoggedUnderTheGamesFileAndLine)
+{
+    ASSERT_EQ(g_pGfxDevice, nullptr) << "no graphics device: the landscape target cannot be made";
+    CJix jix(nullptr, 1, true);
+    ExpectTargetFailureLoggedAt(jix, 33);
 }
 
 // The device's own drawing, except that the GPU refuses render targets once `left` are made.
@@ -53,16 +63,8 @@ TEST(JixHostLog, ARefusedPortraitTargetIsLoggedUnderItsLine)
     sink.left = 1;
     device->SetSink(&sink);
     {
-        ErrorLogCapture errors;
-        testing::internal::CaptureStderr();
         CJix jix(nullptr, 1, true);
-        const bool ok = jix.Initialize(nullptr, false);
-        const std::string debug = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(errors.Count("-[CJix::CreateTarget] : m_pTarget create fail.\r\n"), 1)
-            << errors.Text();
-        EXPECT_NE(debug.find("source_jix\\CJix(57) : "), std::string::npos) << debug;
-        EXPECT_EQ(errors.Count("fail."), 1) << "the first failure ends the routine";
+        ExpectTargetFailureLoggedAt(jix, 57);
         EXPECT_NE(jix.m_pTarget, nullptr) << "the landscape target stays for the release";
     }
     device->SetSink(own);

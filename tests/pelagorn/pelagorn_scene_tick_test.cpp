@@ -25,6 +25,24 @@ protected:
         CXAutoLock lock(Scene().m_WriteQueue);
         return Scene().m_WriteQueue.m_Data.GetCount();
     }
+    // Ticks 5 ms apart, gathering what the game writes to the board into `received`, until the
+    // condition holds (false after `ticks` ticks).
+    template <class Condition>
+    bool TickReading(platform::SerialPort& board, std::string& received, Condition done,
+                     int ticks = 400)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            Tick();
+            char buffer[64];
+            const int64_t n = board.Read(buffer, sizeof buffer);
+            if (n > 0)
+                received.append(buffer, size_t(n));
+            if (done())
+                return true;
+            platform::SleepMs(5);
+        }
+        return false;
+    }
 };
 
 }  // namespace
@@ -199,15 +217,9 @@ TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
     EXPECT_EQ(newestSendCount(), 1);
     // The command is due after its delay of game time; the board echoes it.
     std::string received;
-    for (int i = 0; i < 200 && received.find("g001\r") == std::string::npos; ++i) {
-        Tick();
-        char buffer[64];
-        const int64_t n = board.Read(buffer, sizeof buffer);
-        if (n > 0)
-            received.append(buffer, size_t(n));
-        platform::SleepMs(5);
-    }
-    ASSERT_NE(received.find("g001\r"), std::string::npos) << received;
+    ASSERT_TRUE(TickReading(
+        board, received, [&] { return received.find("g001\r") != std::string::npos; }, 200))
+        << received;
     ASSERT_EQ(board.Write("g001\r", 5), 5);
     bool saved = false;
     for (int i = 0; i < 400 && !saved; ++i) {
@@ -230,20 +242,7 @@ TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
     ASSERT_TRUE(s.AttachPort(platform::OpenSerialPort(pty->strLinePath, 9600)));
     ASSERT_TRUE(s.StartThread());
     std::string received;
-    // Ticks (reading what the game writes to the board) until the condition holds.
-    const auto tickUntil = [&](auto&& done) {
-        for (int i = 0; i < 400; ++i) {
-            Tick();
-            char buffer[64];
-            const int64_t n = board.Read(buffer, sizeof buffer);
-            if (n > 0)
-                received.append(buffer, size_t(n));
-            if (done())
-                return true;
-            platform::SleepMs(5);
-        }
-        return false;
-    };
+    const auto tickUntil = [&](auto&& done) { return TickReading(board, received, done); };
 
     // A board error with nothing owed: the error window plays until the board clears the error.
     ASSERT_EQ(board.Write("er12\r", 5), 5);

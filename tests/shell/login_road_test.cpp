@@ -22,7 +22,7 @@
 #include "CXSoundMgr.h"
 #include "DevServer.h"
 #include "ServerList.h"
-#include "app/shell_fixture.h"
+#include "login_fixture.h"
 #include "platform/clock.h"
 #include "support/hex.h"
 #include "support/sound_format.h"
@@ -43,23 +43,8 @@ uint16_t DeadPort()
     return acceptor.local_endpoint().port();
 }
 
-class LoginRoadTest : public ShellTest {
+class LoginRoadTest : public LoginFixture {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        m_save = std::make_unique<TempFolder>("logintest");
-        CWndLoginPanel::SetSaveFolder(m_save->Slashed());
-        m_previousCreator = SetNetClientCreator(CreateProgramNetClient);
-    }
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        SetNetClientCreator(m_previousCreator);
-        CWndLoginPanel::SetSaveFolder(std::string());
-        CWndLoginPanel::SetServerPort(HiNetworkClient::kDefaultPort);
-    }
-
     // The login screen on server `index` of the unrotated list, with the two texts typed.
     CWndLoginPanel* OpenLogin(int index, const char* id = "user", const char* password = "pw")
     {
@@ -95,8 +80,6 @@ protected:
         return done();
     }
 
-    std::unique_ptr<TempFolder> m_save;
-    NetClientCreator m_previousCreator = nullptr;
     int m_index = 0;
 };
 

@@ -14,7 +14,7 @@
 #include "CWndLoginPanel.h"
 #include "DevServer.h"
 #include "ServerList.h"
-#include "app/shell_fixture.h"
+#include "login_fixture.h"
 #include "platform/clock.h"
 #include "support/hex.h"
 #include "support/temp_folder.h"
@@ -25,23 +25,8 @@ using namespace std::chrono_literals;
 using devserver::Bytes;
 using test_support::Hex;
 
-class TypedFastTest : public ShellTest {
+class TypedFastTest : public LoginFixture {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        m_save = std::make_unique<TempFolder>("typedfast");
-        CWndLoginPanel::SetSaveFolder(m_save->Slashed());
-        m_previousCreator = SetNetClientCreator(CreateProgramNetClient);
-    }
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        SetNetClientCreator(m_previousCreator);
-        CWndLoginPanel::SetSaveFolder(std::string());
-        CWndLoginPanel::SetServerPort(HiNetworkClient::kDefaultPort);
-    }
-
     // The login screen on the first server of the unrotated list, served on `port`.
     static CWndLoginPanel* OpenLogin(uint16_t port)
     {
@@ -64,9 +49,6 @@ protected:
         }
         return done();
     }
-
-    std::unique_ptr<TempFolder> m_save;
-    NetClientCreator m_previousCreator = nullptr;
 };
 
 TEST_F(TypedFastTest, LoginAndAChatLineTypedInOneFrameReachTheServerWhole)
