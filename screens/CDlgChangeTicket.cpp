@@ -64,26 +64,20 @@ void CDlgChangeTicket::SetTicketInfo(float rate, uint32_t count, uint32_t amount
 
 bool CDlgChangeTicket::SendExchange()
 {
-    return m_Wait.Start(g_NetClient && g_NetClient->ReqGiftTicketExchange(m_dwCount));
-}
-
-int CDlgChangeTicket::OnUpdate(float seconds)
-{
-    m_Wait.Check();
-    return CDXDialog::OnUpdate(seconds);
+    return WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketExchange(m_dwCount));
 }
 
 void CDlgChangeTicket::Show(bool show)
 {
     const bool opening = show && !m_bVisible;
-    CDXDialog::Show(show);
+    CDlgAnswerWait::Show(show);
     if (!opening)
         return;
     for (CDXLabel* label : {m_pRate, m_pCount, m_pAmount})
         if (label)
             label->SetText("");
     m_dwCount = 0;
-    m_Wait.Start(g_NetClient && g_NetClient->ReqGiftTicketInfo());
+    WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketInfo());
 }
 
 void CDlgChangeTicket::OnClick(int id)

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
-#include "AnswerWait.h"
-#include "CDXDialog.h"
+#include "CDlgAnswerWait.h"
 
 class CDXLabel;
 
-class CDlgChangeTicket : public CDXDialog {
+class CDlgChangeTicket : public CDlgAnswerWait {
 public:
     static constexpr int kId = 467;
     static constexpr int kRateId = 468;
@@ -19,7 +18,7 @@ public:
     static constexpr int kCloseId = 471;
     static constexpr int kExchangeId = 472;
 
-    CDlgChangeTicket() : m_Wait(*this, "상품권 교환") {}
+    CDlgChangeTicket() : CDlgAnswerWait("상품권 교환") {}
     ~CDlgChangeTicket() override = default;
 
     // Background set 69, centred, hidden.
@@ -34,9 +33,6 @@ public:
     // the answer disabled (a message when the request could not be sent).
     void Show(bool show) override;
     void OnClick(int id) override;
-    // Enabled again with a message when no answer came within 15 s.
-    int OnUpdate(float seconds) override;
-    bool IsWaiting() const { return m_Wait.IsWaiting(); }
 
     uint32_t GetCount() const { return m_dwCount; }
     CDXLabel* GetRateLabel() const { return m_pRate; }
@@ -48,5 +44,4 @@ private:
     CDXLabel* m_pRate = nullptr;
     CDXLabel* m_pCount = nullptr;
     CDXLabel* m_pAmount = nullptr;
-    AnswerWait m_Wait;
 };

@@ -114,12 +114,6 @@ void CDlgMachineSelect::ChooseType(int32_t nGameType)
     WaitForAnswer(g_NetClient && g_NetClient->ReqChannelInfo(static_cast<uint8_t>(nGameType)));
 }
 
-int CDlgMachineSelect::OnUpdate(float seconds)
-{
-    m_Wait.Check();
-    return CDXDialog::OnUpdate(seconds);
-}
-
 void CDlgMachineSelect::OnRadioSelect(int id)
 {
     for (const TabRow& row : kTabs)

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
-#include "AnswerWait.h"
-#include "CDXDialog.h"
+#include "CDlgAnswerWait.h"
 
 class CDXButton;
 class CDXRadioButton;
 class CWndGameChannel;
 
-class CDlgMachineSelect : public CDXDialog {
+class CDlgMachineSelect : public CDlgAnswerWait {
 public:
     static constexpr int kId = 83;
     static constexpr int kCancelId = 84;
@@ -20,6 +19,8 @@ public:
     static constexpr int kLastGroupId = 92;
     static constexpr int kPageY = 75;
     static constexpr int kPageHeight = 713;
+
+    CDlgMachineSelect() : CDlgAnswerWait("기계선택") {}
 
     // Background slot 35 (one image per background state); hidden.
     bool Create(CDXWnd* parent);
@@ -31,12 +32,6 @@ public:
 
     void OnRadioSelect(int id) override;
     void OnClick(int id) override;
-    // Enabled again with a message when no answer came within 15 s.
-    int OnUpdate(float seconds) override;
-    // After a request of the dialog: disabled until the answer when sent, else a message.
-    // Returns bSent.
-    bool WaitForAnswer(bool bSent) { return m_Wait.Start(bSent); }
-    bool IsWaiting() const { return m_Wait.IsWaiting(); }
 
     int32_t GetGameType() const { return m_nGameType; }
     int32_t GetDeck() const { return m_nDeck; }
@@ -54,5 +49,4 @@ private:
     CWndGameChannel* m_pPages[4] = {};
     CDXRadioButton* m_pTabs[4] = {};  // by type - 1
     CDXButton* m_pCancel = nullptr;
-    AnswerWait m_Wait{*this, "기계선택"};
 };

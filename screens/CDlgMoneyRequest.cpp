@@ -6,13 +6,7 @@ bool CDlgMoneyRequest::SendRequest()
 {
     if (!CheckInput())
         return false;
-    return m_Wait.Start(Send());
-}
-
-int CDlgMoneyRequest::OnUpdate(float seconds)
-{
-    m_Wait.Check();
-    return CDXDialog::OnUpdate(seconds);
+    return WaitForAnswer(Send());
 }
 
 void CDlgMoneyRequest::OnShow(bool show)

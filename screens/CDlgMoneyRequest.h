@@ -4,12 +4,11 @@
 
 #include <vector>
 
-#include "AnswerWait.h"
-#include "CDXDialog.h"
+#include "CDlgAnswerWait.h"
 
 class CDXEdit;
 
-class CDlgMoneyRequest : public CDXDialog {
+class CDlgMoneyRequest : public CDlgAnswerWait {
 public:
     // True when every field passes; otherwise the message box names the first fault and the focus
     // goes back to its edit when it is closed.
@@ -17,19 +16,16 @@ public:
     // Checks and sends; disabled once the request is out, a message when it could not go out.
     // True when sent.
     bool SendRequest();
-    bool IsWaiting() const { return m_Wait.IsWaiting(); }
 
     // Shown: enabled, every edit emptied, the focus in the first.
     void OnShow(bool show) override;
     // The request button checks and sends; the close button hides the dialog.
     void OnClick(int id) override;
-    // Enabled again with a message when no answer came within 15 s.
-    int OnUpdate(float seconds) override;
 
 protected:
     // pszTitle: the title of the dialog's messages.
     CDlgMoneyRequest(int requestId, int closeId, const char* pszTitle)
-        : m_nRequestId(requestId), m_nCloseId(closeId), m_Wait(*this, pszTitle)
+        : CDlgAnswerWait(pszTitle), m_nRequestId(requestId), m_nCloseId(closeId)
     {}
 
     // Sends the checked input; true when the request went out.
@@ -40,5 +36,4 @@ protected:
 private:
     int m_nRequestId;
     int m_nCloseId;
-    AnswerWait m_Wait;
 };

@@ -87,7 +87,7 @@ uint32_t CDlgReserveMachine::GetMachineColour(int32_t nDeck) const
 
 void CDlgReserveMachine::Show(bool show)
 {
-    CDXDialog::Show(show);
+    CDlgAnswerWait::Show(show);
     if (!show || !m_bVisible)
         return;
     if (m_pHours)
@@ -97,13 +97,7 @@ void CDlgReserveMachine::Show(bool show)
         if (m_pChecks[k])
             m_pChecks[k]->SetChecked(false);
     }
-    m_Wait.Start(g_NetClient && g_NetClient->ReqReserveStatus());
-}
-
-int CDlgReserveMachine::OnUpdate(float seconds)
-{
-    m_Wait.Check();
-    return CDXDialog::OnUpdate(seconds);
+    WaitForAnswer(g_NetClient && g_NetClient->ReqReserveStatus());
 }
 
 void CDlgReserveMachine::RefreshDecks()
@@ -195,7 +189,7 @@ void CDlgReserveMachine::OnLayout()
 {
     for (CTextTexture& text : m_MachineTexts)
         text.Render();
-    CDXDialog::OnLayout();
+    CDlgAnswerWait::OnLayout();
 }
 
 int CDlgReserveMachine::OnDraw()

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
-#include "AnswerWait.h"
-#include "CDXDialog.h"
+#include "CDlgAnswerWait.h"
 #include "CTextTexture.h"
 
 class CDXButton;
 class CDXEdit;
 class CDXRadioButton;
 
-class CDlgReserveMachine : public CDXDialog {
+class CDlgReserveMachine : public CDlgAnswerWait {
 public:
     static constexpr int kId = 438;
     static constexpr int kHoursEditId = 439;
@@ -23,15 +22,14 @@ public:
     static constexpr int kFirstCheckId = 442;  // + deck index
     static constexpr int32_t kDefaultMaxHours = 24;
 
+    CDlgReserveMachine() : CDlgAnswerWait("기계예약") {}
+
     // Background slot 62; hidden.
     bool Create(CDXWnd* parent);
 
     // Shown: edit, machine texts and ticks emptied; disabled until the server's answer (a message
     // when the request could not be sent).
     void Show(bool show) override;
-    // Enabled again with a message when no answer came within 15 s.
-    int OnUpdate(float seconds) override;
-    bool IsWaiting() const { return m_Wait.IsWaiting(); }
     void OnClick(int id) override;
     int OnKeyDown(int key) override;
     void OnLayout() override;
@@ -59,5 +57,4 @@ private:
     CTextTexture m_MachineTexts[4];
     uint32_t m_dwMachineColours[4] = {};
     CDXRadioButton* m_pChecks[4] = {};
-    AnswerWait m_Wait{*this, "기계예약"};
 };
