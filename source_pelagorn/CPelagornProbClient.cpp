@@ -127,7 +127,11 @@ void CPelagornProbClient::ScheduleResend(const char* pszWhat, uint8_t& bRetry, u
         CX_LOG_ERROR("CPelagornProbClient::ScheduleResend",
                      "%s refused after %d resends; no further request. [%d:%d]", pszWhat, byResends,
                      m_iKind, m_iMachine);
-        Reenter();
+        // A machine entered again that gives up before it finished a spin has not come back.
+        if (m_bReentered)
+            LoseMachine("the machine entered again gave up again");
+        else
+            Reenter();
         return;
     }
     ++byResends;
@@ -218,6 +222,7 @@ void CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
             return;
         }
         m_bReenterPending = 0;
+        m_bReentered = 1;
         RestartCycle();
         CX_LOG_SYSTEM("CPelagornProbClient::OnEnter", "machine state taken again. [%d:%d]", m_iKind,
                       m_iMachine);
@@ -338,6 +343,7 @@ void CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinCycleOpen = 0;
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
+        m_bReentered = 0;
         if (m_pHost && record.bComplete)
             m_pHost->ApplyGameFin(record);
         return;

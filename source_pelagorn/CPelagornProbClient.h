@@ -13,6 +13,8 @@
 // again (34) to take its state anew. While that answer is awaited no spin, coin drop or coin-in
 // goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request or no
 // answer within kReenterWaitMs loses the machine: the game tells the player and may be changed.
+// A machine entered again that gives up once more before a cycle ends with an accepted 43 is
+// lost too, so a server that keeps refusing never holds the player in a loop of re-enters.
 
 #include <cstdint>
 
@@ -106,6 +108,8 @@ public:
     // state could not be taken again.
     uint8_t m_bReenterPending = 0;
     uint8_t m_bMachineLost = 0;
+    // Entered again after a give-up, and no cycle finished since.
+    uint8_t m_bReentered = 0;
     uint32_t m_dwReenterStamp = 0;
     uint32_t m_dwSpinEndRetryStamp = 0;
     uint32_t m_dwGameFinRetryStamp = 0;

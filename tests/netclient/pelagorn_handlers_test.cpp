@@ -367,6 +367,50 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTh
     ReleaseNetClient();
 }
 
+TEST_F(PelagornHandlersTest, AMachineEnteredAgainThatGivesUpBeforeFinishingASpinIsLost)
+{
+    m_game->SetAutoPlay(true);
+    Client().Deliver(m_answers.Enter(5000));
+    // The spin end (40) refused four times: the machine is asked for again and comes back.
+    m_sender.sent.clear();
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    for (int refusal = 1; refusal <= 4; ++refusal) {
+        Client().Deliver(m_answers.SpinEnd(false));
+        AfterRetryDelay();
+    }
+    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    Client().Deliver(m_answers.Enter(4000));
+    ASSERT_FALSE(Link().IsHalted());
+
+    // Its next cycle never ends either: the game finish (43) refused four times. The machine is
+    // not asked for a second time; the player is told and may change it.
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    Client().Deliver(m_answers.SpinEnd(true));
+    ASSERT_TRUE(Link().RequestGameFin());
+    for (int refusal = 1; refusal <= 4; ++refusal) {
+        Client().Deliver(m_answers.GameFin(false, 0));
+        AfterRetryDelay();
+    }
+    EXPECT_EQ(m_sender.Count(R::GameFin), 4);
+    EXPECT_EQ(m_sender.Count(R::Enter), 1) << "one re-enter, not a loop of them";
+    EXPECT_EQ(Link().m_bMachineLost, 1);
+    EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
+    EXPECT_EQ(m_game->m_bAutoPlay, 0);
+    EXPECT_TRUE(m_game->IsOutOfCredit());
+
+    // A complete answer 34 arriving after that leaves the machine lost: nothing more goes out.
+    Client().Deliver(m_answers.Enter(4000));
+    const size_t sent = m_sender.sent.size();
+    for (int i = 0; i < 20; ++i)
+        AfterRetryDelay();
+    EXPECT_FALSE(Link().RequestSpinData());
+    EXPECT_FALSE(m_game->RequestCoinIn(false));
+    EXPECT_TRUE(m_game->IsOutOfCredit());
+    EXPECT_EQ(m_sender.sent.size(), sent);
+}
+
 TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMachine)
 {
     struct Case {
@@ -382,11 +426,15 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A fresh machine: a re-enter answered.
+        // A fresh machine: a re-enter answered, and a cycle finished since.
         Link().m_bMachineLost = 0;
         Link().m_bReenterPending = 1;
         Client().Deliver(m_answers.Enter(3000));
         Box()->Show(false);
+        OpenCycle();
+        Client().Deliver(m_answers.ResultRefused());
+        Client().Deliver(m_answers.SpinEnd(true));
+        FinishCycle();
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
         for (int refusal = 1; refusal <= 3; ++refusal) {
