@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "CXAutoLock.h"
@@ -25,6 +26,17 @@ protected:
         CXAutoLock lock(Scene().m_WriteQueue);
         return Scene().m_WriteQueue.m_Data.GetCount();
     }
+    // Attaches the scene's port to a pseudo-terminal and returns its far end, the board (null,
+    // with a failure, when none could be opened).
+    platform::SerialPort* AttachBoard()
+    {
+        m_pty = platform::OpenPseudoTerminal();
+        if (!m_pty || !Scene().AttachPort(platform::OpenSerialPort(m_pty->strLinePath, 9600))) {
+            ADD_FAILURE() << "no pseudo-terminal for the board";
+            return nullptr;
+        }
+        return m_pty->pFarEnd.get();
+    }
     // Ticks 5 ms apart, gathering what the game writes to the board into `received`, until the
     // condition holds (false after `ticks` ticks).
     template <class Condition>
@@ -43,6 +55,8 @@ protected:
         }
         return false;
     }
+
+    std::optional<platform::PseudoTerminal> m_pty;
 };
 
 }  // namespace
@@ -127,12 +141,10 @@ TEST_F(PelagornTick, CabinetCreditReachesCreditAndInputMoney)
 
 TEST_F(PelagornTick, ResumedGiftOutIsSentWhenTheCountsMatch)
 {
-    auto pty = platform::OpenPseudoTerminal();
-    ASSERT_TRUE(pty.has_value());
     MakeGame();
     EnterGame();
     CXSceneGAME& s = Scene();
-    ASSERT_TRUE(s.AttachPort(platform::OpenSerialPort(pty->strLinePath, 9600)));
+    ASSERT_NE(AttachBoard(), nullptr);
 
     struct Case {
         const char* name;
@@ -195,9 +207,6 @@ TEST_F(PelagornTick, ResumedGiftOutIsSentWhenTheCountsMatch)
 
 TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
 {
-    auto pty = platform::OpenPseudoTerminal();
-    ASSERT_TRUE(pty.has_value());
-    platform::SerialPort& board = *pty->pFarEnd;
     MakeGame();
     EnterGame();
     CXSceneGAME& s = Scene();
@@ -210,7 +219,9 @@ TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
         return newest.HasKey("GIFT_SEND_COUNT") ? newest.GetValue("GIFT_SEND_COUNT").ToInteger()
                                                 : -1;
     };
-    ASSERT_TRUE(s.AttachPort(platform::OpenSerialPort(pty->strLinePath, 9600)));
+    platform::SerialPort* pBoard = AttachBoard();
+    ASSERT_NE(pBoard, nullptr);
+    platform::SerialPort& board = *pBoard;
     ASSERT_TRUE(s.StartThread());
 
     s.SendGiftOut(1);
@@ -233,13 +244,12 @@ TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
 
 TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
 {
-    auto pty = platform::OpenPseudoTerminal();
-    ASSERT_TRUE(pty.has_value());
-    platform::SerialPort& board = *pty->pFarEnd;
     MakeGame();
     EnterGame();
     CXSceneGAME& s = Scene();
-    ASSERT_TRUE(s.AttachPort(platform::OpenSerialPort(pty->strLinePath, 9600)));
+    platform::SerialPort* pBoard = AttachBoard();
+    ASSERT_NE(pBoard, nullptr);
+    platform::SerialPort& board = *pBoard;
     ASSERT_TRUE(s.StartThread());
     std::string received;
     const auto tickUntil = [&](auto&& done) { return TickReading(board, received, done); };
