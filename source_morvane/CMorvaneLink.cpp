@@ -99,14 +99,27 @@ bool CMorvaneLink::ReqPerformanceEnd()
 void CMorvaneLink::OnAnsPerformanceValue(uint32_t index, int32_t value, int32_t flag,
                                          int32_t amount)
 {
-    m_byValueReq = 0;
+    if (!TakeValueAnswer("CMorvaneLink::OnAnsPerformanceValue"))
+        return;
     m_pHost->AnsPerformanceValue(index, value, flag, amount);
 }
 
 void CMorvaneLink::OnAnsPerformanceRefused()
 {
-    m_byValueReq = 0;
+    if (!TakeValueAnswer("CMorvaneLink::OnAnsPerformanceRefused"))
+        return;
     m_pHost->AnsPerformanceRefused();
+}
+
+bool CMorvaneLink::TakeValueAnswer(const char* function)
+{
+    // A card nobody asked for would change the win and the score though no card was played.
+    if (!m_byValueReq) {
+        CX_LOG_ERROR(function, "double-up card nobody asked for ignored");
+        return false;
+    }
+    m_byValueReq = 0;
+    return true;
 }
 
 void CMorvaneLink::RefreshMachine()
@@ -199,6 +212,12 @@ void CMorvaneLink::OnAnsTicketOut(bool ok)
 
 void CMorvaneLink::OnAnsGameFin(bool ok)
 {
+    // A finish nobody asked for would end a spin the reels still run: the game would ask for
+    // another spin's data inside the same cycle.
+    if (!finReq) {
+        CX_LOG_ERROR("CMorvaneLink::OnAnsGameFin", "game fin nobody asked for ignored");
+        return;
+    }
     finReq = 0;
     if (ok) {
         SpinDataRecved = 0;

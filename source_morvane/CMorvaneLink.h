@@ -58,7 +58,8 @@ public:
     void OnAnsEnter(const uint8_t* record, size_t size);
     // accepted: the answer's code was 0 (only then was money inserted).
     void OnAnsCoinIn(bool accepted);
-    // Both clear the value-request byte before the game takes the answer.
+    // Both clear the value-request byte before the game takes the answer; an answer while no
+    // card was asked for is logged and ignored.
     void OnAnsPerformanceValue(uint32_t index, int32_t value, int32_t flag, int32_t amount);
     void OnAnsPerformanceRefused();
     // Clears the spin-data request (the answer came, granted or not); `record` is null for a
@@ -66,10 +67,13 @@ public:
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
     void OnAnsSpinEnd(bool ok);
     void OnAnsTicketOut(bool ok);
+    // An answer while no game finish was asked for is logged and ignored.
     void OnAnsGameFin(bool ok);
 
 private:
     bool Send(uint16_t request);
+    // Clears the value-request byte; false (logged) when no card was asked for.
+    bool TakeValueAnswer(const char* function);
 
     CMorvaneLinkHost* m_pHost;
     CMorvaneSender* m_pSender = nullptr;  // borrowed; null sends nothing

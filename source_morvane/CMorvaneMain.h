@@ -115,6 +115,8 @@ public:
     // One count-up step; false once nothing is pending.
     bool CountUpWin();
     void DrawWinCaption();
+    // Whether the record has a win to present: a row win, a free mark or a caption cue.
+    bool ShowsWin() const;
     // One step of the win presentation.
     void RunWinPresentation();
     // The state the presentation enters once its evaluation has run its length.

@@ -93,13 +93,16 @@ int32_t CMorvaneMain::ChooseWinState() const
     return 50;
 }
 
+bool CMorvaneMain::ShowsWin() const
+{
+    return m_Rec.Win[0] > 0 || m_Rec.Win[1] > 0 || m_Rec.Win[2] > 0 || m_Rec.Free[0] > 0 ||
+           m_Rec.Free[1] > 0 || m_Rec.Free[2] > 0 || m_Rec.CaptionCue > 0;
+}
+
 void CMorvaneMain::RunWinPresentation()
 {
     const int32_t v = SpinStepValue;
-    const bool anyWin = m_Rec.Win[0] > 0 || m_Rec.Win[1] > 0 || m_Rec.Win[2] > 0 ||
-                        m_Rec.Free[0] > 0 || m_Rec.Free[1] > 0 || m_Rec.Free[2] > 0 ||
-                        m_Rec.CaptionCue > 0;
-    if (!anyWin || !m_bySpinInProgress || m_byPresentDone)
+    if (!ShowsWin() || !m_bySpinInProgress || m_byPresentDone)
         return;
     // A spin that ends a fever is presented too: its fever end runs once the win is counted.
     if (ReelSettle[3] < m_nSettleWait)

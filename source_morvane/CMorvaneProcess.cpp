@@ -245,7 +245,10 @@ void CMorvaneMain::ReshowStoppedReels(bool pastRun)
 
 void CMorvaneMain::RunFeverOrEndGame(int32_t v, bool pastRun)
 {
-    const bool settled = m_nEndCount2 > 50 || (SpinStep == 360 - v && m_nWinAmount == 0 && pastRun);
+    // A win amount that no row shows has no presentation to count it out: the reels' rest is
+    // enough then.
+    const bool winLeft = m_nWinAmount != 0 && ShowsWin();
+    const bool settled = m_nEndCount2 > 50 || (SpinStep == 360 - v && !winLeft && pastRun);
     if (m_bySpinInProgress && FeverEndDue == 1 && settled) {
         if (m_Rec.FeverDrawMode == 1 || m_nCurtainFlag == 1)
             FeverEndCurtain();

@@ -47,6 +47,10 @@ protected:
     {
         m_Main.GetLink().OnAnsPerformanceValue(index, value, flag, int32_t(amount));
     }
+    void OnMorvanePerformanceRefused(int32_t, int32_t) override
+    {
+        m_Main.GetLink().OnAnsPerformanceRefused();
+    }
 
 private:
     CMorvaneMain& m_Main;

@@ -151,6 +151,142 @@ TEST(MorvaneServerAnswersTest, EveryMachineGoesOnAfterFeverRecordsAndStrayGrants
     }
 }
 
+// A fever start or end whose record carries a win amount that no row shows (nothing to present
+// and count out): the fever sequence runs once the reels rest and the machine goes on.
+TEST(MorvaneServerAnswersTest, FeverRecordWithAWinOnNoRowRunsItsSequence)
+{
+    struct Case {
+        int32_t feverTime, feverStop, amount;
+    };
+    const Case cases[] = {{1, 0, 1000}, {0, 1, 1000}, {1, 0, -5}, {0, 1, -5}};
+    for (uint8_t kind : kKinds) {
+        for (const Case& c : cases) {
+            const std::string what = "fever " + std::to_string(c.feverTime) + "/" +
+                                     std::to_string(c.feverStop) + ", amount " +
+                                     std::to_string(c.amount) + ", kind " + std::to_string(kind);
+            CMorvaneSpinData record = WithFlags(0, c.feverTime, c.feverStop);
+            record.nWinAmount = c.amount;
+            Player p({record, Plain(), Plain()}, kind);
+            bool stones = false;
+            ASSERT_TRUE(p.RunUntil(
+                [&] {
+                    stones |= !p.Drawn(S::Stones).empty();
+                    return Count(p.sender.m_Sent, MorvaneRequest::GameFin) == 3;
+                },
+                20000))
+                << what << ": stuck at spin step " << p.main.SpinStep;
+            EXPECT_TRUE(stones) << what;
+            EXPECT_EQ(Count(p.sender.m_Sent, MorvaneRequest::SpinData), 3) << what;
+            EXPECT_EQ(Count(p.sender.m_Sent, MorvaneRequest::SpinEnd), 3) << what;
+        }
+    }
+}
+
+// Answers the game did not ask for, at each point of a cycle: a spin grant (25), a double-up card
+// or its refusal (30), a game finish (33). Each is logged and changes nothing: the score stays the
+// server's, and the machine plays its three cycles with each request sent once per cycle.
+TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
+{
+    enum class At { BeforeFirstSpin, ReelsRun, FeverReelsRest, CountUp, DoubleUp, AfterFinish };
+    enum class Answer { Grant, Card, RefusedCard, Finish };
+    struct Stray {
+        Answer answer;
+        const char* logged;
+    };
+    const Stray strays[] = {
+        {Answer::Grant, "spin data nobody asked for ignored"},
+        {Answer::Card, "double-up card nobody asked for ignored"},
+        {Answer::RefusedCard, "double-up card nobody asked for ignored"},
+        {Answer::Finish, "game fin nobody asked for ignored"},
+    };
+    const At moments[] = {At::BeforeFirstSpin, At::ReelsRun, At::FeverReelsRest,
+                          At::CountUp,         At::DoubleUp, At::AfterFinish};
+    for (const At at : moments) {
+        for (const Stray& stray : strays) {
+            const std::string what = "moment " + std::to_string(int(at)) + ", answer " +
+                                     std::to_string(int(stray.answer));
+            CMorvaneSpinData first = Plain();
+            if (at == At::FeverReelsRest)
+                first = WithFlags(0, 1, 0);
+            if (at == At::CountUp)
+                first = Plain(4000);
+            if (at == At::DoubleUp) {
+                first = Plain(300);
+                first.PerformanceCue = 300;
+            }
+            ErrorLogCapture log;
+            Player p({first, Plain(), Plain()});
+            p.cards = {true};
+            auto deliver = [&] {
+                Body b = p.Head(stray.answer == Answer::Grant    ? 25
+                                : stray.answer == Answer::Finish ? 33
+                                                                 : 30);
+                if (stray.answer == Answer::Grant) {
+                    U32(b, uint32_t(p.credit));
+                    U32(b, uint32_t(p.score));
+                    b.push_back(1);
+                    Append(b, WithFlags(5000, 1, 1));
+                } else if (stray.answer == Answer::Finish) {
+                    b.push_back(1);
+                    U32(b, uint32_t(p.credit));
+                    U32(b, uint32_t(p.score));
+                } else if (stray.answer == Answer::Card) {
+                    b.push_back(1);
+                    U32(b, 0);
+                    U32(b, 7);
+                    b.push_back(1);
+                    U32(b, 5000);
+                } else {
+                    b.push_back(0);
+                }
+                const int32_t score = p.main.m_nScore, win = p.main.m_nWinAmount;
+                p.Deliver(b);
+                EXPECT_EQ(p.main.m_nScore, score) << what;
+                EXPECT_EQ(p.main.m_nWinAmount, win) << what;
+            };
+            bool delivered = false;
+            if (at == At::BeforeFirstSpin) {
+                deliver();
+                delivered = true;
+            }
+            ASSERT_TRUE(p.RunUntil(
+                [&] {
+                    const CMorvaneMain& m = p.main;
+                    const bool now =
+                        (at == At::ReelsRun && m.ResultTaken == 1) ||
+                        (at == At::FeverReelsRest && m.ReelSettle[3] > m.m_nSettleWait + 20) ||
+                        (at == At::CountUp && m.m_nWinState == 50 && m.m_nPendingWin > 0) ||
+                        (at == At::DoubleUp && m.m_byDoubleDue && m.m_nDoubleSteps > 40) ||
+                        (at == At::AfterFinish &&
+                         Count(p.sender.m_Sent, MorvaneRequest::GameFin) == 1);
+                    if (!delivered && now) {
+                        deliver();
+                        delivered = true;
+                    }
+                    // The player takes the offer, bets one card and keeps its win.
+                    if (at == At::DoubleUp) {
+                        if (m.m_byDoubleUpOffer == 1 && !m.m_byDoubleDue)
+                            p.main.DeckKeyRequest = 1;
+                        if (delivered && m.m_byDoubleDue && m.m_nValueState == 0)
+                            p.main.DeckKeyRequest = 1;
+                        if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
+                            p.main.DeckQuickEnd = 1;
+                    }
+                    return Count(p.sender.m_Sent, MorvaneRequest::GameFin) == 3;
+                },
+                20000))
+                << what << ": stuck at spin step " << p.main.SpinStep;
+            EXPECT_TRUE(delivered) << what;
+            for (MorvaneRequest r :
+                 {MorvaneRequest::SpinData, MorvaneRequest::SpinDone, MorvaneRequest::SpinEnd})
+                EXPECT_EQ(Count(p.sender.m_Sent, r), 3) << what << ", request " << int(r);
+            EXPECT_EQ(p.owner.m_nBetTotal, 300) << what;
+            EXPECT_EQ(p.owner.m_nWinTotal, first.nWinAmount) << what;
+            EXPECT_EQ(log.Count(stray.logged), 1) << what << "\n" << log.Text();
+        }
+    }
+}
+
 // A refused spin end (26) or game finish (33) stops the machine: no further spin is asked for, and
 // the error log says why.
 TEST(MorvaneServerAnswersTest, RefusedSpinEndOrGameFinishIsLogged)
