@@ -268,7 +268,7 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         return;
     }
     case MsgMorvaneTicketOut: {
-        // A short answer without its result byte reads as refused (1).
+        // A short answer without its result byte reads as 1, a paid ticket.
         const TicketOut answer = ReadTicketOut(buffer, m_table, false, 1);
         OnMorvaneTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.nResult);
         return;

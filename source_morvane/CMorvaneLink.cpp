@@ -205,6 +205,11 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
 
 void CMorvaneLink::OnAnsTicketOut(bool ok)
 {
+    // A ticket nobody asked for would count as paid on the deck though none was requested.
+    if (!TicketOutReq) {
+        CX_LOG_ERROR("CMorvaneLink::OnAnsTicketOut", "ticket-out nobody asked for ignored");
+        return;
+    }
     TicketOutReq = 0;
     RefreshMachine();
     m_pHost->OnTicketOut(ok);

@@ -66,8 +66,9 @@ public:
     // refused answer. A grant while no request is outstanding is logged and ignored.
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
     void OnAnsSpinEnd(bool ok);
+    // Each of these two answers, while no ticket-out (game finish) was asked for, is logged and
+    // ignored.
     void OnAnsTicketOut(bool ok);
-    // An answer while no game finish was asked for is logged and ignored.
     void OnAnsGameFin(bool ok);
 
 private:

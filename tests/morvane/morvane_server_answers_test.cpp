@@ -183,12 +183,13 @@ TEST(MorvaneServerAnswersTest, FeverRecordWithAWinOnNoRowRunsItsSequence)
 }
 
 // Answers the game did not ask for, at each point of a cycle: a spin grant (25), a double-up card
-// or its refusal (30), a game finish (33). Each is logged and changes nothing: the score stays the
-// server's, and the machine plays its three cycles with each request sent once per cycle.
+// or its refusal (30), a game finish (33), a paid ticket (27). Each is logged and changes nothing:
+// the score stays the server's, no ticket counts as paid, and the machine plays its three cycles
+// with each request sent once per cycle.
 TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
 {
     enum class At { BeforeFirstSpin, ReelsRun, FeverReelsRest, CountUp, DoubleUp, AfterFinish };
-    enum class Answer { Grant, Card, RefusedCard, Finish };
+    enum class Answer { Grant, Card, RefusedCard, Finish, Ticket };
     struct Stray {
         Answer answer;
         const char* logged;
@@ -198,6 +199,7 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
         {Answer::Card, "double-up card nobody asked for ignored"},
         {Answer::RefusedCard, "double-up card nobody asked for ignored"},
         {Answer::Finish, "game fin nobody asked for ignored"},
+        {Answer::Ticket, "ticket-out nobody asked for ignored"},
     };
     const At moments[] = {At::BeforeFirstSpin, At::ReelsRun, At::FeverReelsRest,
                           At::CountUp,         At::DoubleUp, At::AfterFinish};
@@ -220,6 +222,7 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
             auto deliver = [&] {
                 Body b = p.Head(stray.answer == Answer::Grant    ? 25
                                 : stray.answer == Answer::Finish ? 33
+                                : stray.answer == Answer::Ticket ? 27
                                                                  : 30);
                 if (stray.answer == Answer::Grant) {
                     U32(b, uint32_t(p.credit));
@@ -230,6 +233,11 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
                     b.push_back(1);
                     U32(b, uint32_t(p.credit));
                     U32(b, uint32_t(p.score));
+                } else if (stray.answer == Answer::Ticket) {
+                    U32(b, uint32_t(p.credit));
+                    U32(b, uint32_t(p.score));
+                    b.push_back(1);
+                    U32(b, 3);
                 } else if (stray.answer == Answer::Card) {
                     b.push_back(1);
                     U32(b, 0);
@@ -240,9 +248,11 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
                     b.push_back(0);
                 }
                 const int32_t score = p.main.m_nScore, win = p.main.m_nWinAmount;
+                const int32_t tickets = p.main.m_nTicketsPaid;
                 p.Deliver(b);
                 EXPECT_EQ(p.main.m_nScore, score) << what;
                 EXPECT_EQ(p.main.m_nWinAmount, win) << what;
+                EXPECT_EQ(p.main.m_nTicketsPaid, tickets) << what;
             };
             bool delivered = false;
             if (at == At::BeforeFirstSpin) {

@@ -139,6 +139,7 @@ TEST_F(MorvaneHandlersTest, CoinInAndTicketOut)
     EXPECT_EQ(Main().giftpaid, 1);
 
     Main().m_nTicketState = 0;
+    ASSERT_TRUE(Main().GetLink().ReqTicketOut());
     Client().Deliver(With(Hex("1b00 02 2a00"), {11000, 0}, With(Hex("00"), {4})));
     EXPECT_EQ(Main().m_nTicketState, 2) << "result 0: refused";
 }
