@@ -384,7 +384,10 @@ void CWndGame::AnsMachineSelect(int32_t nDeck, int32_t nGameType, int32_t nMachi
         return;
     if (CWndGameChannel* pPage = m_pMachineSelect->GetPage(nGameType))
         pPage->MarkTaken(nMachineNo);
-    m_pMachineSelect->Show(false);
+    // An answer that comes after the player closed the dialog leaves the keyboard where it is:
+    // hiding a dialog moves the focus to the main window.
+    if (m_pMachineSelect->IsVisible())
+        m_pMachineSelect->Show(false);
 }
 
 void CWndGame::AnsMachineSelectRefused(int32_t nCode)

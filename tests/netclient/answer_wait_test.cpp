@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Answers.h"
 #include "CDXEdit.h"
 #include "CDlgChangeTicket.h"
 #include "CDlgChargeMoney.h"
@@ -15,6 +16,7 @@
 #include "CDlgReserveMachine.h"
 #include "CRdoMachine.h"
 #include "CWndGameChannel.h"
+#include "CWndGameChat.h"
 #include "netclient_lobby_fixture.h"
 
 namespace {
@@ -60,6 +62,8 @@ protected:
         const char* name;
         std::function<CDXWnd*(CWndGame&)> request;
         std::string sent;  // the request's body, in hex
+        int closeId;       // the button that closes the dialog
+        Bytes answer;      // a successful answer to the request
     };
     static std::vector<Case> Cases(net_test::RawPeer* peer)
     {
@@ -77,7 +81,7 @@ protected:
                  charge->OnClick(CDlgChargeMoney::kRequestId);
                  return charge;
              },
-             "680050c3000006006b0069006d00"},
+             "680050c3000006006b0069006d00", CDlgChargeMoney::kCloseId, net_test::Hex("6900 00")},
             {"exchange",
              [](CWndGame& lobby) -> CDXWnd* {
                  CDlgExchangeMoney* exchange = lobby.GetExchangeDialog();
@@ -88,13 +92,14 @@ protected:
                  exchange->OnClick(CDlgExchangeMoney::kRequestId);
                  return exchange;
              },
-             "6a00102700000600"},
+             "6a00102700000600", CDlgExchangeMoney::kCloseId, net_test::Hex("6b00 00 10270000")},
             {"gift-ticket information",
              [](CWndGame& lobby) -> CDXWnd* {
                  lobby.GetChangeTicket()->Show(true);
                  return lobby.GetChangeTicket();
              },
-             "6e0000"},
+             "6e0000", CDlgChangeTicket::kCloseId,
+             net_test::Hex("6e00 00 00 cdcccc3d 07000000 00000000 581b0000")},
             {"gift-ticket exchange",
              [next](CWndGame& lobby) -> CDXWnd* {
                  CDlgChangeTicket* tickets = lobby.GetChangeTicket();
@@ -104,13 +109,14 @@ protected:
                  tickets->OnClick(CDlgChangeTicket::kExchangeId);
                  return tickets;
              },
-             "6e000107000000"},
+             "6e000107000000", CDlgChangeTicket::kCloseId,
+             net_test::Hex("6e00 00 01 a0860100 00000000 07000000 581b0000")},
             {"machine list",
              [](CWndGame& lobby) -> CDXWnd* {
                  lobby.GetMachineSelect()->OpenFor(0, 2);
                  return lobby.GetMachineSelect();
              },
-             "0a0001"},
+             "0a0001", CDlgMachineSelect::kCancelId, net_test::Hex("0b00 01 0100 010001")},
             {"machine",
              [next](CWndGame& lobby) -> CDXWnd* {
                  CDlgMachineSelect* select = lobby.GetMachineSelect();
@@ -126,14 +132,28 @@ protected:
                  page->OnRadioSelect(page->GetFirstMachineId() + 6);
                  return select;
              },
-             "0c0002010700"},
+             "0c0002010700", CDlgMachineSelect::kCancelId,
+             devserver::answers::MachineSelectResult(0, 2, 1, 7)},
             {"reservation",
              [](CWndGame& lobby) -> CDXWnd* {
                  lobby.GetReserveMachine()->Show(true);
                  return lobby.GetReserveMachine();
              },
-             "7500"},
+             "7500", CDlgReserveMachine::kCloseId, net_test::Hex("7600 0c00 00")},
         };
+    }
+
+    // A left click on the widget's centre as the player makes it: pressed and released in client
+    // pixels through the application's window procedure, then the posted click delivered.
+    static void ClickOn(CDXWnd* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        const float x = float(widget->AbsoluteX()) + float(widget->GetWidth()) / 2;
+        const float y = float(widget->AbsoluteY()) + float(widget->GetHeight()) / 2;
+        const LPARAM at = MAKELPARAM(int(x / g_fPointerScaleX), int(y / g_fPointerScaleY));
+        g_pGameMain->WndProc(g_hWndMain, WM_LBUTTONDOWN, 0, at);
+        g_pGameMain->WndProc(g_hWndMain, WM_LBUTTONUP, 0, at);
+        PumpMessages();
     }
 
     StepClock m_clock;
@@ -182,6 +202,57 @@ TEST_F(AnswerWaitTest, ADialogWaitingForAnAnswerIsEnabledAgainAfter15Seconds)
     ASSERT_TRUE(peer.Write(net_test::Frame(list)));
     ASSERT_TRUE(ProcessUntil([&] { return select->GetPage(1)->GetMachineButton(1)->IsTaken(); }));
     EXPECT_TRUE(select->IsEnabled());
+}
+
+// The player's way out, clicked as the player clicks: while the dialog waits its close button takes
+// no click; after the 15 s the message box's close button and then the dialog's close the two.
+// The answer that comes after that leaves the dialog closed, the connection up and the keyboard
+// focus in the chat line the player has gone back to.
+TEST_F(AnswerWaitTest, AfterTheWaitThePlayerClosesTheDialogAndTheLateAnswerDoesNoHarm)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6300");
+    CDXEdit* chat = lobby->GetChat()->GetEdit();
+    uint32_t marker = 0;
+    for (const Case& c : Cases(&peer)) {
+        SCOPED_TRACE(c.name);
+        CDXWnd* dialog = c.request(*lobby);
+        EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})).substr(0, c.sent.size()),
+                  c.sent);
+        CDXWnd* close = dialog->FindById(c.closeId);
+        ASSERT_NE(close, nullptr);
+        ClickOn(close);
+        EXPECT_TRUE(dialog->IsVisible()) << "the close button waits with its dialog";
+        m_clock.ms += 15000;
+        UpdateWidgets();
+        ASSERT_TRUE(BoxShows(kNoAnswer)) << Box()->GetText();
+        ClickOn(Box()->FindById(CDlgCommon::kCloseId));
+        EXPECT_FALSE(Box()->IsVisible());
+        ClickOn(close);
+        EXPECT_FALSE(dialog->IsVisible());
+
+        // Back in the chat line, the answer comes; a gift-ticket count behind it tells when it
+        // was taken.
+        chat->TakeFocus();
+        ASSERT_TRUE(chat->HasKeyboardFocus());
+        ++marker;
+        ASSERT_TRUE(peer.Write(net_test::Frame(c.answer)));
+        ASSERT_TRUE(peer.Write(net_test::Frame(devserver::answers::GiftTicketCount(marker))));
+        ASSERT_TRUE(ProcessUntil([&] { return g_MachineTable.m_nGiftTickets == int32_t(marker); }));
+        UpdateWidgets();
+        EXPECT_FALSE(dialog->IsVisible());
+        EXPECT_TRUE(Client().IsConnected());
+        if (Box()->IsVisible()) {
+            // A money answer says what was done; its box holds the keys until it is closed.
+            ClickOn(Box()->FindById(CDlgCommon::kCloseId));
+            EXPECT_FALSE(Box()->IsVisible());
+        } else {
+            EXPECT_TRUE(chat->HasKeyboardFocus()) << "the late answer took the keyboard";
+        }
+    }
 }
 
 // An answer in time ends the wait: no message follows it.
