@@ -179,10 +179,11 @@ struct LateFreer {
     }
 };
 
-// Allocates kLateFrees objects and says whether they are all distinct; keeps them.
+// Allocates twice as many objects as were freed late, so that every block those frees could have
+// put on a list is handed out, and says whether they are all distinct; keeps them.
 bool AllocateDistinct(std::vector<PooledThing*>& out)
 {
-    for (int i = 0; i < kLateFrees; ++i)
+    for (int i = 0; i < 2 * kLateFrees; ++i)
         out.push_back(new PooledThing);
     std::set<PooledThing*> distinct(out.begin(), out.end());
     return distinct.size() == out.size() && distinct.count(nullptr) == 0;
@@ -211,7 +212,7 @@ TEST(CXMemoryPoolThreadTest, BlocksFreedAfterTheThreadsCacheIsGoneAreHandedOutOn
 }
 
 // The main thread's cache goes before static destruction; objects freed during static
-// destruction, then as many allocated, are all distinct blocks.
+// destruction, then more allocated, are all distinct blocks.
 TEST(CXMemoryPoolThreadTest, BlocksFreedDuringStaticDestructionAreHandedOutOnce)
 {
     EXPECT_EXIT(
