@@ -45,8 +45,7 @@ void CWndLogin::OnConnected()
     if (!m_pPanel->CheckInput())
         return;
     m_pPanel->SaveServerChoice();
-    m_pPanel->Enable(false);
-    m_pPanel->SendLogin();
+    m_pPanel->WaitForAnswer(m_pPanel->SendLogin());
 }
 
 void CWndLogin::OnConnectFailed()
@@ -65,17 +64,17 @@ void CWndLogin::AnsLogin(int code)
             box->ShowErrorCode(code, "로그인");
         return;
     }
-    if (g_NetClient)
-        g_NetClient->ReqVersionCheck();
+    m_pPanel->WaitForAnswer(g_NetClient && g_NetClient->ReqVersionCheck());
 }
 
 void CWndLogin::AnsVersionCheck(bool ok)
 {
     if (ok) {
-        if (g_NetClient)
-            g_NetClient->ReqUserInfo();
+        m_pPanel->WaitForAnswer(g_NetClient && g_NetClient->ReqUserInfo());
         return;
     }
+    // The notice ends the program: the panel stays disabled behind it.
+    m_pPanel->StopWaiting();
     if (CDlgCommon* box = MainMessageBox())
         box->ShowMessage("새로운 버전이 있습니다.\n업데이트 해주시기 바랍니다.", "업데이트 필요",
                          true, -1, -1);

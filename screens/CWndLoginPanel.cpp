@@ -120,7 +120,7 @@ void CWndLoginPanel::Login()
     }
     Enable(false);
     if (g_NetClient->IsConnected()) {
-        SendLogin();
+        WaitForAnswer(SendLogin());
         return;
     }
     if (m_ServerList.empty() ||
@@ -128,6 +128,12 @@ void CWndLoginPanel::Login()
         CX_LOG_ERROR("CWndLoginPanel::Login", "connect refused.");
         Enable(true);
     }
+}
+
+int CWndLoginPanel::OnUpdate(float seconds)
+{
+    m_Wait.Update(*this);
+    return CDXWnd::OnUpdate(seconds);
 }
 
 void CWndLoginPanel::AdvanceServer()

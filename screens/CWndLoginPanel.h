@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CAnswerWait.h"
 #include "CDXWnd.h"
 
 class CDXEdit;
@@ -35,11 +36,19 @@ public:
     void Login();
     // The login request with the two texts; false when it could not be sent.
     bool SendLogin();
+    // After a request of the login (login, version check, player data): disables the panel while
+    // it waits (sent), or says the request did not go out; 15 s without an answer enable the panel
+    // again with a message, on the open connection. Returns bSent.
+    bool WaitForAnswer(bool bSent) { return m_Wait.Start(*this, bSent); }
+    // An answer that keeps the panel disabled (the new-version notice) ends the wait.
+    void StopWaiting() { m_Wait.Stop(); }
+    bool IsWaiting() const { return m_Wait.IsWaiting(); }
     // The next server in the list (back to the first after the last).
     void AdvanceServer();
 
     int OnChar(int key) override;
     void OnClick(int id) override;
+    int OnUpdate(float seconds) override;
 
     const std::vector<std::string>& GetServerList() const { return m_ServerList; }
     int32_t GetServerIndex() const { return m_nServerIndex; }
@@ -61,4 +70,5 @@ private:
     std::vector<std::string> m_ServerList;
     int32_t m_nServerIndex = 0;
     int32_t m_nVariant = -1;
+    CAnswerWait m_Wait{"로그인"};
 };

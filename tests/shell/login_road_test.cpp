@@ -2,13 +2,19 @@
 // messages 4, 0 and 8 with their exact bytes, the lobby after 9 with 99 sent, a refused login sent
 // again on the open connection, failed connections that walk the server list and come back to
 // the first, save.dat written only after a connection succeeded, the quit box when the lobby loses
-// its connection, and the keep-alive every 30 s of the clock, also over slow frames.
+// its connection, a request of the login that the server does not answer (the panel enabled again
+// after 15 s, a late answer or a new login going on to the lobby), and the keep-alive every 30 s
+// of the clock, also over slow frames.
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Answers.h"
 #include "AppStartup.h"
@@ -23,6 +29,7 @@
 #include "DevServer.h"
 #include "ServerList.h"
 #include "login_fixture.h"
+#include "net/net_test_support.h"
 #include "platform/clock.h"
 #include "support/hex.h"
 #include "support/sound_format.h"
@@ -227,7 +234,8 @@ public:
     void Sleep(uint32_t n) override { ms += n; }
 };
 
-class KeepAliveTest : public LoginRoadTest {
+// The login road on the test's clock.
+class ClockedLoginTest : public LoginRoadTest {
 protected:
     void SetUp() override
     {
@@ -239,6 +247,104 @@ protected:
         s_dev->SetClock(nullptr);
         LoginRoadTest::TearDown();
     }
+
+    StepClock m_clock;
+};
+
+// Answers a server holds: each request of the login (login, version check, player data) leaves
+// the panel disabled until its answer, at most 15 s of the clock; then the panel is enabled with a
+// message on the open connection, and either a late answer or a new login goes on to the lobby.
+class LoginWaitTest : public ClockedLoginTest {
+protected:
+    // The client's next request, read by the peer while the client's frames run; keep-alives
+    // (1001), which the moved clock sends between them, are passed over.
+    static std::optional<Bytes> NextRequest(net_test::RawPeer& peer)
+    {
+        for (;;) {
+            auto read =
+                std::async(std::launch::async, [&peer] { return peer.ReadFrameBody(5000ms); });
+            PumpUntil([&] { return read.wait_for(0ms) == std::future_status::ready; });
+            std::optional<Bytes> body = read.get();
+            if (!body || body->size() < 2 || (*body)[0] != 0xE9 || (*body)[1] != 0x03)
+                return body;
+        }
+    }
+};
+
+TEST_F(LoginWaitTest, AnUnansweredRequestEnablesThePanelAndTheLoginGoesOn)
+{
+    const std::string kNoAnswer = "서버의 응답이 없습니다. 잠시 후 다시 시도해 주세요.";
+    const Bytes login =
+        Hex("0400 75736572000000000000000000000000 70770000000000000000000000000000");
+    const Bytes version = Hex("0000 01010000");
+    const Bytes player = Hex("0800");
+    // The road: each request with its answer.
+    const std::vector<std::pair<Bytes, Bytes>> road = {
+        {login, devserver::answers::LoginResult(0)},
+        {version, devserver::answers::VersionCheckResult(1)},
+        {player, devserver::answers::UserInfo(u"tester", 1000000, 3, {})},
+    };
+    struct Case {
+        const char* name;
+        size_t held;      // the road's step whose answer the server holds
+        bool lateAnswer;  // the held answer comes after the wait, else the player logs in again
+    };
+    const Case cases[] = {
+        {"login held, answered late", 0, true},
+        {"login held, logged in again", 0, false},
+        {"version held, answered late", 1, true},
+        {"version held, logged in again", 1, false},
+        {"player data held, answered late", 2, true},
+        {"player data held, logged in again", 2, false},
+    };
+    for (const Case& c : cases) {
+        net_test::RawPeer peer;
+        CWndLoginPanel::SetServerPort(peer.Port());
+        CWndLoginPanel* panel = OpenLogin(0);
+        ASSERT_NE(panel, nullptr) << c.name;
+        panel->Login();
+        ASSERT_TRUE(peer.Accept()) << c.name;
+        for (size_t step = 0;; ++step) {
+            EXPECT_EQ(NextRequest(peer), road[step].first) << c.name << ", step " << step;
+            if (step == c.held)
+                break;
+            ASSERT_TRUE(peer.Write(net_test::Frame(road[step].second))) << c.name;
+        }
+
+        m_clock.ms += 14999;
+        UpdateWidgets();
+        EXPECT_FALSE(panel->IsEnabled()) << c.name << ": still waiting";
+        m_clock.ms += 1;
+        UpdateWidgets();
+        EXPECT_TRUE(panel->IsEnabled()) << c.name;
+        EXPECT_TRUE(BoxShows(kNoAnswer)) << c.name;
+        EXPECT_EQ(Box()->GetTitle(), "로그인") << c.name;
+        ASSERT_TRUE(g_NetClient->IsConnected()) << c.name << ": the connection stays up";
+        Box()->Show(false);
+
+        size_t step = c.held;
+        if (!c.lateAnswer) {
+            panel->Login();
+            EXPECT_FALSE(panel->IsEnabled()) << c.name;
+            EXPECT_EQ(NextRequest(peer), login) << c.name << ": the login again";
+            step = 0;
+        }
+        for (;; ++step) {
+            ASSERT_TRUE(peer.Write(net_test::Frame(road[step].second))) << c.name;
+            if (step + 1 == road.size())
+                break;
+            EXPECT_EQ(NextRequest(peer), road[step + 1].first) << c.name << ", step " << step + 1;
+        }
+        EXPECT_TRUE(PumpUntil([] {
+            return g_pWndMain->GetHistory().back() == CWndMain::kScreenGame;
+        })) << c.name
+            << ": the lobby";
+        g_NetClient->Close();
+    }
+}
+
+class KeepAliveTest : public ClockedLoginTest {
+protected:
     // Connects the client to a dev server that answers keep-alives and waits for the close.
     void Connect(devserver::DevServer& server)
     {
@@ -267,8 +373,6 @@ protected:
         }
         return pings;
     }
-
-    StepClock m_clock;
 };
 
 TEST_F(KeepAliveTest, EveryThirtySecondsOfTheClockWhileConnectedOnly)
