@@ -177,6 +177,22 @@ protected:
         ASSERT_EQ(Link().m_bSpinDataHeld, 1);
         ASSERT_TRUE(Link().RequestResult());
     }
+    // The refusal four times, each followed by the resend delay: the request and its three
+    // resends refused, and the game gives up.
+    void RefuseFourTimes(const Bytes& refusal)
+    {
+        for (int i = 0; i < 4; ++i) {
+            Client().Deliver(refusal);
+            AfterRetryDelay();
+        }
+    }
+    // A cycle whose spin end (40) is refused until the game gives up.
+    void GiveUpASpinEnd()
+    {
+        OpenCycle();
+        Client().Deliver(m_answers.ResultRefused());
+        RefuseFourTimes(m_answers.SpinEnd(false));
+    }
     // Ends the cycle: 43 goes out once the spin end is confirmed and its answer closes the cycle.
     void FinishCycle()
     {
@@ -253,11 +269,8 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
             Client().Deliver(m_answers.SpinEnd(true));
             ASSERT_TRUE(Link().RequestGameFin());
         }
-        for (int refusal = 1; refusal <= 4; ++refusal) {
-            Client().Deliver(request == R::SpinEnd ? m_answers.SpinEnd(false)
-                                                   : m_answers.GameFin(false, 0));
-            AfterRetryDelay();
-        }
+        RefuseFourTimes(request == R::SpinEnd ? m_answers.SpinEnd(false)
+                                              : m_answers.GameFin(false, 0));
         EXPECT_EQ(m_sender.Count(request), 4) << "the request and three resends";
         EXPECT_EQ(m_sender.Count(R::Enter), 1) << "the machine is asked for again";
 
@@ -288,12 +301,7 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
 
     // Entered again with spins left, the reels ask for the next spin by themselves.
     m_sender.sent.clear();
-    OpenCycle();
-    Client().Deliver(m_answers.ResultRefused());
-    for (int refusal = 1; refusal <= 4; ++refusal) {
-        Client().Deliver(m_answers.SpinEnd(false));
-        AfterRetryDelay();
-    }
+    GiveUpASpinEnd();
     ASSERT_EQ(m_sender.Count(R::Enter), 1);
     Client().Deliver(Join(
         Head(34), Record(117, {{0, 4000}, {8, 2}, {12, 100}, {16, 20000}, {20, 5000}, {24, 4}})));
@@ -323,12 +331,7 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTh
     Box()->Show(false);
 
     m_sender.sent.clear();
-    OpenCycle();
-    Client().Deliver(m_answers.ResultRefused());
-    for (int refusal = 1; refusal <= 4; ++refusal) {
-        Client().Deliver(m_answers.SpinEnd(false));
-        AfterRetryDelay();
-    }
+    GiveUpASpinEnd();
     ASSERT_EQ(m_sender.Count(R::Enter), 1);
     // The server has no state for the machine: a short answer 34.
     Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
@@ -373,12 +376,7 @@ TEST_F(PelagornHandlersTest, AMachineEnteredAgainThatGivesUpBeforeFinishingASpin
     Client().Deliver(m_answers.Enter(5000));
     // The spin end (40) refused four times: the machine is asked for again and comes back.
     m_sender.sent.clear();
-    OpenCycle();
-    Client().Deliver(m_answers.ResultRefused());
-    for (int refusal = 1; refusal <= 4; ++refusal) {
-        Client().Deliver(m_answers.SpinEnd(false));
-        AfterRetryDelay();
-    }
+    GiveUpASpinEnd();
     ASSERT_EQ(m_sender.Count(R::Enter), 1);
     Client().Deliver(m_answers.Enter(4000));
     ASSERT_FALSE(Link().IsHalted());
@@ -389,10 +387,7 @@ TEST_F(PelagornHandlersTest, AMachineEnteredAgainThatGivesUpBeforeFinishingASpin
     Client().Deliver(m_answers.ResultRefused());
     Client().Deliver(m_answers.SpinEnd(true));
     ASSERT_TRUE(Link().RequestGameFin());
-    for (int refusal = 1; refusal <= 4; ++refusal) {
-        Client().Deliver(m_answers.GameFin(false, 0));
-        AfterRetryDelay();
-    }
+    RefuseFourTimes(m_answers.GameFin(false, 0));
     EXPECT_EQ(m_sender.Count(R::GameFin), 4);
     EXPECT_EQ(m_sender.Count(R::Enter), 1) << "one re-enter, not a loop of them";
     EXPECT_EQ(Link().m_bMachineLost, 1);
