@@ -5,12 +5,13 @@
 # LeakSanitizer suspends the process's threads with a tracer thread when the program ends. On a
 # loaded machine that tracer can itself crash ("Tracer caught signal 11"), after the tests have
 # passed; the run then fails for the sanitizer's fault. Such a run, where every test passed, is
-# repeated (twice at most), so a real failure or a real leak still fails and a tracer crash alone
-# does not.
+# repeated (four times at most, a little later each time, as the crashes come in bursts while the
+# machine is busy), so a real failure or a real leak still fails and a tracer crash alone does not.
 set -u
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-for attempt in 1 2 3; do
+attempts=5
+for attempt in $(seq 1 $attempts); do
   "$@" >"$log" 2>&1
   rc=$?
   cat "$log"
@@ -22,6 +23,9 @@ for attempt in 1 2 3; do
      ! grep -q "^\[  PASSED  \]" "$log" || grep -q "^\[  FAILED  \]" "$log"; then
     exit $rc
   fi
-  [ $attempt -lt 3 ] && echo "run_test: LeakSanitizer's tracer crashed at exit; running the program again"
+  if [ $attempt -lt $attempts ]; then
+    echo "run_test: LeakSanitizer's tracer crashed at exit; running the program again in $attempt s"
+    sleep "$attempt"
+  fi
 done
 exit $rc
