@@ -8,8 +8,6 @@
 
 class CDlgAnswerWait : public CDXDialog {
 public:
-    static constexpr uint32_t kTimeoutMs = CAnswerWait::kTimeoutMs;
-
     // After a request: disables the dialog while it waits (sent), or says the request did not go
     // out. Returns bSent.
     bool WaitForAnswer(bool bSent) { return m_Wait.Start(*this, bSent); }

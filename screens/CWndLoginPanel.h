@@ -42,7 +42,6 @@ public:
     bool WaitForAnswer(bool bSent) { return m_Wait.Start(*this, bSent); }
     // An answer that keeps the panel disabled (the new-version notice) ends the wait.
     void StopWaiting() { m_Wait.Stop(); }
-    bool IsWaiting() const { return m_Wait.IsWaiting(); }
     // The next server in the list (back to the first after the last).
     void AdvanceServer();
 

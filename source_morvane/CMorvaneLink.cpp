@@ -99,26 +99,26 @@ bool CMorvaneLink::ReqPerformanceEnd()
 void CMorvaneLink::OnAnsPerformanceValue(uint32_t index, int32_t value, int32_t flag,
                                          int32_t amount)
 {
-    if (!TakeValueAnswer("CMorvaneLink::OnAnsPerformanceValue"))
+    // A card nobody asked for would change the win and the score though no card was played.
+    if (!TakeAnswer(m_byValueReq, "CMorvaneLink::OnAnsPerformanceValue", "double-up card"))
         return;
     m_pHost->AnsPerformanceValue(index, value, flag, amount);
 }
 
 void CMorvaneLink::OnAnsPerformanceRefused()
 {
-    if (!TakeValueAnswer("CMorvaneLink::OnAnsPerformanceRefused"))
+    if (!TakeAnswer(m_byValueReq, "CMorvaneLink::OnAnsPerformanceRefused", "double-up card"))
         return;
     m_pHost->AnsPerformanceRefused();
 }
 
-bool CMorvaneLink::TakeValueAnswer(const char* function)
+bool CMorvaneLink::TakeAnswer(uint8_t& byRequest, const char* function, const char* what)
 {
-    // A card nobody asked for would change the win and the score though no card was played.
-    if (!m_byValueReq) {
-        CX_LOG_ERROR(function, "double-up card nobody asked for ignored");
+    if (!byRequest) {
+        CX_LOG_ERROR(function, "%s nobody asked for ignored", what);
         return false;
     }
-    m_byValueReq = 0;
+    byRequest = 0;
     return true;
 }
 
@@ -206,11 +206,8 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
 void CMorvaneLink::OnAnsTicketOut(bool ok)
 {
     // A ticket nobody asked for would count as paid on the deck though none was requested.
-    if (!TicketOutReq) {
-        CX_LOG_ERROR("CMorvaneLink::OnAnsTicketOut", "ticket-out nobody asked for ignored");
+    if (!TakeAnswer(TicketOutReq, "CMorvaneLink::OnAnsTicketOut", "ticket-out"))
         return;
-    }
-    TicketOutReq = 0;
     RefreshMachine();
     m_pHost->OnTicketOut(ok);
 }
@@ -219,11 +216,8 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
 {
     // A finish nobody asked for would end a spin the reels still run: the game would ask for
     // another spin's data inside the same cycle.
-    if (!finReq) {
-        CX_LOG_ERROR("CMorvaneLink::OnAnsGameFin", "game fin nobody asked for ignored");
+    if (!TakeAnswer(finReq, "CMorvaneLink::OnAnsGameFin", "game fin"))
         return;
-    }
-    finReq = 0;
     if (ok) {
         SpinDataRecved = 0;
         playing = 0;

@@ -73,8 +73,9 @@ public:
 
 private:
     bool Send(uint16_t request);
-    // Clears the value-request byte; false (logged) when no card was asked for.
-    bool TakeValueAnswer(const char* function);
+    // An answer is taken only while its request is outstanding: clears the request byte, or logs
+    // "<what> nobody asked for ignored" and returns false.
+    bool TakeAnswer(uint8_t& byRequest, const char* function, const char* what);
 
     CMorvaneLinkHost* m_pHost;
     CMorvaneSender* m_pSender = nullptr;  // borrowed; null sends nothing
