@@ -172,6 +172,9 @@ TEST_F(MoneyDialogsTest, GiftTicketInformationFillsTheLabels)
     } cases[] = {
         {0.1f, 3, 3000, "10", "3 장", "3,000 원"},
         {0.257f, 1234, 1234567, "25", "1,234 장", "1,234,567 원"},
+        {0.295f, 2, 2, "29", "2 장", "2 원"},
+        {-0.29f, 2, 2, "-29", "2 장", "2 원"},
+        {12.5f, 2, 2, "1250", "2 장", "2 원"},
         {std::numeric_limits<float>::quiet_NaN(), 0, 0, "0", "0 장", "0 원"},
         {std::numeric_limits<float>::infinity(), 1, 1, "0", "1 장", "1 원"},
         {1e30f, 1, 1, "0", "1 장", "1 원"},
@@ -191,6 +194,20 @@ TEST_F(MoneyDialogsTest, GiftTicketInformationFillsTheLabels)
     dlg->Show(true);
     EXPECT_EQ(dlg->GetCount(), 0u);
     EXPECT_EQ(dlg->GetCountLabel()->GetText(), "");
+}
+
+// A float holds most hundredths a little below their value (0.29 as 0.28999999): each of the
+// whole-percent rates shows the percent the server wrote.
+TEST_F(MoneyDialogsTest, GiftTicketRateShowsEveryWholePercent)
+{
+    CDlgChangeTicket* dlg = m_lobby->GetChangeTicket();
+    ASSERT_NE(dlg, nullptr);
+    dlg->Show(true);
+    for (int percent = 0; percent <= 100; ++percent) {
+        const float rate = static_cast<float>(percent) / 100.0f;
+        dlg->SetTicketInfo(rate, 1, 1);
+        EXPECT_EQ(dlg->GetRateLabel()->GetText(), std::to_string(percent)) << "rate " << rate;
+    }
 }
 
 TEST_F(MoneyDialogsTest, AnswersCloseOrReenableTheirDialogs)
