@@ -15,6 +15,7 @@
 #include "CUIRes.h"
 #include "CXFont.h"
 #include "FormatThousands.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 
 namespace {
@@ -87,12 +88,13 @@ void CDlgChangeTicket::SetTicketInfo(float rate, uint32_t count, uint32_t amount
     FormatThousands(amount, number, sizeof number);
     std::snprintf(text, sizeof text, "%s 원", number);
     m_pAmount->SetText(text);
-    Enable(true);
+    TakeAnswer(netmsg::MsgGiftTicket);
 }
 
 bool CDlgChangeTicket::SendExchange()
 {
-    return WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketExchange(m_dwCount));
+    return WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketExchange(m_dwCount),
+                         netmsg::MsgGiftTicket);
 }
 
 void CDlgChangeTicket::Show(bool show)
@@ -105,7 +107,7 @@ void CDlgChangeTicket::Show(bool show)
         if (label)
             label->SetText("");
     m_dwCount = 0;
-    WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketInfo());
+    WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketInfo(), netmsg::MsgGiftTicket);
 }
 
 void CDlgChangeTicket::OnClick(int id)

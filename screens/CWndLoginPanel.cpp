@@ -14,6 +14,7 @@
 #include "CXGfxDevice.h"
 #include "CXSound.h"
 #include "CXSoundMgr.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 #include "ServerList.h"
 
@@ -120,7 +121,7 @@ void CWndLoginPanel::Login()
     }
     Enable(false);
     if (g_NetClient->IsConnected()) {
-        WaitForAnswer(SendLogin());
+        WaitForAnswer(SendLogin(), netmsg::MsgLoginResult);
         return;
     }
     if (m_ServerList.empty() ||
@@ -132,7 +133,10 @@ void CWndLoginPanel::Login()
 
 int CWndLoginPanel::OnUpdate(float seconds)
 {
-    m_Wait.Update(*this);
+    if (m_Wait.Update(*this)) {
+        Enable(true);
+        m_Wait.TellNoAnswer();
+    }
     return CDXWnd::OnUpdate(seconds);
 }
 

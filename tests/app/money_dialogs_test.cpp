@@ -11,6 +11,7 @@
 #include "CDlgChangeTicket.h"
 #include "CDlgChargeMoney.h"
 #include "CDlgExchangeMoney.h"
+#include "MessageIds.h"
 #include "lobby_fixture.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(MoneyDialogsTest, GiftTicketInformationFillsTheLabels)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rateText);
-        dlg->Enable(false);
+        dlg->WaitForAnswer(true, netmsg::MsgGiftTicket);  // the information asked for
         dlg->SetTicketInfo(c.rate, c.count, c.amount);
         EXPECT_TRUE(dlg->IsEnabled());
         EXPECT_EQ(dlg->GetCount(), c.count);
@@ -217,21 +218,28 @@ TEST_F(MoneyDialogsTest, AnswersCloseOrReenableTheirDialogs)
     CDlgChangeTicket* tickets = m_lobby->GetChangeTicket();
     struct Case {
         const char* name;
-        CDXDialog* dialog;
+        CDlgAnswerWait* dialog;
+        int answerId;  // the message id of the request's answer
         std::function<void()> answer;
         bool shown;  // afterwards; a dialog still shown is enabled again
     } cases[] = {
-        {"charge refused", charge, [&] { m_lobby->AnsChargeRequest(3); }, true},
-        {"charge done", charge, [&] { m_lobby->AnsChargeRequest(0); }, false},
-        {"exchange refused", exchange, [&] { m_lobby->AnsExchangeRequest(3); }, true},
-        {"exchange done", exchange, [&] { m_lobby->AnsExchangeRequest(0); }, false},
-        {"tickets short", tickets, [&] { m_lobby->AnsGiftTicketFail(14); }, true},
-        {"tickets exchanged", tickets, [&] { m_lobby->AnsGiftTicketExchange(2, 2000); }, false},
+        {"charge refused", charge, netmsg::MsgChargeRequestResult,
+         [&] { m_lobby->AnsChargeRequest(3); }, true},
+        {"charge done", charge, netmsg::MsgChargeRequestResult,
+         [&] { m_lobby->AnsChargeRequest(0); }, false},
+        {"exchange refused", exchange, netmsg::MsgExchangeRequestResult,
+         [&] { m_lobby->AnsExchangeRequest(3); }, true},
+        {"exchange done", exchange, netmsg::MsgExchangeRequestResult,
+         [&] { m_lobby->AnsExchangeRequest(0); }, false},
+        {"tickets short", tickets, netmsg::MsgGiftTicket, [&] { m_lobby->AnsGiftTicketFail(14); },
+         true},
+        {"tickets exchanged", tickets, netmsg::MsgGiftTicket,
+         [&] { m_lobby->AnsGiftTicketExchange(2, 2000); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.dialog->Show(true);
-        c.dialog->Enable(false);  // the request is out
+        c.dialog->WaitForAnswer(true, c.answerId);  // the request is out
         c.answer();
         EXPECT_EQ(c.dialog->IsVisible(), c.shown);
         if (c.shown) {
