@@ -45,7 +45,6 @@ void CWndLogin::OnConnected()
 {
     if (!m_pPanel->CheckInput())
         return;
-    m_pPanel->SaveServerChoice();
     m_pPanel->WaitForAnswer(m_pPanel->SendLogin(), netmsg::MsgLoginResult);
 }
 
@@ -69,6 +68,14 @@ void CWndLogin::AnsLogin(int code)
     }
     m_pPanel->WaitForAnswer(g_NetClient && g_NetClient->ReqVersionCheck(),
                             netmsg::MsgVersionCheckResult);
+}
+
+void CWndLogin::AnsUserInfo()
+{
+    m_pPanel->TakeAnswer(netmsg::MsgUserInfo);
+    // Only a server that let the player in is kept for the next start: one that accepts the
+    // connection and then falls silent must not be the first choice again.
+    m_pPanel->SaveServerChoice();
 }
 
 void CWndLogin::AnsVersionCheck(bool ok)

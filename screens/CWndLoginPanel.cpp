@@ -133,10 +133,11 @@ void CWndLoginPanel::Login()
 
 int CWndLoginPanel::OnUpdate(float seconds)
 {
-    if (m_Wait.Update(*this)) {
-        Enable(true);
-        m_Wait.TellNoAnswer();
-    }
+    // A request of the login without an answer ends as a failed connection does: the connection
+    // is closed here, and its closed event tells the player, chooses the next server and enables
+    // the panel (CWndLogin::OnConnectFailed). A retry never goes to the silent server again.
+    if (m_Wait.Update(*this) && g_NetClient)
+        g_NetClient->Close();
     return CDXWnd::OnUpdate(seconds);
 }
 
