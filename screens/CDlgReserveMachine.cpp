@@ -15,6 +15,7 @@
 #include "CUIRes.h"
 #include "CWndGameLogRows.h"
 #include "CWndMain.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 #include "platform/keys.h"
 #include "platform/line_editor.h"
@@ -97,12 +98,12 @@ void CDlgReserveMachine::Show(bool show)
         if (m_pChecks[k])
             m_pChecks[k]->SetChecked(false);
     }
-    WaitForAnswer(g_NetClient && g_NetClient->ReqReserveStatus());
+    WaitForAnswer(g_NetClient && g_NetClient->ReqReserveStatus(), netmsg::MsgReserveStatus);
 }
 
 void CDlgReserveMachine::RefreshDecks()
 {
-    Enable(true);
+    TakeAnswer(netmsg::MsgReserveStatus);
     for (int k = 0; k < 4; ++k) {
         CDXRadioButton* check = m_pChecks[k];
         if (!check)
@@ -134,6 +135,13 @@ void CDlgReserveMachine::RefreshDecks()
     const WPARAM end = std::strlen(hours);
     platform::SendMessage(m_pHours->GetEditWindow(), EM_SETSEL, end, static_cast<LPARAM>(end));
     m_pHours->TakeFocus();
+}
+
+void CDlgReserveMachine::OnAnswerTimeout()
+{
+    CDlgAnswerWait::OnAnswerTimeout();
+    if (m_pHours)
+        m_pHours->Enable(true);
 }
 
 bool CDlgReserveMachine::Reserve()

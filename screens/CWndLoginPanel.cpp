@@ -14,6 +14,7 @@
 #include "CXGfxDevice.h"
 #include "CXSound.h"
 #include "CXSoundMgr.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 #include "ServerList.h"
 
@@ -120,7 +121,7 @@ void CWndLoginPanel::Login()
     }
     Enable(false);
     if (g_NetClient->IsConnected()) {
-        WaitForAnswer(SendLogin());
+        WaitForAnswer(SendLogin(), netmsg::MsgLoginResult);
         return;
     }
     if (m_ServerList.empty() ||
@@ -132,7 +133,11 @@ void CWndLoginPanel::Login()
 
 int CWndLoginPanel::OnUpdate(float seconds)
 {
-    m_Wait.Update(*this);
+    // A request of the login without an answer ends as a failed connection does: the connection
+    // is closed here, and its closed event tells the player, chooses the next server and enables
+    // the panel (CWndLogin::OnConnectFailed). A retry never goes to the silent server again.
+    if (m_Wait.Update(*this) && g_NetClient)
+        g_NetClient->Close();
     return CDXWnd::OnUpdate(seconds);
 }
 
