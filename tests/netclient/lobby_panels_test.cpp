@@ -311,7 +311,7 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     CWndGameNotice* red = m_lobby->GetNotice();
     CWndGameNotice* info = m_lobby->GetInfo()->GetNoticeLine();
     ASSERT_TRUE(ProcessUntil([&] { return red->IsVisible(); }));
-    EXPECT_EQ(red->GetShownText(), "어서 오세요, 플레이어 kim");
+    EXPECT_EQ(red->GetShownText(), "어서 오세요, kim");
     EXPECT_EQ(info->GetPending(), (std::vector<std::string>{"개발 서버에 오신 것을 환영합니다.",
                                                             "모든 게임은 연습용입니다."}));
 
@@ -320,7 +320,7 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     CWndGameChat* chat = m_lobby->GetChat();
     chat->GetEdit()->SetText("hello");
     ASSERT_TRUE(chat->SendInput());
-    ASSERT_TRUE(ProcessUntil([&] { return LastLine()->GetText() == "플레이어 kim:hello"; }))
+    ASSERT_TRUE(ProcessUntil([&] { return LastLine()->GetText() == "kim:hello"; }))
         << Shown();
     EXPECT_EQ(LastLine()->GetColour(), CWndGameChatList::ChatColour(CWndGameChatList::kColourChat));
 

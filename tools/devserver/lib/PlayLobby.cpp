@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t kStartMoney = 1000000;
 constexpr uint32_t kStartGiftTickets = 3;
 constexpr uint32_t kMoneyPerGiftTicket = 1000;
+// The chat line's name field holds 20 bytes of UTF-16: a longer nickname reaches no chat line.
+constexpr size_t kNicknameUnits = 10;
 
 Bytes MachineTableAnswer(uint16_t id, const answers::MachineTable& machines)
 {
@@ -29,7 +31,8 @@ void Login(PlaySession& s, BodyReader& r)
 {
     s.state.userId = r.Chars(16);
     r.Chars(16);  // any password
-    s.state.nickname = std::u16string(u"플레이어 ") + Utf8ToUtf16(s.state.userId);
+    // The nickname is the ID, cut to what the chat line's name field holds.
+    s.state.nickname = Utf8ToUtf16(s.state.userId).substr(0, kNicknameUnits);
     s.state.money = kStartMoney;
     s.state.giftTickets = kStartGiftTickets;
     s.state.loggedIn = true;
