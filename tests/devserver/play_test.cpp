@@ -14,6 +14,7 @@
 #include "Hex.h"
 #include "PlayMorvane.h"
 #include "PlayServer.h"
+#include "Utf16.h"
 #include "loopback_client.h"
 
 namespace {
@@ -89,8 +90,9 @@ std::u16string CountedText(const Bytes& body, size_t at)
     return text;
 }
 
-// The nickname is the login ID, cut to the ten UTF-16 units (20 bytes) that the chat line's name
-// field holds: the player's data and every chat echo carry it whole.
+// The nickname is the login ID read as CP949 (as the client sends it), cut to the ten UTF-16 units
+// (20 bytes) that the chat line's name field holds, never inside a character: the player's data
+// and every chat echo carry it whole, and the log shows the ID readably.
 TEST_F(PlayTest, NicknameIsTheIdCutToTheChatLinesNameField)
 {
     struct Case {
@@ -103,6 +105,12 @@ TEST_F(PlayTest, NicknameIsTheIdCutToTheChatLinesNameField)
         {"ten characters", "abcdefghij", u"abcdefghij"},
         {"eleven characters", "abcdefghijk", u"abcdefghij"},
         {"the whole field", "abcdefghijklmnop", u"abcdefghij"},
+        // This file's narrow literals are CP949, as the client's text.
+        {"hangul", "홍길동", u"홍길동"},
+        {"hangul filling the field", "가나다라마바사아", u"가나다라마바사아"},
+        {"ten mixed characters", "abcde가나다라마", u"abcde가나다라마"},
+        {"eleven mixed characters", "abcdef가나다라마", u"abcdef가나다라"},
+        {"a lead byte without its trail", "abc\xB0", u"abc?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +124,12 @@ TEST_F(PlayTest, NicknameIsTheIdCutToTheChatLinesNameField)
         EXPECT_LE(name.size() * 2, 20u);
         EXPECT_EQ(CountedText(chat, 6 + name.size() * 2), u"hi");
     }
+    std::lock_guard<std::mutex> lock(logMutex);
+    bool logged = false;
+    for (const std::string& line : log)
+        logged = logged ||
+                 line.find(devserver::FromU8(u8"login of '홍길동' accepted")) != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(PlayTest, LobbyRequestsAnswerAndKeepTheMoney)

@@ -304,14 +304,16 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     server.Start();
     ASSERT_TRUE(Client().Connect("127.0.0.62", server.Port()));
     ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
-    ASSERT_TRUE(Client().ReqLogin("kim", "pw"));
+    // A Hangul ID filling its 16-byte field: the server reads it as CP949 and cuts the nickname
+    // to ten characters, which a chat line's name holds.
+    ASSERT_TRUE(Client().ReqLogin("홍길동abcdefghij", "pw"));
     ASSERT_TRUE(Client().ReqLobbyEnter());
 
     // The notice list fills the info panel's line, the notice the lobby's red line.
     CWndGameNotice* red = m_lobby->GetNotice();
     CWndGameNotice* info = m_lobby->GetInfo()->GetNoticeLine();
     ASSERT_TRUE(ProcessUntil([&] { return red->IsVisible(); }));
-    EXPECT_EQ(red->GetShownText(), "어서 오세요, kim");
+    EXPECT_EQ(red->GetShownText(), "어서 오세요, 홍길동abcdefg");
     EXPECT_EQ(info->GetPending(), (std::vector<std::string>{"개발 서버에 오신 것을 환영합니다.",
                                                             "모든 게임은 연습용입니다."}));
 
@@ -320,7 +322,7 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     CWndGameChat* chat = m_lobby->GetChat();
     chat->GetEdit()->SetText("hello");
     ASSERT_TRUE(chat->SendInput());
-    ASSERT_TRUE(ProcessUntil([&] { return LastLine()->GetText() == "kim:hello"; }))
+    ASSERT_TRUE(ProcessUntil([&] { return LastLine()->GetText() == "홍길동abcdefg:hello"; }))
         << Shown();
     EXPECT_EQ(LastLine()->GetColour(), CWndGameChatList::ChatColour(CWndGameChatList::kColourChat));
 

@@ -4,10 +4,11 @@
 #include "PlayAnswers.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "MessageIds.h"
-#include "Utf16.h"
+#include "platform/codepage.h"
 
 namespace devserver {
 
@@ -29,10 +30,15 @@ Bytes MachineTableAnswer(uint16_t id, const answers::MachineTable& machines)
 
 void Login(PlaySession& s, BodyReader& r)
 {
-    s.state.userId = r.Chars(16);
+    // The client sends its ID in CP949.
+    const std::string id = r.Chars(16);
     r.Chars(16);  // any password
-    // The nickname is the ID, cut to what the chat line's name field holds.
-    s.state.nickname = Utf8ToUtf16(s.state.userId).substr(0, kNicknameUnits);
+    s.state.userId = platform::Cp949ToUtf8(id);
+    // The nickname is the ID, cut to what the chat line's name field holds (never inside a
+    // character).
+    char16_t nickname[kNicknameUnits + 1];
+    platform::Cp949ToUtf16(id.c_str(), nickname, std::size(nickname));
+    s.state.nickname = nickname;
     s.state.money = kStartMoney;
     s.state.giftTickets = kStartGiftTickets;
     s.state.loggedIn = true;
