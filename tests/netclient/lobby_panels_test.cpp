@@ -298,6 +298,51 @@ TEST_F(LobbyPanelsTest, PanelsSendTheirRequests)
                       "07000000");
 }
 
+// The play mode's prizes of other players on entering the lobby: one listed prize per game type,
+// top to bottom in the order sent, three announcements whole in the chat list, and the big
+// jackpot also on the welcome line.
+TEST_F(LobbyPanelsTest, PlayModePrizesReachThePrizeListTheChatAndTheWelcomeLine)
+{
+    devserver::PlayServer server({"127.0.0.63"}, 0, devserver::DefaultPlayAnswers());
+    server.Start();
+    ASSERT_TRUE(Client().Connect("127.0.0.63", server.Port()));
+    ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
+    ASSERT_TRUE(Client().ReqLogin("kim", "pw"));
+    ASSERT_TRUE(Client().ReqLobbyEnter());
+    const std::string jackpot = "[120] 달빛여행님 500,000점 양탄자잭팟 축하드립니다. (200)";
+    CWndGameNotice* welcome = m_lobby->GetChat()->GetWelcomeLine();
+    ASSERT_TRUE(ProcessUntil([&] { return welcome->GetPending() == std::vector{jackpot}; }));
+
+    struct Row {
+        const char* machine;
+        const char* name;
+        const char* line;
+        const char* amount;
+        int gameType;
+    };
+    const Row rows[] = {
+        {"[017]", "행운의별", "상", "3,000", 1},
+        {"[009]", "파도타기", "중", "25,000", 2},
+        {"[042]", "푸른바다", "하", "60,000", 3},
+        {"[120]", "달빛여행", "중", "12,000", 4},
+    };
+    const std::vector<CWndGamePrize*>& shown = m_lobby->GetChat()->GetPrizeList()->GetRows();
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i]->GetMachineText(), rows[i].machine);
+        EXPECT_EQ(shown[i]->GetNameText(), rows[i].name);
+        EXPECT_EQ(shown[i]->GetLineText(), rows[i].line);
+        EXPECT_EQ(shown[i]->GetAmountText(), rows[i].amount);
+        EXPECT_EQ(shown[i]->GetGameType(), rows[i].gameType);
+    }
+    EXPECT_EQ(Shown(), "[042] 푸른바다님 60,000점 바닥잭팟  축하드립니다."
+                       "[007] 파도타기님 큰불 출현 축하드립니다★ (100)" +
+                           jackpot);
+    EXPECT_EQ(LastLine()->GetColour(), 0xFFFF0000u);
+    server.Stop();
+}
+
 TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
 {
     devserver::PlayServer server({"127.0.0.62"}, 0, devserver::DefaultPlayAnswers());
