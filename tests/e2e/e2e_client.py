@@ -42,6 +42,12 @@ PRIVATE_NETWORK = "E2E_PRIVATE_NETWORK"
 _xdrive_path = None
 
 
+def use_xdrive(path):
+    """The synthetic-input program that xdrive() runs."""
+    global _xdrive_path
+    _xdrive_path = path
+
+
 def xdrive(*args):
     return subprocess.run([_xdrive_path, *map(str, args)], check=True, capture_output=True,
                           text=True).stdout.strip()
@@ -310,8 +316,7 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
     """Runs the client against the dev server (its play mode with the further arguments), types an
     ID and a password into the login panel with type_login (which ends with Enter); the caller
     checks what follows. Both processes end and the work folder goes on leaving the block."""
-    global _xdrive_path
-    _xdrive_path = xdrive_path
+    use_xdrive(xdrive_path)
     work = tempfile.mkdtemp(prefix=prefix)
     server = client = None
     try:
