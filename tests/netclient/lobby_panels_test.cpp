@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,24 @@ protected:
         ASSERT_NE(m_lobby, nullptr);
         m_chat = m_lobby->GetChat()->GetChatList();
     }
+    void TearDown() override
+    {
+        if (m_server)
+            m_server->Stop();
+        NetClientLobbyTest::TearDown();
+    }
+    // A play-mode dev server on the address; the client connects, logs in with the ID and enters
+    // the lobby.
+    void EnterDevServerLobby(const char* address, const char* id)
+    {
+        m_server = std::make_unique<devserver::PlayServer>(std::vector<std::string>{address}, 0,
+                                                           devserver::DefaultPlayAnswers());
+        m_server->Start();
+        ASSERT_TRUE(Client().Connect(address, m_server->Port()));
+        ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
+        ASSERT_TRUE(Client().ReqLogin(id, "pw"));
+        ASSERT_TRUE(Client().ReqLobbyEnter());
+    }
     CDXLabel* LastLine() const { return m_chat->GetRows().back(); }
     // The text of every row that holds some, top to bottom (long lines wrap over rows).
     std::string Shown() const
@@ -50,6 +69,7 @@ protected:
     }
     CWndGame* m_lobby = nullptr;
     CWndGameChatList* m_chat = nullptr;
+    std::unique_ptr<devserver::PlayServer> m_server;
 };
 
 TEST_F(LobbyPanelsTest, PrizeAndPlayerAnswersReachTheChatListAndThePrizeList)
@@ -303,12 +323,7 @@ TEST_F(LobbyPanelsTest, PanelsSendTheirRequests)
 // jackpot also on the welcome line.
 TEST_F(LobbyPanelsTest, PlayModePrizesReachThePrizeListTheChatAndTheWelcomeLine)
 {
-    devserver::PlayServer server({"127.0.0.63"}, 0, devserver::DefaultPlayAnswers());
-    server.Start();
-    ASSERT_TRUE(Client().Connect("127.0.0.63", server.Port()));
-    ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
-    ASSERT_TRUE(Client().ReqLogin("kim", "pw"));
-    ASSERT_TRUE(Client().ReqLobbyEnter());
+    ASSERT_NO_FATAL_FAILURE(EnterDevServerLobby("127.0.0.63", "kim"));
     const std::string jackpot = "[120] 달빛여행님 500,000점 양탄자잭팟 축하드립니다. (200)";
     CWndGameNotice* welcome = m_lobby->GetChat()->GetWelcomeLine();
     ASSERT_TRUE(ProcessUntil([&] { return welcome->GetPending() == std::vector{jackpot}; }));
@@ -340,19 +355,13 @@ TEST_F(LobbyPanelsTest, PlayModePrizesReachThePrizeListTheChatAndTheWelcomeLine)
                        "[007] 파도타기님 큰불 출현 축하드립니다★ (100)" +
                            jackpot);
     EXPECT_EQ(LastLine()->GetColour(), 0xFFFF0000u);
-    server.Stop();
 }
 
 TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
 {
-    devserver::PlayServer server({"127.0.0.62"}, 0, devserver::DefaultPlayAnswers());
-    server.Start();
-    ASSERT_TRUE(Client().Connect("127.0.0.62", server.Port()));
-    ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
     // A Hangul ID filling its 16-byte field: the server reads it as CP949 and cuts the nickname
     // to ten characters, which a chat line's name holds.
-    ASSERT_TRUE(Client().ReqLogin("홍길동abcdefghij", "pw"));
-    ASSERT_TRUE(Client().ReqLobbyEnter());
+    ASSERT_NO_FATAL_FAILURE(EnterDevServerLobby("127.0.0.62", "홍길동abcdefghij"));
 
     // The notice list fills the info panel's line, the notice the lobby's red line.
     CWndGameNotice* red = m_lobby->GetNotice();
@@ -410,7 +419,6 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     EXPECT_TRUE(BoxShows("상품권: 3 장\n교환금액: 3,000 원\n\n상품권 교환을 완료하였습니다."));
     EXPECT_EQ(m_lobby->GetInfo()->GetTicketLabel()->GetText(), "0");
     EXPECT_EQ(money->GetText(), "1,043,000");
-    server.Stop();
 }
 
 }  // namespace
