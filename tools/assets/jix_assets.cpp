@@ -46,13 +46,20 @@ const JixLook kLooks[] = {
 
 PlaceholderImage LookOf(int slot)
 {
-    PlaceholderImage image{64, 64, 0xFF808080, false, std::to_string(slot)};
+    PlaceholderImage image;
+    image.width = image.height = 64;
+    image.label = std::to_string(slot);
     for (const JixLook& look : kLooks)
         if (slot >= look.first && slot <= look.last) {
             image.width = look.width;
             image.height = look.height;
             image.fill = look.fill;
         }
+    if (slot == kJixPlainFrameSlot || slot == kJixLitFrameSlot) {
+        // The frame lies over the reels: only its edge is drawn.
+        image.label.clear();
+        image.windows.push_back({4, 4, image.width - 8, image.height - 8});
+    }
     if (slot >= 892 && slot <= 921)
         image.label = std::to_string((slot - 892) % 10);
     else if (slot >= 679 && slot <= 689)
