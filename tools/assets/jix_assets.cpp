@@ -54,7 +54,10 @@ PlaceholderImage LookOf(int slot)
 {
     PlaceholderImage image;
     image.width = image.height = 64;
-    image.label = std::to_string(slot);
+    // The file's own name, small in a corner (a number of one or two digits would fill the
+    // picture as a glyph).
+    const std::string name = JixImageName(slot);
+    image.label = name.substr(name.rfind('/') + 1);
     for (const JixLook& look : kLooks)
         if (slot >= look.first && slot <= look.last) {
             image.width = look.width;
