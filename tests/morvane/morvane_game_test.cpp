@@ -45,6 +45,23 @@ protected:
     }
     void TearDown() override { g_MachineTable.Reset(); }
 
+    // One drawing step of the game's frame (Process) on the device, read back (800 x 600).
+    static std::vector<uint32_t> DrawStep(CMorvane& game)
+    {
+        std::vector<uint32_t> pixels(800 * 600);
+        CMorvaneMain& main = *game.GetMain();
+        EXPECT_TRUE(s_pDevice->Gfx_BeginScene(game.m_pTarget->GetTarget()));
+        s_pDevice->Gfx_Clear(0);
+        main.m_byInStep = 1;
+        main.m_byDrawFlag = 1;
+        main.Process();
+        s_pDevice->Gfx_EndScene(false);
+        GpuRect all{0, 0, 800, 600};
+        EXPECT_TRUE(s_pDevice->GetGpu()->ReadPixels(
+            s_pDevice->Target_GetTexture(game.m_pTarget->GetTarget()), &all, pixels.data()));
+        return pixels;
+    }
+
     static inline CXGfxDevice* s_pDevice = nullptr;
     static inline std::string s_strError;
 };
@@ -340,19 +357,9 @@ TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
         CMorvaneMain& main = *game.GetMain();
         SetWinningSpinAtRest(main);
 
-        ASSERT_TRUE(s_pDevice->Gfx_BeginScene(game.m_pTarget->GetTarget()));
-        s_pDevice->Gfx_Clear(0);
-        main.m_byInStep = 1;
-        main.m_byDrawFlag = 1;
-        main.Process();
-        s_pDevice->Gfx_EndScene(false);
+        const std::vector<uint32_t> pixels = DrawStep(game);
         ASSERT_FALSE(main.m_Hits.empty());
         EXPECT_EQ(main.m_Hits[0].nRow, 1);
-
-        std::vector<uint32_t> pixels(800 * 600);
-        GpuRect all{0, 0, 800, 600};
-        ASSERT_TRUE(s_pDevice->GetGpu()->ReadPixels(
-            s_pDevice->Target_GetTexture(game.m_pTarget->GetTarget()), &all, pixels.data()));
         auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
         // The placeholder fill of the highlighted-symbol pictures.
         const int set = static_cast<int>(MorvaneImageSet::HighlightedSymbols);
@@ -425,17 +432,7 @@ TEST_F(MorvaneGameTest, PlaceholderDeckShowsItsDigitsAndSymbols)
         main.m_nScore = 8901234;
         main.SetScore(main.m_nScore, true);
         main.SetWinAmount(5678901);
-
-        ASSERT_TRUE(s_pDevice->Gfx_BeginScene(game.m_pTarget->GetTarget()));
-        s_pDevice->Gfx_Clear(0);
-        main.m_byInStep = 1;
-        main.m_byDrawFlag = 1;
-        main.Process();
-        s_pDevice->Gfx_EndScene(false);
-        std::vector<uint32_t> frame(800 * 600);
-        GpuRect all{0, 0, 800, 600};
-        ASSERT_TRUE(s_pDevice->GetGpu()->ReadPixels(
-            s_pDevice->Target_GetTexture(game.m_pTarget->GetTarget()), &all, frame.data()));
+        const std::vector<uint32_t> frame = DrawStep(game);
 
         const ImageData strip = TreePicture("image/n_csb-256");
         ASSERT_GE(strip.width, 10 * kMorvaneCounterCell[0]);
