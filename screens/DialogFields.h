@@ -72,6 +72,16 @@ inline constexpr DialogField kReserveInfoColumns[7] = {
     {53, 855, 120, 220, 0, "종료", N::Above},
 };
 
+// Machine information: the four decks' logs and the player's game log (their rows draw the
+// entries' texts).
+inline constexpr DialogField kMachineLogs[5] = {
+    {55, 27, 154, 348, 700, "덱 1 기계의 당첨", N::Above},
+    {55, 378, 154, 348, 700, "덱 2 기계의 당첨", N::Above},
+    {55, 729, 154, 348, 700, "덱 3 기계의 당첨", N::Above},
+    {55, 1080, 154, 348, 700, "덱 4 기계의 당첨", N::Above},
+    {55, 1432, 154, 419, 700, "내 게임 기록", N::Above},
+};
+
 // The lobby's info panel: the player's money and gift tickets.
 inline constexpr DialogField kInfoMoney = {34, 100, 130, 220, 30, "보유 머니"};
 inline constexpr DialogField kInfoTickets = {34, 100, 185, 140, 30, "상품권"};
@@ -89,8 +99,8 @@ constexpr DialogFieldGroup Group(const DialogField (&rows)[N])
 inline constexpr DialogFieldGroup kAll[] = {
     Group(kLogin),       Group(kCharge),          Group(kExchange),
     Group(kGiftTicket),  Group(kReserveMachines), Group(kReserveInfoColumns),
-    {&kReserveHours, 1}, {&kInfoMoney, 1},        {&kInfoTickets, 1},
-    {&kInquiryInput, 1},
+    Group(kMachineLogs), {&kReserveHours, 1},     {&kInfoMoney, 1},
+    {&kInfoTickets, 1},  {&kInquiryInput, 1},
 };
 
 }  // namespace DialogFields
