@@ -14,6 +14,7 @@
 #include "CUIFrames.h"
 #include "CUIRes.h"
 #include "CXFont.h"
+#include "DialogFields.h"
 #include "FormatThousands.h"
 #include "MessageIds.h"
 #include "NetClientGlobal.h"
@@ -61,10 +62,12 @@ bool CDlgChangeTicket::Create(CDXWnd* parent)
         return false;
     m_bVisible = 0;
     CXFont* font = g_pAppCore->Font15;
-    const int height = font ? font->GetHeight() + 4 : 0;
-    m_pRate = CreateLabel(kRateId, font, 492, 380, 50, height, true);
-    m_pCount = CreateLabel(kCountId, font, 100, 460, 220, height, true);
-    m_pAmount = CreateLabel(kAmountId, font, 640, 460, 220, height, true);
+    const auto label = [&](int id, const DialogField& place) {
+        return CreateLabel(id, font, place.x, place.y, place.width, place.height, true);
+    };
+    m_pRate = label(kRateId, DialogFields::kGiftTicket[0]);
+    m_pCount = label(kCountId, DialogFields::kGiftTicket[1]);
+    m_pAmount = label(kAmountId, DialogFields::kGiftTicket[2]);
     if (!m_pRate || !m_pCount || !m_pAmount)
         return false;
     for (CDXLabel* label : {m_pRate, m_pCount, m_pAmount})
