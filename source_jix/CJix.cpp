@@ -257,6 +257,18 @@ void CJix::OnAnsCoinIn(int32_t nCredit)
     SetCredit(nCredit);
 }
 
+void CJix::OnAnsPlayStart(bool bOk, uint32_t dwValue)
+{
+    if (m_pEngine)
+        m_pEngine->GetLink()->OnAnsPlayStart(bOk, dwValue);
+}
+
+void CJix::OnAnsBonus(bool bOk, uint32_t dwAmount)
+{
+    if (m_pEngine)
+        m_pEngine->GetLink()->OnAnsBonus(bOk, dwAmount);
+}
+
 void CJix::OnAnsSpinData(bool bGranted, const uint8_t* pBlock)
 {
     if (!m_pEngine)

@@ -55,6 +55,8 @@ public:
     void OnAnsEnter(const uint8_t* pBlock);
     // nCredit: the machine's credit in the machine table.
     void OnAnsCoinIn(int32_t nCredit);
+    void OnAnsPlayStart(bool bOk, uint32_t dwValue);
+    void OnAnsBonus(bool bOk, uint32_t dwAmount);
     void OnAnsSpinData(bool bGranted, const uint8_t* pBlock);
     void OnAnsSpinEnd(bool bOk);
     void OnAnsTicketOut(bool bValid);

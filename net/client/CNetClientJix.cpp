@@ -45,15 +45,13 @@ void CNetClient::OnJixPlayStart(int32_t gameType, int32_t machineNo, bool bGrant
                                 uint32_t dwValue)
 {
     if (CJix* pJix = FindJixInLobby(gameType, machineNo))
-        if (CDemo* pEngine = pJix->GetEngine())
-            pEngine->GetLink()->OnAnsPlayStart(bGranted, dwValue);
+        pJix->OnAnsPlayStart(bGranted, dwValue);
 }
 
 void CNetClient::OnJixBonus(int32_t gameType, int32_t machineNo, bool bGranted, uint32_t dwValue)
 {
     if (CJix* pJix = FindJixInLobby(gameType, machineNo))
-        if (CDemo* pEngine = pJix->GetEngine())
-            pEngine->GetLink()->OnAnsBonus(bGranted, dwValue);
+        pJix->OnAnsBonus(bGranted, dwValue);
 }
 
 void CNetClient::OnJixSpinData(int32_t gameType, int32_t machineNo, bool bGranted,
