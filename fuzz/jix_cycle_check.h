@@ -181,6 +181,7 @@ private:
         const bool bAsked = bOurs && m_log.Answered(wId);
         if (bAsked) {
             m_world.Deliver(body);
+            Watch();
             return;
         }
         const Snapshot before = Take();
@@ -188,6 +189,7 @@ private:
         m_wAnswering = wId;
         m_world.Deliver(body);
         m_bInUnaskedAnswer = false;
+        Watch();
         const Snapshot after = Take();
         if (before != after) {
             std::string detail;
@@ -205,11 +207,13 @@ private:
     void Frame()
     {
         m_clock.dwNow += kFrameMs;
-        CJix& g = *m_world.pGame;
         // As the deck runs the game each frame.
-        if (g.IsStarted())
-            g.RunFrame(kFrameMs / 1000.0f);
+        m_world.pGame->Frame(kFrameMs / 1000.0f);
+        Watch();
     }
+    // The game's message may give way to the lobby's later ones: whether it was shown is kept.
+    void Watch() { m_bTold = m_bTold || m_world.PlayerTold(); }
+
     void Frames(uint32_t n)
     {
         for (uint32_t i = 0; i < n; ++i)
@@ -357,14 +361,23 @@ private:
             return;
         case 7:
             m_world.PressCoinIn();
+            Watch();
             return;
         case 8:
-            m_world.PressAutoPlay(true);
+            PressAutoPlay();
             return;
         default:
             m_world.PressAutoPlay(false);
             return;
         }
+    }
+
+    // Switching auto play on is the player's press that asks again.
+    void PressAutoPlay()
+    {
+        m_log.PlayerPressed();
+        m_world.PressAutoPlay(true);
+        Watch();
     }
 
     // --- the honest server ----------------------------------------------------------------------
@@ -383,6 +396,8 @@ private:
             row.win = uint32_t(pRow->m_nWin);
             row.score = uint32_t(pRow->m_nScore);
         }
+        // The server tells the lobby the player's money.
+        g_MachineTable.m_nMoney = int32_t(session.state.money);
         // Requests of the stream went to no server; from here every request is answered.
         size_t nServed = m_requests.size();
         auto serve = [&] {
@@ -398,13 +413,18 @@ private:
                 answers.Answer(session, b.Take());
             }
         };
-        // The player puts a coin in and switches auto play on.
+        // The player waits for the coin button to take a coin (at most the two waits of an
+        // unanswered request), puts a coin in, waits for it and switches auto play on.
+        auto waitIdle = [&] {
+            for (uint32_t t = 0; t < 2 * 16000 && !m_world.pGame->IsIdle(); t += kFrameMs) {
+                serve();
+                Frame();
+            }
+        };
+        waitIdle();
         m_world.PressCoinIn();
-        for (int i = 0; i < 120; ++i) {
-            serve();
-            Frame();
-        }
-        m_world.PressAutoPlay(true);
+        waitIdle();
+        PressAutoPlay();
         const uint32_t dwStart = m_clock.dwNow;
         while (m_clock.dwNow - dwStart < kHonestBoundMs) {
             const int32_t nPhase = Demo().m_nSpinPhase;
@@ -413,7 +433,7 @@ private:
                 return;  // a full cycle ended
             Frame();
         }
-        if (!(m_world.PlayerTold() && m_world.pGame->IsOutOfCredit()))
+        if (!(m_bTold && m_world.pGame->IsOutOfCredit()))
             m_log.Fail("no cycle ended with an honest server, and the player was not told",
                        " (phase " +
                        std::to_string(Demo().m_nSpinPhase) + ", spins " +
@@ -432,6 +452,7 @@ private:
     bool m_bInUnaskedAnswer = false;
     uint16_t m_wAnswering = 0;
     bool m_bEnterSeen = false;
+    bool m_bTold = false;
 };
 
 // Runs the check on the stream; the failures found, one per line, or "" when the game held.

@@ -7,6 +7,8 @@
 #include "CDXRadioButton.h"
 #include "CJix.h"
 #include "CWndDeck.h"
+#include "CGameDeck.h"
+#include "CGameDeckList.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
@@ -34,7 +36,10 @@ protected:
         g_MachineTable.m_nMoney = 1000000000;
         SetRow(1, 1, 42, 0);
         CWndGame* lobby = EnterLobby();
-        CJix* jix = lobby ? dynamic_cast<CJix*>(Game(1)) : nullptr;
+        // A game of its own for each stream.
+        if (!lobby || !g_pGameDeckList->GetDeck(1)->SetGame(1, 42, false))
+            return "no lobby";
+        CJix* jix = dynamic_cast<CJix*>(Game(1));
         CWndDeck* deck = lobby ? lobby->GetDeckPanel(1) : nullptr;
         if (!jix || !deck)
             return "no Jix game in deck 1";
@@ -47,7 +52,9 @@ protected:
             deck->GetAutoPlayRadio()->SetChecked(bOn);
             deck->OnRadioSelect(deck->GetAutoPlayRadio()->GetId());
         };
-        world.PlayerTold = [] { return Box()->IsVisible(); };
+        world.PlayerTold = [] {
+            return BoxShows(CJix::kGivenUpText) || BoxShows(CJix::kLostText);
+        };
         return jix_cycle::RunCheck(world, stream.data(), stream.size());
     }
 };

@@ -91,6 +91,8 @@ public:
     }
     // The game stopped waiting for every answer (it asks for the machine afresh).
     void ForgetWaiting() { m_waiting.clear(); }
+    // A press of the player's may ask again at once: the pace starts anew.
+    void PlayerPressed() { m_lastSent.clear(); }
     size_t SentCount() const { return m_nSent; }
 
     // One broken rule: at most three lines of each kind are kept.
