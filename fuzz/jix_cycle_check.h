@@ -224,8 +224,9 @@ private:
 
     static uint32_t Amount(cycle_check::ByteStream& in)
     {
-        static const uint32_t kAmounts[] = {0,     50,    100,   4999,       5000,      9900,
-                                            10000, 19999, 20000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+        static const uint32_t kAmounts[] = {0,     50,         100,         4999,
+                                            5000,  9900,       10000,       19999,
+                                            20000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
         return kAmounts[in.Below(std::size(kAmounts))];
     }
     static Bytes Block(cycle_check::ByteStream& in)
@@ -435,12 +436,11 @@ private:
         }
         if (!(m_bTold && m_world.pGame->IsOutOfCredit()))
             m_log.Fail("no cycle ended with an honest server, and the player was not told",
-                       " (phase " +
-                       std::to_string(Demo().m_nSpinPhase) + ", spins " +
-                       std::to_string(Demo().m_nSpinsLeft) + ", credit " +
-                       std::to_string(Demo().m_nCredit) + ", score " +
-                       std::to_string(Demo().m_nScore) + ", ticket " +
-                       std::to_string(Demo().m_bTicketWanted) + ")");
+                       " (phase " + std::to_string(Demo().m_nSpinPhase) + ", spins " +
+                           std::to_string(Demo().m_nSpinsLeft) + ", credit " +
+                           std::to_string(Demo().m_nCredit) + ", score " +
+                           std::to_string(Demo().m_nScore) + ", ticket " +
+                           std::to_string(Demo().m_bTicketWanted) + ")");
     }
 
     World& m_world;

@@ -128,16 +128,14 @@ void CDemoLink::CheckRequests()
     if (m_Requests.Overdue(dwNow)) {
         m_bSpinEndRetry = 0;
         m_bGameFinRetry = 0;
-        const bool bSent = Send(JixRequest::Enter);
+        const bool bSent = m_Requests.MayReenter() && Send(JixRequest::Enter);
         if (!m_Requests.BeginReenter(bSent, dwNow))
             Stopped(true);
         return;
     }
-    if (m_bSpinEndRetry && m_Requests.MayAsk(uint16_t(JixRequest::SpinEnd), dwNow) &&
-        SendSpinEnd())
+    if (m_bSpinEndRetry && m_Requests.MayAsk(uint16_t(JixRequest::SpinEnd), dwNow) && SendSpinEnd())
         m_bSpinEndRetry = 0;
-    if (m_bGameFinRetry && m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) &&
-        SendGameFin())
+    if (m_bGameFinRetry && m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) && SendGameFin())
         m_bGameFinRetry = 0;
 }
 

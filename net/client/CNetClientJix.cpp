@@ -2,8 +2,6 @@
 // and hands the answer to it. Enter answers need no screen; the others need the lobby, which also
 // does its own part of an answer (labels, error boxes). An answer for a machine no deck hosts as
 // a Jix game is dropped.
-#include "CDemo.h"
-#include "CDemoLink.h"
 #include "CJix.h"
 #include "CNetClient.h"
 #include "CWndGame.h"

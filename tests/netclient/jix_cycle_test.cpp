@@ -5,10 +5,10 @@
 #include "../../fuzz/jix_cycle_check.h"
 #include "CDXButton.h"
 #include "CDXRadioButton.h"
-#include "CJix.h"
-#include "CWndDeck.h"
 #include "CGameDeck.h"
 #include "CGameDeckList.h"
+#include "CJix.h"
+#include "CWndDeck.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
@@ -52,9 +52,7 @@ protected:
             deck->GetAutoPlayRadio()->SetChecked(bOn);
             deck->OnRadioSelect(deck->GetAutoPlayRadio()->GetId());
         };
-        world.PlayerTold = [] {
-            return BoxShows(CJix::kGivenUpText) || BoxShows(CJix::kLostText);
-        };
+        world.PlayerTold = [] { return BoxShows(CJix::kGivenUpText) || BoxShows(CJix::kLostText); };
         return jix_cycle::RunCheck(world, stream.data(), stream.size());
     }
 };
@@ -69,9 +67,8 @@ TEST_F(JixCycleTest, GeneratedStreamsThenAnHonestServer)
 
 TEST_F(JixCycleTest, SeedCorpus)
 {
-    test_support::ReplayFuzzSeeds("jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) {
-        EXPECT_EQ(RunOn(bytes), "");
-    });
+    test_support::ReplayFuzzSeeds(
+        "jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) { EXPECT_EQ(RunOn(bytes), ""); });
 }
 
 }  // namespace
