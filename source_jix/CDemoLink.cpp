@@ -128,7 +128,7 @@ void CDemoLink::CheckRequests()
     if (m_Requests.Overdue(dwNow)) {
         m_bSpinEndRetry = 0;
         m_bGameFinRetry = 0;
-        const bool bSent = m_Requests.MayReenter() && Send(JixRequest::Enter);
+        const bool bSent = !m_Requests.Reentered() && Send(JixRequest::Enter);
         if (!m_Requests.BeginReenter(bSent, dwNow))
             Stopped(true);
         return;

@@ -218,7 +218,9 @@ bool CJix::IsIdle()
 {
     if (IsStandalone() || !m_pEngine)
         return false;
-    return !m_pEngine->GetLink()->Outstanding(JixRequest::CoinIn);
+    // While the machine is entered again the coin waits too.
+    const CDemoLink& link = *m_pEngine->GetLink();
+    return !link.Outstanding(JixRequest::CoinIn) && !link.Requests().Reentering();
 }
 
 bool CJix::RequestCoinIn(bool bForce)

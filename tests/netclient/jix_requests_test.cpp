@@ -265,6 +265,7 @@ TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIs
     ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 400));
     Run(5000);
     EXPECT_EQ(Count(MsgJixSpinData), 1) << "nothing else while the machine is entered again";
+    EXPECT_FALSE(m_pJix->IsIdle()) << "the coin button waits for the machine";
     EXPECT_FALSE(m_pJix->RequestCoinIn(false));
 
     // The machine's state comes back (two spins left); the old request's answer is nobody's.
