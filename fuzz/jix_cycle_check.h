@@ -392,10 +392,12 @@ private:
         devserver::answers::MachineRow& row = session.state.machines[1];
         row.gameType = 1;
         row.number = uint16_t(Machine());
+        // It keeps the meters the lobby holds where an honest server could have them.
+        auto honest = [](int32_t n) { return n >= 0 && n <= 1000000 ? uint32_t(n) : 0u; };
         if (const CMachineState* pRow = g_MachineTable.Find(1, Machine())) {
-            row.credit = uint32_t(pRow->m_nCredit);
-            row.win = uint32_t(pRow->m_nWin);
-            row.score = uint32_t(pRow->m_nScore);
+            row.credit = honest(pRow->m_nCredit);
+            row.win = honest(pRow->m_nWin);
+            row.score = honest(pRow->m_nScore);
         }
         // The server tells the lobby the player's money.
         g_MachineTable.m_nMoney = int32_t(session.state.money);

@@ -379,16 +379,13 @@ bool CDemo::StepClosing(bool bWin)
     return true;
 }
 
-void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
+// Clears what a spin leaves on the reels and the win displays.
+void CDemo::ClearSpin()
 {
     for (int32_t& n : m_anReelOffset)
         n = 0;
     m_nScrollOffset = 0;
     m_nStopTick = 0;
-    if (bNoWinEnd)
-        m_anSeries[3] = 0;
-    if (bClosingRun && m_anHint[1] == 10000)
-        m_nSpecialMode = 0;
     m_bDigitsShown = 0;
     m_nTotalWin = 0;
     m_bRequestMade = 0;
@@ -397,6 +394,15 @@ void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
         for (uint8_t& b : row)
             b = 0;
     m_nBigWinFlag = 0;
+}
+
+void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
+{
+    ClearSpin();
+    if (bNoWinEnd)
+        m_anSeries[3] = 0;
+    if (bClosingRun && m_anHint[1] == 10000)
+        m_nSpecialMode = 0;
     if (!IsOnline()) {
         m_nScore += m_nWinSum;
         if (m_nScore > kScoreCap) {
@@ -421,22 +427,11 @@ void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
 
 void CDemo::AbandonRound()
 {
-    for (int32_t& n : m_anReelOffset)
-        n = 0;
-    m_nScrollOffset = 0;
-    m_nStopTick = 0;
+    ClearSpin();
     m_nPhase0Wait = 0;
     m_nPhase10Counter = 0;
     m_nPhase20Counter = 0;
     m_nClosingCounter = 0;
-    m_bDigitsShown = 0;
-    m_nTotalWin = 0;
-    m_bRequestMade = 0;
-    m_nShownWin = 0;
-    for (auto& row : m_abHighlight)
-        for (uint8_t& b : row)
-            b = 0;
-    m_nBigWinFlag = 0;
     StopScoreCount();
     m_nWinSum = 0;
     m_nSavedScore = 0;

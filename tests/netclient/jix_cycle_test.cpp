@@ -11,24 +11,15 @@
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
-#include "netclient_lobby_fixture.h"
+#include "jix_lobby_fixture.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;
 
 namespace {
 
-class JixCycleTest : public NetClientLobbyTest {
+class JixCycleTest : public JixLobbyTest {
 protected:
-    void SetUp() override
-    {
-        NetClientLobbyTest::SetUp();
-        if (testing::Test::HasFatalFailure())
-            return;
-        RegisterJixGameType();
-        g_pFileLoad->SetRegisterOnly(true);
-    }
-
     // A fresh lobby with machine 42 in deck 1, then the check on the stream.
     std::string RunOn(const std::vector<uint8_t>& stream)
     {

@@ -15,7 +15,7 @@
 #include "CWndLogin.h"
 #include "GameFactory.h"
 #include "cxlib/error_log_capture.h"
-#include "netclient_lobby_fixture.h"
+#include "jix_lobby_fixture.h"
 
 using net_test::Bytes;
 using net_test::Hex;
@@ -35,18 +35,7 @@ std::string ZeroBlock()
     return std::string(360, '0');
 }
 
-class JixHandlersTest : public NetClientLobbyTest {
-protected:
-    void SetUp() override
-    {
-        NetClientLobbyTest::SetUp();
-        if (testing::Test::HasFatalFailure())
-            return;
-        RegisterJixGameType();
-        // The games start without their files: the loaders only register them.
-        g_pFileLoad->SetRegisterOnly(true);
-    }
-};
+using JixHandlersTest = JixLobbyTest;
 
 TEST_F(JixHandlersTest, AnswersReachTheJixGameOfTheirMachine)
 {

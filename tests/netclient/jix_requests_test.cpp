@@ -21,7 +21,7 @@
 #include "GameFactory.h"
 #include "JixClock.h"
 #include "MessageIds.h"
-#include "netclient_lobby_fixture.h"
+#include "jix_lobby_fixture.h"
 
 using net_test::Hex;
 using namespace netclient_test;
@@ -41,15 +41,13 @@ Bytes EnterAnswer(const std::string& meters = kMeters)
     return Hex("0e00 01 2a00 " + meters + ZeroBlock());
 }
 
-class JixRequestsTest : public NetClientLobbyTest {
+class JixRequestsTest : public JixLobbyTest {
 protected:
     void SetUp() override
     {
-        NetClientLobbyTest::SetUp();
+        JixLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        RegisterJixGameType();
-        g_pFileLoad->SetRegisterOnly(true);
         m_pLobby = EnterLobby();
         ASSERT_NE(m_pLobby, nullptr);
         FreshGame();
