@@ -150,7 +150,8 @@ TEST_F(JixRequestsTest, AnAnswerNobodyAskedForChangesNothingAndSendsNothing)
     };
     const std::string meters = "50c30000 09000000 204e0000";  // 50000, 9, 20000
     const Case cases[] = {
-        {"enter 14", EnterAnswer(meters), nullptr},
+        // Its block starts a character action, which would send 21.
+        {"enter 14", Hex("0e00 01 2a00 " + meters + std::string(352, '0') + "02000000"), nullptr},
         {"coin-in 15", Hex("0f00 00 10270000 01 2a00 50c30000"), nullptr},
         {"play start 16", Hex("1000 01 2a00 01 00000000 " + meters), nullptr},
         {"bonus 17", Hex("1100 01 2a00 " + meters + " 01 64000000"), nullptr},
