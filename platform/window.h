@@ -6,7 +6,8 @@
 //   ShowWindow/UpdateWindow, SetFocus/GetFocus, SetCapture/ReleaseCapture, ShowCursor (display
 //   counter), SetCursor/LoadCursor(IDC_ARROW), SetCursorPos/GetCursorPos, GetAsyncKeyState,
 //   GetKeyboardState, GetSystemMetrics (screen size and frame sizes), IME composition
-//   messages from SDL text input (CP949), the input method's context (text input on and off),
+//   messages from the desktop's input method (ibus driven directly where it runs, else SDL's
+//   text input; CP949), the input method's context (text input on and off),
 //   the window class icon (LoadIcon / WM_SETICON, from pixels).
 // Not here: virtual-key codes and ToAscii (keys.h), edit controls (line_editor.h builds on child
 //   windows of this file), IME conversion status, window classes as separate objects (the
