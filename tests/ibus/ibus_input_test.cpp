@@ -21,6 +21,7 @@
 
 #include "platform/line_editor.h"
 #include "platform/window_sdl.h"
+#include "support/display_focus.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ protected:
     }
 
     // Serves messages until nothing has come for the quiet time (the daemon answers keys later).
-    static void Serve(std::chrono::milliseconds quiet = std::chrono::milliseconds(150))
+    static void Serve(std::chrono::milliseconds quiet = std::chrono::milliseconds(300))
     {
         auto last = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - last < quiet) {
@@ -292,7 +293,7 @@ protected:
         };
         for (char c : keys) {
             if (c == '|') {
-                Serve();
+                Serve(std::chrono::milliseconds(600));
                 platform::SetFocus(g_Second);
                 continue;
             }
@@ -338,6 +339,7 @@ protected:
     static std::string Text(HWND edit) { return platform::GetLineEditor(edit)->Text(); }
 
     HWND m_top = nullptr;
+    const IgnoreDisplayFocus m_quiet;
     static inline fs::path s_dir;
     static inline pid_t s_daemon = -1;
     static inline IBusBus* s_bus = nullptr;
@@ -388,11 +390,25 @@ TEST_F(IbusInputTest, EveryKeyReachesTheEditBoxesInTheOrderTyped)
             Serve();
             g_Keys.clear();
             Type(c.keys);
+            // A loaded machine may answer late: wait for the outcome, then a while for anything
+            // typed twice.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline &&
+                   (Text(g_First) != c.first || Text(g_Second) != c.second || g_Keys != c.keysSeen))
+                Serve(std::chrono::milliseconds(20));
+            Serve();
             EXPECT_EQ(Text(g_First), c.first);
             EXPECT_EQ(Text(g_Second), c.second);
             EXPECT_EQ(g_Keys, c.keysSeen);
-            // The next letters start afresh where the focus is.
+            // The next letters start afresh where the focus is; all of it is served before the
+            // next case.
+            g_Keys.clear();
             Type("a\r");
+            const auto served = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < served &&
+                   (g_Keys.empty() || g_Keys.back() != VK_RETURN))
+                Serve(std::chrono::milliseconds(20));
+            EXPECT_EQ(g_Keys, std::vector<UINT>{VK_RETURN});
         }
     }
 }

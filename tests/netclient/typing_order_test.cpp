@@ -21,6 +21,7 @@
 #include "CWndLoginPanel.h"
 #include "netclient_lobby_fixture.h"
 #include "platform/codepage.h"
+#include "support/display_focus.h"
 
 using namespace netclient_test;
 
@@ -137,6 +138,7 @@ protected:
     }
 
     std::map<std::string, CDXWnd*> m_widgets;
+    const IgnoreDisplayFocus m_quiet;
 };
 
 // Hangul syllables typed on the two-set layout, each key a step: 안 (d k s), 녕 (s u d). A key
