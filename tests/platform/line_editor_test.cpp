@@ -9,6 +9,7 @@
 
 #include "platform/line_editor.h"
 #include "platform/window_sdl.h"
+#include "support/display_focus.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ protected:
     }
     HWND top = nullptr;
     HWND edit = nullptr;
+    const IgnoreDisplayFocus quiet;  // a focus loss would end the compositions under test
 };
 
 TEST_F(EditWindowTest, TextInputEventsComposeThenCommit)
