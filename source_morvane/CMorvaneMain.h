@@ -204,8 +204,13 @@ public:
     void OnSpinEnded() override { m_byDoubleUpOffer = 0; }
     void OnTicketOut(bool paid) override;
     void OnGameFin(bool ok) override;
+    uint32_t Now() override { return m_pIO->Now(); }
+    void OnRequestsGivenUp() override;
+    void OnReentered() override;
+    void OnMachineLost() override;
 
     CMorvaneLink& GetLink() { return *m_pLink; }
+    const CMorvaneLink& GetLink() const { return *m_pLink; }
     CMorvaneIO& GetIO() { return *m_pIO; }
 
     // Ownership.
@@ -409,8 +414,8 @@ private:
     // the fourth reel has settled, both as they were when the step began.
     // The series back and mark (shown at most as series 4); the series shown.
     int32_t DrawSeriesBack();
-    // An armed spin starts its reels from rest; reels at phase 0 are drawn.
-    void StartReelPhase();
+    // Reels that have not run since the game started are drawn still.
+    void DrawReelsAtRest();
     void SettleReelsAtRest();
     void UpdateDisplayedCredit();
     // Backgrounds and captions.
@@ -420,6 +425,9 @@ private:
     void DrawSeriesMarks(int32_t series);
     void DrawInsertCoin();
     void TriggerDoubleUp(int32_t v, bool pastRun);
+    // The record and the machine let a press start the double-up (a cue of 1..500, no fever or
+    // chance running, no block, reel set 0, the setting screen idle).
+    bool DoubleUpCued() const;
     // After a double-up game the stopped reels show again before the game ends.
     void ReshowStoppedReels(bool pastRun);
     // Fever sequences, else the end of the game.

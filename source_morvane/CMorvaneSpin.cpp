@@ -62,7 +62,9 @@ void CMorvaneMain::StartSpin()
         // state when the credit no longer covers the bet, and a spin played from the score
         // would otherwise find its presentation already done.
         ClearSpinState();
-        // A new spin starts its reels from rest.
+        // A new spin starts its reels from rest, once: money arriving while it runs changes
+        // nothing of it.
+        m_nReelPhase = 1;
         SpinStep = 0;
         SpinPhase = 0;
         std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
@@ -81,10 +83,22 @@ void CMorvaneMain::StartSpin()
         StopSound(kLoopSound);
 
     if (Networked() && !link.SpinDataReceived()) {
-        if (!link.Playing() && !link.SpinDataRequested())
+        if (link.Playing() || link.SpinDataRequested())
+            return;
+        // Nothing asked for yet: auto play switched off (or a machine that stopped asking)
+        // leaves the spin unstarted.
+        if (!m_byAutoPlay || link.Halted()) {
+            m_byArmed = 0;
+            m_nArmedTicks = 0;
+            return;
+        }
+        if (link.MayAskSpinData())
             link.ReqSpinData();
         return;
     }
+    // The step that arms the spin moves nothing: the reels start from rest on the next one.
+    if (m_nArmedTicks == 1)
+        return;
 
     m_bySpinInProgress = 1;
     const int32_t chosen = m_pSinHo->m_nSpinPattern;
