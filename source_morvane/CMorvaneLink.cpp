@@ -53,7 +53,12 @@ bool CMorvaneLink::ReqSpinData()
 
 bool CMorvaneLink::MayAskSpinData() const
 {
-    return m_Requests.MayAsk(kSpinData, m_pHost->Now());
+    const uint32_t now = m_pHost->Now();
+    // The spin data asked for just before the machine was entered again (its answer forgotten)
+    // is not asked for anew within the second.
+    if (m_byReentered && now - m_dwReenteredAt < CGameRequests::kRetryDelayMs)
+        return false;
+    return m_Requests.MayAsk(kSpinData, now);
 }
 
 bool CMorvaneLink::ReqTicketOut()
@@ -113,6 +118,8 @@ void CMorvaneLink::Step()
     if (!m_pHost->Networked() || m_Requests.Lost())
         return;
     const uint32_t now = m_pHost->Now();
+    if (m_byReentered && now - m_dwReenteredAt >= CGameRequests::kRetryDelayMs)
+        m_byReentered = 0;
     if (m_Requests.Reentering()) {
         if (m_Requests.ReenterExpired(now))
             m_pHost->OnMachineLost();
@@ -197,6 +204,8 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
             return;
         }
         m_Record = fresh;
+        m_byReentered = 1;
+        m_dwReenteredAt = m_pHost->Now();
         SpinDataRecved = 0;
         playing = 0;
         SpinEnd = 1;

@@ -111,6 +111,9 @@ private:
     int32_t m_nMachineNo = 0;
     CGameRequests m_Requests{"Morvane"};
     uint8_t m_byEntered = 0;  // an enter answer was taken
+    // Entered again after an answer that never came, less than a second ago (since the stamp).
+    uint8_t m_byReentered = 0;
+    uint32_t m_dwReenteredAt = 0;
     uint8_t SpinDataRecved = 0;
     uint8_t m_bySpinDoneSent = 0;
     uint8_t SpinEnd = 1;

@@ -449,3 +449,38 @@ TEST(MorvaneCycleRulesTest, UnansweredRequestEntersTheMachineAgainOrLosesIt)
         }
     }
 }
+
+// A request left unanswered (here a coin-in) makes the game enter the machine again a moment
+// after a spin's data went out and was granted: the fresh state asks for the next spin's data no
+// sooner than a second after that one.
+TEST(MorvaneCycleRulesTest, SpinDataAskedJustBeforeEnteringAgainWaitsItsSecond)
+{
+    const std::vector<CMorvaneSpinData> records(20, Plain());
+    // The same machine played without the coin: when the spins' data go out.
+    uint32_t spinAt = 0;
+    {
+        Player p(records);
+        SendTimes spins(p, MorvaneRequest::SpinData);
+        const uint32_t start = p.io.m_dwNow;
+        ASSERT_TRUE(p.RunUntil([&] {
+            spins.Look();
+            return spins.Size() > 0 && spins.At(spins.Size() - 1) > start + 16000;
+        }));
+        spinAt = spins.At(spins.Size() - 1);
+    }
+    Player p(records);
+    SendTimes spins(p, MorvaneRequest::SpinData);
+    SendTimes enter(p, MorvaneRequest::Enter);
+    ASSERT_TRUE(p.RunUntil([&] { return p.io.m_dwNow >= spinAt + 300 - 15000; }));
+    ASSERT_TRUE(p.main.GetLink().ReqCoinIn(false));
+    ASSERT_TRUE(p.RunUntil([&] {
+        spins.Look();
+        enter.Look();
+        return enter.Size() == 1 && spins.Size() > 0 && spins.At(spins.Size() - 1) > enter.At(0);
+    }));
+    const size_t after = spins.Size() - 1;
+    EXPECT_EQ(spins.At(after - 1), spinAt) << "the machine played as before up to the coin";
+    EXPECT_LT(enter.At(0) - spinAt, 1000u) << "entered again within the second";
+    EXPECT_GE(spins.At(after) - spins.At(after - 1), 1000u);
+    EXPECT_TRUE(p.owner.m_Told.empty());
+}
