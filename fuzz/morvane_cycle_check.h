@@ -16,8 +16,6 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
 #include "morvane/morvane_answer_client.h"
+#include "support/game_cycle_check.h"
 
 namespace morvane_check {
 
@@ -114,7 +113,9 @@ public:
     uint32_t m_dwNow = 50000;
 };
 
-// Every request as the body the protocol client would send, with the game time it went out.
+// Every request as the body the protocol client would send, logged with the game time it went
+// out: the log keeps the pace (the coin-in follows the player's presses) and which requests wait
+// for their answers.
 class BodySender : public CMorvaneSender {
 public:
     explicit BodySender(CheckIO& io) : m_io(io) {}
@@ -142,30 +143,19 @@ public:
         return true;
     }
 
-    struct Sent {
-        Body body;
-        uint32_t at;
-    };
-    std::vector<Sent> m_All;     // every request, in order
+    // The requests whose answers the game waits for; 29 is acknowledged with nothing the game
+    // takes, 31 and 32 have no answer.
+    cycle_check::RequestLog m_Log{{23, 24, 25, 26, 27, 30, 33}, {24}};
     std::deque<Body> m_Pending;  // not yet answered by the check
-    std::string m_Failure;
-    uint32_t m_dwPressedAt = 0;  // the player's last press of auto play
 
 private:
     void Push(Body b)
     {
         const uint16_t id = IdOf(b);
-        // The coin-in follows the player's presses, and a press of auto play asks again at
-        // once; every other request keeps the pace.
-        if (id != 24 && m_Failure.empty())
-            for (auto it = m_All.rbegin(); it != m_All.rend(); ++it)
-                if (IdOf(it->body) == id) {
-                    if (m_io.m_dwNow - it->at < 1000 && int32_t(m_dwPressedAt - it->at) < 0)
-                        m_Failure = "request " + std::to_string(id) + " went out again after " +
-                                    std::to_string(m_io.m_dwNow - it->at) + " ms";
-                    break;
-                }
-        m_All.push_back({b, m_io.m_dwNow});
+        // Entering the machine again, the game forgets every request it waited for.
+        if (id == 23)
+            m_Log.ForgetWaiting();
+        m_Log.Sent(id, m_io.m_dwNow);
         m_Pending.push_back(std::move(b));
     }
     CheckIO& m_io;
@@ -214,22 +204,20 @@ public:
     // The stream, then the honest server; empty when everything held, else what failed.
     std::string Run(const uint8_t* data, size_t size)
     {
-        m_pData = data;
-        m_nSize = size;
-        m_nPos = 0;
-        while (m_nPos < m_nSize && m_Failure.empty())
+        cycle_check::ByteStream stream(data, size);
+        m_pStream = &stream;
+        while (!stream.End() && m_Failure.empty())
             StreamOp();
         if (m_Failure.empty())
             HonestPhase();
-        if (m_Failure.empty())
-            m_Failure = m_Sender.m_Failure;
+        m_pStream = nullptr;
         return m_Failure;
     }
 
     const CMorvaneMain& Main() const { return m_Main; }
 
 private:
-    uint8_t Byte() { return m_nPos < m_nSize ? m_pData[m_nPos++] : 0; }
+    uint8_t Byte() { return m_pStream ? m_pStream->Byte() : 0; }
 
     void Step()
     {
@@ -238,8 +226,8 @@ private:
         m_Main.m_byInStep = 1;
         m_Main.m_byDrawFlag = (m_nSteps % 4 == 0) ? 1 : 0;
         m_Main.Tick(m_Main.m_nTopState);
-        if (m_Failure.empty() && !m_Sender.m_Failure.empty())
-            m_Failure = m_Sender.m_Failure + Where();
+        if (m_Failure.empty() && !m_Sender.m_Log.Failures().empty())
+            m_Failure = m_Sender.m_Log.Failures().front() + Where();
     }
 
     // Where the machine stands, for a failure.
@@ -261,7 +249,7 @@ private:
 
     std::string Where() const
     {
-        return " (stream byte " + std::to_string(m_nPos) + ", game time " +
+        return " (" + std::to_string(m_nOps) + " stream steps, game time " +
                std::to_string(m_IO.m_dwNow) + ")";
     }
 
@@ -367,7 +355,7 @@ private:
         o.bets = m_Owner.m_nBets;
         o.wins = m_Owner.m_nWins;
         o.inserted = m_Owner.m_nInserted;
-        o.sent = m_Sender.m_All.size();
+        o.sent = m_Sender.m_Log.SentCount();
         WriteMorvaneSpinData(m.m_Rec, o.record);
         return o;
     }
@@ -379,38 +367,18 @@ private:
         const uint16_t id = IdOf(answer);
         const auto key = KeyOf(answer);
         const bool reaches = key.first == m_Owner.m_byKind && key.second == kMachine && id != 29;
-        bool awaited = false;
-        if (reaches) {
-            auto it = m_Awaited.find(id);
-            awaited = it != m_Awaited.end() && it->second;
-            if (awaited)
-                it->second = false;
-        }
+        const bool awaited = reaches && m_Sender.m_Log.Answered(id);
         // The machine not yet entered takes its first enter answer.
-        if (id == 23 && !m_Owner.m_bActive)
-            awaited = true;
+        const bool first = id == 23 && !m_Owner.m_bActive;
         const Observed before = Observe();
         HiByteBuffer buffer(answer.data(), int32_t(answer.size()));
         m_Client.DispatchMessage(buffer);
         m_History.push_back(answer);
         if (m_History.size() > 16)
             m_History.erase(m_History.begin());
-        if (reaches && !awaited && m_Failure.empty() && !(Observe() == before))
+        if (reaches && !awaited && !first && m_Failure.empty() && !(Observe() == before))
             m_Failure =
                 "answer " + std::to_string(id) + " nobody asked for changed the game" + Where();
-    }
-
-    // The requests sent since the last look become awaited; one to enter the machine again
-    // forgets the others, as the game does.
-    void TakeSent()
-    {
-        for (; m_nSeen < m_Sender.m_All.size(); ++m_nSeen) {
-            const uint16_t id = IdOf(m_Sender.m_All[m_nSeen].body);
-            if (id == 23)
-                m_Awaited.clear();
-            if (id != 29 && id != 31 && id != 32)
-                m_Awaited[id] = true;
-        }
     }
 
     // Takes a request out of the pending ones, chosen by the stream.
@@ -443,14 +411,14 @@ private:
 
     void PressAutoPlay()
     {
-        m_Sender.m_dwPressedAt = m_IO.m_dwNow;
+        m_Sender.m_Log.PlayerPressed();
         m_Owner.m_bAutoPlay = true;
         m_Main.GetLink().PlayerPressed();
     }
 
     void StreamOp()
     {
-        TakeSent();
+        ++m_nOps;
         const uint8_t op = Byte();
         Body request;
         switch (op % 16) {
@@ -551,14 +519,12 @@ private:
     void HonestPhase()
     {
         PressAutoPlay();
-        TakeSent();
         const uint32_t start = m_IO.m_dwNow;
         bool granted = false;
         while (m_Failure.empty()) {
             while (!m_Sender.m_Pending.empty() && m_Failure.empty()) {
                 const Body request = m_Sender.m_Pending.front();
                 m_Sender.m_Pending.pop_front();
-                TakeSent();
                 for (const Body& answer : Honest(request)) {
                     const uint16_t id = IdOf(answer);
                     // A spin granted, then finished: a full cycle.
@@ -589,7 +555,6 @@ private:
             if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet && !m.GetLink().CoinInPending())
                 m_Main.GetLink().ReqCoinIn(false);
             Step();
-            TakeSent();
         }
     }
 
@@ -600,13 +565,10 @@ private:
     morvane_test::MorvaneAnswerClient m_Client;
     devserver::PlayAnswers m_Server;
     QueueSession m_Session;
-    std::map<uint16_t, bool> m_Awaited;  // per answer id: a request of it awaits its answer
-    std::vector<Body> m_History;         // the last answers delivered
-    size_t m_nSeen = 0;
+    std::vector<Body> m_History;  // the last answers delivered
     uint32_t m_nSteps = 0;
-    const uint8_t* m_pData = nullptr;
-    size_t m_nSize = 0;
-    size_t m_nPos = 0;
+    cycle_check::ByteStream* m_pStream = nullptr;  // while Run reads it
+    size_t m_nOps = 0;
     std::string m_Failure;
 };
 
@@ -618,16 +580,6 @@ inline std::string CheckMorvaneCycle(const uint8_t* data, size_t size)
         return {};
     MorvaneCycleCheck check((data[0] & 1) ? 4 : 2);
     return check.Run(data + 1, size - 1);
-}
-
-// A generated stream for a fixed seed: the bytes the check reads, drawn evenly.
-inline std::vector<uint8_t> GeneratedStream(uint32_t seed, size_t size)
-{
-    std::mt19937 random(seed);
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes)
-        b = uint8_t(random());
-    return bytes;
 }
 
 }  // namespace morvane_check

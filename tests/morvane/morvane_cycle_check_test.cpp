@@ -9,12 +9,11 @@
 #include "support/fuzz_seeds.h"
 
 using morvane_check::CheckMorvaneCycle;
-using morvane_check::GeneratedStream;
 
 TEST(MorvaneCycleCheck, GeneratedStreamsOfFixedSeeds)
 {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        const std::vector<uint8_t> bytes = GeneratedStream(seed, 200 + 37 * seed);
+        const std::vector<uint8_t> bytes = cycle_check::SeededStream(seed, 200 + 37 * seed);
         EXPECT_EQ(CheckMorvaneCycle(bytes.data(), bytes.size()), "") << "seed " << seed;
     }
 }
