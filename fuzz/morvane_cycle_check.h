@@ -27,7 +27,7 @@
 #include "MachineTable.h"
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
-#include "morvane/morvane_answer_client.h"
+#include "morvane/morvane_player.h"
 #include "support/game_cycle_check.h"
 
 namespace morvane_check {
@@ -44,18 +44,6 @@ constexpr uint32_t kStepMs = 16;  // and 17 on two steps of three
 // The request ids of the family whose answers the game waits for, and the answer ids the server
 // may send (28 and 29 are acknowledgements with nothing to hand on).
 constexpr uint16_t kAnswerIds[] = {23, 24, 25, 26, 27, 29, 30, 33};
-
-inline void PutU16(Body& b, uint32_t v)
-{
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-
-inline void PutU32(Body& b, uint32_t v)
-{
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
 
 inline uint16_t IdOf(const Body& b)
 {
@@ -78,34 +66,6 @@ inline std::pair<uint8_t, uint16_t> KeyOf(const Body& b)
     return {b[at], uint16_t(b[at + 1] | (b[at + 2] << 8))};
 }
 
-// The player's machine as the game reaches it: the owner's switches and messages.
-class CheckOwner : public CMorvaneOwner {
-public:
-    explicit CheckOwner(uint8_t kind) : m_byKind(kind) {}
-    int32_t GetMorvaneKind() const override { return m_byKind; }
-    int32_t GetMorvaneMachineNo() const override { return kMachine; }
-    bool IsMorvaneStandalone() const override { return false; }
-    void SetMorvaneActive() override { m_bActive = true; }
-    void AddMorvaneTotals(int64_t bet, int64_t win) override
-    {
-        m_nBets += bet;
-        m_nWins += win;
-    }
-    void AddMorvaneMoneyInserted(int64_t amount) override { m_nInserted += amount; }
-    void ClearMorvaneTotals() override { m_nBets = m_nWins = m_nInserted = 0; }
-    void OnMorvaneStopped(const char*) override
-    {
-        ++m_nTold;
-        m_bAutoPlay = false;
-    }
-
-    uint8_t m_byKind;
-    bool m_bActive = false;
-    bool m_bAutoPlay = true;
-    int m_nTold = 0;
-    int64_t m_nBets = 0, m_nWins = 0, m_nInserted = 0;
-};
-
 // The test clock; nothing is drawn or played (no picture or sound is loaded).
 class CheckIO : public CMorvaneIO {
 public:
@@ -122,9 +82,9 @@ public:
     bool Send(MorvaneRequest request, uint8_t kind, uint16_t machineNo) override
     {
         Body b;
-        PutU16(b, uint16_t(request));
+        morvane_test::U16(b, uint16_t(request));
         b.push_back(kind);
-        PutU16(b, machineNo);
+        morvane_test::U16(b, machineNo);
         if (request == MorvaneRequest::SpinEnd)
             b.push_back(0);
         Push(std::move(b));
@@ -134,10 +94,10 @@ public:
                               uint8_t choice) override
     {
         Body b;
-        PutU16(b, uint16_t(MorvaneRequest::PerformanceValue));
+        morvane_test::U16(b, uint16_t(MorvaneRequest::PerformanceValue));
         b.push_back(kind);
-        PutU16(b, machineNo);
-        PutU32(b, stage);
+        morvane_test::U16(b, machineNo);
+        morvane_test::U32(b, stage);
         b.push_back(choice);
         Push(std::move(b));
         return true;
@@ -186,8 +146,8 @@ class MorvaneCycleCheck {
 public:
     // kind 2 bets 100, kind 4 bets 200.
     explicit MorvaneCycleCheck(uint8_t kind)
-        : m_Owner(kind), m_Sender(m_IO), m_Main(&m_Owner, kind == 4 ? 200 : 100, &m_IO),
-          m_Client(m_Main)
+        : m_byKind(kind), m_Owner(kind, kMachine), m_Sender(m_IO),
+          m_Main(&m_Owner, kind == 4 ? 200 : 100, &m_IO), m_Client(m_Main)
     {
         morvane_test::SeatMorvaneMachine(kind, kMachine);
         m_Main.GetLink().SetSender(&m_Sender);
@@ -222,7 +182,12 @@ private:
     void Step()
     {
         m_IO.m_dwNow += (++m_nSteps % 3 == 0) ? kStepMs : kStepMs + 1;
-        m_Main.m_byAutoPlay = m_Owner.m_bAutoPlay ? 1 : 0;
+        // The deck's switch goes off when the game tells the player it stopped.
+        if (m_Owner.m_Told.size() > m_nTold) {
+            m_nTold = m_Owner.m_Told.size();
+            m_bAutoPlay = false;
+        }
+        m_Main.m_byAutoPlay = m_bAutoPlay ? 1 : 0;
         m_Main.m_byInStep = 1;
         m_Main.m_byDrawFlag = (m_nSteps % 4 == 0) ? 1 : 0;
         m_Main.Tick(m_Main.m_nTopState);
@@ -256,13 +221,13 @@ private:
     Body RequestBody(uint16_t id, uint8_t kind = 0) const
     {
         Body b;
-        PutU16(b, id);
-        b.push_back(kind ? kind : m_Owner.m_byKind);
-        PutU16(b, kMachine);
+        morvane_test::U16(b, id);
+        b.push_back(kind ? kind : m_byKind);
+        morvane_test::U16(b, kMachine);
         if (id == 26)
             b.push_back(0);
         if (id == 30) {
-            PutU32(b, 0);
+            morvane_test::U32(b, 0);
             b.push_back(1);
         }
         return b;
@@ -290,24 +255,24 @@ private:
     {
         const uint16_t id = IdOf(request);
         Body b;
-        PutU16(b, id);
+        morvane_test::U16(b, id);
         if (id == 24) {
             b.push_back(1);
-            PutU32(b, m_Session.state.money);
+            morvane_test::U32(b, m_Session.state.money);
         }
         b.insert(b.end(), request.begin() + 2, request.begin() + 5);
         const devserver::answers::MachineRow& row = m_Session.state.machines[0];
         switch (id) {
         case 25:
-            PutU32(b, row.credit);
-            PutU32(b, row.score);
+            morvane_test::U32(b, row.credit);
+            morvane_test::U32(b, row.score);
             b.push_back(0);
             break;
         case 27:
-            PutU32(b, row.credit);
-            PutU32(b, row.score);
+            morvane_test::U32(b, row.credit);
+            morvane_test::U32(b, row.score);
             b.push_back(0);
-            PutU32(b, m_Session.state.giftTickets);
+            morvane_test::U32(b, m_Session.state.giftTickets);
             break;
         case 26:
         case 30:
@@ -352,8 +317,8 @@ private:
         o.coinPending = l.CoinInPending();
         o.stopped = l.Stopped();
         o.halted = l.Halted();
-        o.bets = m_Owner.m_nBets;
-        o.wins = m_Owner.m_nWins;
+        o.bets = m_Owner.m_nBetTotal;
+        o.wins = m_Owner.m_nWinTotal;
         o.inserted = m_Owner.m_nInserted;
         o.sent = m_Sender.m_Log.SentCount();
         WriteMorvaneSpinData(m.m_Rec, o.record);
@@ -366,7 +331,7 @@ private:
     {
         const uint16_t id = IdOf(answer);
         const auto key = KeyOf(answer);
-        const bool reaches = key.first == m_Owner.m_byKind && key.second == kMachine && id != 29;
+        const bool reaches = key.first == m_byKind && key.second == kMachine && id != 29;
         const bool awaited = reaches && m_Sender.m_Log.Answered(id);
         // The machine not yet entered takes its first enter answer.
         const bool first = id == 23 && !m_Owner.m_bActive;
@@ -412,7 +377,7 @@ private:
     void PressAutoPlay()
     {
         m_Sender.m_Log.PlayerPressed();
-        m_Owner.m_bAutoPlay = true;
+        m_bAutoPlay = true;
         m_Main.GetLink().PlayerPressed();
     }
 
@@ -491,7 +456,7 @@ private:
         case 13: {
             // Another machine's answer.
             const uint16_t id = kAnswerIds[Byte() % std::size(kAnswerIds)];
-            const uint8_t other = m_Owner.m_byKind == 2 ? 4 : 2;
+            const uint8_t other = m_byKind == 2 ? 4 : 2;
             m_Session.state.machines[1] = {other, kMachine, 500000, 0, 7000};
             for (const Body& answer : Unbooked(RequestBody(id, other)))
                 Deliver(answer);
@@ -509,7 +474,7 @@ private:
             if (Byte() % 2)
                 PressAutoPlay();
             else
-                m_Owner.m_bAutoPlay = false;
+                m_bAutoPlay = false;
             break;
         }
     }
@@ -535,7 +500,7 @@ private:
                         return;
                 }
             }
-            if (m_Main.GetLink().Stopped() && m_Owner.m_nTold > 0)
+            if (m_Main.GetLink().Stopped() && !m_Owner.m_Told.empty())
                 return;  // the player was told and may change the machine
             if (m_IO.m_dwNow - start > kHonestBoundMs) {
                 m_Failure =
@@ -549,7 +514,7 @@ private:
                 PressDoubleUp(1);
             if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
                 PressDoubleUp(2);
-            if (!m_Owner.m_bAutoPlay)
+            if (!m_bAutoPlay)
                 PressAutoPlay();
             // Out of money (the insert-coin message shows): a coin, as the deck's button does.
             if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet && !m.GetLink().CoinInPending())
@@ -558,7 +523,10 @@ private:
         }
     }
 
-    CheckOwner m_Owner;
+    uint8_t m_byKind;
+    morvane_test::FakeOwner m_Owner;
+    bool m_bAutoPlay = true;  // the deck's switch
+    size_t m_nTold = 0;       // the messages the switch has followed
     CheckIO m_IO;
     BodySender m_Sender;
     CMorvaneMain m_Main;

@@ -1,6 +1,4 @@
 // What the server link's answers change in the game state.
-#include <algorithm>
-
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
 
@@ -58,34 +56,15 @@ void CMorvaneMain::OnReentered()
     m_byArmed = 0;
     m_nArmedTicks = 0;
     m_bySpinInProgress = 0;
-    m_byDoubleDue = 0;
-    m_byDoubleUpOffer = 0;
-    m_nDoubleStage = 0;
-    m_nDoubleSteps = 0;
-    m_nStageSteps = 0;
-    m_nValueState = 0;
-    m_abyChoiceMade[0] = m_abyChoiceMade[1] = 0;
-    DeckKeyRequest = 0;
-    DeckQuickEnd = 0;
-    FeverEndDue = 0;
-    m_nFeverSeq = 0;
-    m_nFeverFrame = 0;
-    m_nFeverLockFrame = 0;
-    m_nFeverFinish = 0;
-    m_nFeverBurst = 0;
-    m_byFeverSwapped = 0;
+    ClearDoubleUp();
+    ClearFeverSequence();
     TicketFlag = 0;
     m_nTicketCounter = 0;
     m_nTicketState = 0;
     m_nRefusedCounter = 0;
     StopPresentationSounds();
     ClearSpinState();
-    SpinPhase = 0;
-    ResultTaken = 0;
-    std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
-    std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
-    std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
-    m_nSettleWait = 20;
+    ResetReels();
     m_nReelPhase = 0;
     ApplySpinData(true);
 }

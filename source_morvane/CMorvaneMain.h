@@ -107,6 +107,8 @@ public:
     void SpinReels1();
     void SpinReels2();
     void SpinReels3();
+    // The reels at rest before a spin: positions, speeds, settling and the spin step cleared.
+    void ResetReels();
     // Completes the shown win on the fourth reel's last settle tick.
     void FinishWinAmount();
 
@@ -161,6 +163,8 @@ public:
     // A refused card counts as lost: the stage ends instead of waiting for an answer.
     void AnsPerformanceRefused() override;
     void EndPerformance();
+    // No double-up offered, due or running: stage, counters, choices and the deck's presses.
+    void ClearDoubleUp();
 
     // --- Fever sequences and reel effects ----------------------------------------------------
     void FeverStartRock();
@@ -175,6 +179,8 @@ public:
     void InstallFeverReels();
     void ReturnNormalReels();
     void EndFeverSequence();
+    // The fever sequence's counters back to its start.
+    void ClearFeverSequence();
     void RunCurtain(bool start);
     bool WinShownPastRun() const;
 

@@ -1,5 +1,7 @@
 // The spin cycle with the server: arming, the spin-data request, the hand-over at the reels' full
 // speed, the end of the game, and the ticket-out rule.
+#include <algorithm>
+
 #include "CButtonSinHo.h"
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
@@ -64,15 +66,8 @@ void CMorvaneMain::StartSpin()
         ClearSpinState();
         // A new spin starts its reels from rest, once: money arriving while it runs changes
         // nothing of it.
+        ResetReels();
         m_nReelPhase = 1;
-        SpinStep = 0;
-        SpinPhase = 0;
-        std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
-        std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
-        std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
-        ResultTaken = 0;
-        m_nSettleWait = 20;
-        FeverEndDue = 0;
     }
     if (m_dwPlayStartStamp == 0)
         m_dwPlayStartStamp = m_pIO->Now();
@@ -166,6 +161,18 @@ void CMorvaneMain::EndSpin()
             m_Rec.WinMark = 2;
         SplitWin();
     }
+}
+
+void CMorvaneMain::ResetReels()
+{
+    SpinStep = 0;
+    SpinPhase = 0;
+    std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
+    std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
+    std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
+    ResultTaken = 0;
+    m_nSettleWait = 20;
+    FeverEndDue = 0;
 }
 
 void CMorvaneMain::FinishWinAmount()
