@@ -53,7 +53,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kShadow = 0xFF000000;
 
 constexpr int32_t kReelRunSound = 28;
-constexpr int32_t kLeadingSound = 3;
 
 int32_t Mod23(int32_t v)
 {
@@ -77,8 +76,9 @@ void CMorvaneMain::Process()
     if (m_nPowerOffFlag == 1)
         CountPowerOff();
     const int32_t series = DrawSeriesBack();
-    StartReelPhase();
+    DrawReelsAtRest();
     SettleReelsAtRest();
+    m_pLink->Step();
     CheckTicketOut(false);
     StartSpin();
     UpdateDisplayedCredit();
@@ -120,20 +120,8 @@ int32_t CMorvaneMain::DrawSeriesBack()
     return series;
 }
 
-void CMorvaneMain::StartReelPhase()
+void CMorvaneMain::DrawReelsAtRest()
 {
-    if ((m_nReelPhase == 2 && m_byArmed && CanPlay()) || (m_nReelPhase == 0 && m_byArmed)) {
-        // The spin starts its reels from rest.
-        ClearSpinState();
-        StopSound(kLeadingSound);
-        SpinPhase = 0;
-        ResultTaken = 0;
-        std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
-        std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
-        std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
-        m_nSettleWait = 20;
-        m_nReelPhase = 1;
-    }
     if (m_nReelPhase == 0)
         DrawReels();
 }
@@ -210,10 +198,7 @@ void CMorvaneMain::DrawInsertCoin()
 
 void CMorvaneMain::TriggerDoubleUp(int32_t v, bool pastRun)
 {
-    if (DeckKeyRequest && m_Rec.FeverStop == 0 && m_Rec.MoSumState == 0 && m_Rec.FeverTime == 0 &&
-        m_Rec.nReelSet == 0 && SettingFlag != 1 && m_Rec.PerformanceCue >= 1 &&
-        m_Rec.PerformanceCue <= 500 && SpinStep == 358 - v && m_Rec.PerformanceBlock == 0 &&
-        pastRun) {
+    if (DeckKeyRequest && DoubleUpCued() && SpinStep == 358 - v && pastRun) {
         if (m_Rec.FireValue <= 0) {
             const bool wasDue = m_byDoubleDue != 0;
             m_byDoubleDue = 1;
@@ -226,6 +211,13 @@ void CMorvaneMain::TriggerDoubleUp(int32_t v, bool pastRun)
         SpinStep = 359 - v;
         StopPresentationSounds();
     }
+}
+
+bool CMorvaneMain::DoubleUpCued() const
+{
+    return m_Rec.FeverStop == 0 && m_Rec.MoSumState == 0 && m_Rec.FeverTime == 0 &&
+           m_Rec.nReelSet == 0 && SettingFlag != 1 && m_Rec.PerformanceCue >= 1 &&
+           m_Rec.PerformanceCue <= 500 && m_Rec.PerformanceBlock == 0;
 }
 
 void CMorvaneMain::ReshowStoppedReels(bool pastRun)
