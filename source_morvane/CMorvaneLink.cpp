@@ -126,7 +126,9 @@ void CMorvaneLink::Step()
         return;
     }
     if (m_Requests.Overdue(now)) {
-        if (!m_Requests.BeginReenter(Send(kEnter), now))
+        // A machine entered again since its last finished cycle is lost without another 23.
+        const bool sent = !m_Requests.Reentered() && Send(kEnter);
+        if (!m_Requests.BeginReenter(sent, now))
             m_pHost->OnMachineLost();
         return;
     }
