@@ -72,8 +72,8 @@ ID_EDIT_RECT = (ID_EDIT[0] - 150, ID_EDIT[1] - 20, 300, 40)
 
 
 def type_hangul_login_once():
-    """Once the ID edit shows its caret, empties both fields and types ID, Tab, password and Enter
-    through the input method. The Hangul key's mode is the input method's own state, so an entry
+    """Once the ID edit takes keys (a Latin letter typed into it shows), empties both fields and
+    types ID, Tab, password and Enter through the input method. The Hangul key's mode is the input method's own state, so an entry
     that did not lead to a connection is not typed again: it has failed."""
     calls = type_hangul_login_once.calls = getattr(type_hangul_login_once, "calls", 0) + 1
     if calls > 1:
@@ -81,8 +81,9 @@ def type_hangul_login_once():
                          "did not connect")
     work = os.environ["XDG_RUNTIME_DIR"]
     xdrive("click", *ID_EDIT)
-    still = region(work, *ID_EDIT_RECT)
-    e2e_client.wait_for_change("the ID edit's caret", work, ID_EDIT_RECT, still, 60)
+    empty = region(work, *ID_EDIT_RECT)
+    act_until(lambda: xdrive("type", "x"), "a letter shown in the ID edit",
+              lambda: region(work, *ID_EDIT_RECT) != empty, 90, None)
     e2e_client._clear(PASSWORD_EDIT)
     e2e_client._clear(ID_EDIT)
     type_keys(xdrive, H + "dkssud{Tab}" + H + "pw{Return}")
