@@ -61,7 +61,7 @@ def chat(session):
     expected = [chat_body("안녕 하세요."), chat_body("하")]
     if got[:2] != expected:
         raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
-                         ", expected '안녕 하세요.' and then '하'")
+                         f" ({got}); expected '안녕 하세요.' and then '하'")
     print("PASS: '안녕 하세요.' and then '하' sent as typed, the chat line emptied in between")
     return 0
 
@@ -89,11 +89,17 @@ def type_hangul_login_once():
     type_keys(xdrive, H + "dkssud{Tab}" + H + "pw{Return}")
 
 
+def login_fields(body):
+    """The ID and the password of a logged login message (for the failure message)."""
+    data = bytes.fromhex(body.replace(" ", ""))
+    return tuple(data[at:at + 16].rstrip(b"\0").decode("cp949", errors="replace") for at in (2, 18))
+
+
 def login(session):
     got = frames(session.log(), "MsgLogin")
     if got != [HANGUL_LOGIN]:
-        raise SystemExit(f"FAIL: the login sent was {got}, expected ID BE C8 B3 E7 and password 'pw': "
-                         f"[{HANGUL_LOGIN}]")
+        raise SystemExit("FAIL: the logins sent were " + ", ".join("ID %r password %r" % login_fields(b) for b in got) +
+                         f" ({got}); expected ID '안녕' (BE C8 B3 E7) and password 'pw'")
     print("PASS: logged in with ID 안녕 and password 'pw' typed through the input method")
     return 0
 

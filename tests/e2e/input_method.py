@@ -150,6 +150,10 @@ def _start_fcitx5(processes, env, root):
     os.makedirs(config)
     with open(os.path.join(config, "profile"), "w") as f:
         f.write(_FCITX5_PROFILE)
+    # The display's keyboard map stays as the X server has it: the runs after this one share it.
+    os.makedirs(os.path.join(config, "conf"))
+    with open(os.path.join(config, "conf", "xcb.conf"), "w") as f:
+        f.write("Allow Overriding System XKB Settings=False\n")
     log = os.path.join(root, "fcitx5.log")
     daemon = processes.start(["fcitx5", "--disable", _FCITX5_DISABLED], env, log_path=log)
     _wait("fcitx5 on the session bus",
