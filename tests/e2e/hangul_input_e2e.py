@@ -53,7 +53,8 @@ def chat_text(body):
 def chat(session):
     log = session.log
     xdrive("key", "Return")  # opens the chat line
-    type_keys(xdrive, H + "dks sud gktp dy.{Return}")
+    # 안 d k s, 녕 s u d, a space, 하 g k, 세 t p, 요 d y, a period.
+    type_keys(xdrive, H + "dkssud gktpdy.{Return}")
     wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
     type_keys(xdrive, "gk.{BackSpace}{Return}")
     wait_for("second chat line at the server", lambda: len(frames(log(), "MsgChat")) >= 2, 30, log)
