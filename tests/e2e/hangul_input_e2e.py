@@ -74,8 +74,9 @@ ID_EDIT_RECT = (ID_EDIT[0] - 150, ID_EDIT[1] - 20, 300, 40)
 
 def type_hangul_login_once():
     """Once the ID edit takes keys (a Latin letter typed into it shows), empties both fields and
-    types ID, Tab, password and Enter through the input method. The Hangul key's mode is the input method's own state, so an entry
-    that did not lead to a connection is not typed again: it has failed."""
+    types ID, Tab, password and Enter through the input method. The Hangul key's mode is the input
+    method's own state, so an entry that did not lead to a connection is not typed again: it has
+    failed."""
     calls = type_hangul_login_once.calls = getattr(type_hangul_login_once, "calls", 0) + 1
     if calls > 1:
         raise SystemExit("FAIL: the login typed through the input method (ID 안녕, Tab, password pw, Enter) "
