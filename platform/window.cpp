@@ -46,6 +46,7 @@ struct WindowState {
     std::deque<MSG> input;
     bool quit = false;
     int quitCode = 0;
+    int takenQuitCode = 0;
     HWND focus = nullptr;
     HWND capture = nullptr;
     int cursorCounter = 0;
@@ -638,11 +639,18 @@ bool platform::PeekMessage(MSG* msg, bool remove)
     }
     if (st.quit) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(st.quitCode), 0};
-        if (remove)
+        if (remove) {
             st.quit = false;
+            st.takenQuitCode = st.quitCode;
+        }
         return true;
     }
     return false;
+}
+
+int platform::LastQuitCode()
+{
+    return S().takenQuitCode;
 }
 
 void platform::TranslateMessage(const MSG* msg)
@@ -673,6 +681,7 @@ void platform::ResetMessageQueue()
     st.input.clear();
     st.quit = false;
     st.quitCode = 0;
+    st.takenQuitCode = 0;
     st.composing = false;
     st.composition.clear();
     std::memset(st.keys, 0, sizeof st.keys);

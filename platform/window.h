@@ -197,6 +197,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Takes the next message (polling SDL when nothing is queued). False when there is none.
 bool PeekMessage(MSG* msg, bool remove);
+// The exit code of the WM_QUIT last taken from the queue (0 when none since the queue was reset):
+// a program returns it, as a Windows program returns the quit message's wParam.
+int LastQuitCode();
 // Posts WM_CHAR for the control characters a key makes (Backspace, Tab, Enter, Esc, Ctrl+letter);
 // printable characters come from the text-input events.
 void TranslateMessage(const MSG* msg);

@@ -12,6 +12,7 @@
 #include "CMorvaneLinkHost.h"
 #include "CMorvaneSpinData.h"
 #include "MorvaneImageSets.h"
+#include "MorvaneLayout.h"
 #include "MorvaneReelStrips.h"
 #include "MorvaneSoundList.h"
 #include "MorvaneWindowEval.h"
@@ -291,7 +292,8 @@ public:
     int32_t ReelPos[kMorvaneReels] = {};
     int32_t ReelDelta[kMorvaneReels] = {};
     int32_t ReelSettle[kMorvaneReels] = {};
-    const int32_t ReelX[kMorvaneReels] = {38, 231, 424, 617};
+    const int32_t ReelX[kMorvaneReels] = {kMorvaneReelLeft[0], kMorvaneReelLeft[1],
+                                          kMorvaneReelLeft[2], kMorvaneReelLeft[3]};
     int32_t ResultTaken = 0;
     int32_t m_nSettleWait = 20;
     int32_t FeverEndDue = 0;

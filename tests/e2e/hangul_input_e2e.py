@@ -147,8 +147,11 @@ def main():
         return 2
     kind, case = sys.argv[5], sys.argv[6]
     if not os.environ.get("DISPLAY"):
-        print("SKIP: no display")
-        return 0
+        print("SKIP: no display (DISPLAY is not set): run under xvfb-run or a desktop session")
+        return e2e_client.SKIP
+    # The run moves into a network of its own before it starts anything: the input method and
+    # the client have to meet inside it.
+    e2e_client._in_private_network(sys.argv[3])
     test, type_login = CASES[case]
     with input_method(kind):
         return run_in_lobby(f"client_e2e_{kind}_{case}_", test, games_running=False, type_login=type_login)

@@ -1,0 +1,98 @@
+#pragma once
+// Which of a machine's game requests await their answers, and how often a refused or unanswered
+// request may be asked again. One per game link; the three games run a server answer one way:
+// - an answer is taken only while its request is outstanding, else it is logged and ignored;
+// - a refused request is asked again no faster than once a second of game time and at most
+//   kMaxRefusals times in a row, then it is given up until the player presses again;
+// - a request unanswered for kAnswerWaitMs makes the game ask once to enter the machine again;
+//   when that fails too (not sent, refused or short, unanswered, or a second re-enter before a
+//   cycle finished) the machine is lost and the player may change it.
+// Times are the game's own clock in ms (32-bit, wrapping); ids are the game's request message ids.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class CGameRequests {
+public:
+    static constexpr uint32_t kRetryDelayMs = 1000;
+    static constexpr uint8_t kMaxRefusals = 3;
+    static constexpr uint32_t kAnswerWaitMs = 15000;
+    static constexpr size_t kMaxIds = 16;
+
+    // pszGame names the game in the log lines (a string literal).
+    explicit CGameRequests(const char* pszGame);
+
+    void SetMachine(int32_t nKind, int32_t nMachine)
+    {
+        m_nKind = nKind;
+        m_nMachine = nMachine;
+    }
+
+    // The request went out at dwNow: it awaits its answer.
+    void Sent(uint16_t wId, uint32_t dwNow);
+    bool Outstanding(uint16_t wId) const;
+    bool AnyOutstanding() const;
+    // An answer arrived: true, and the request no longer outstanding, when it was; otherwise the
+    // answer is logged as nobody's and false returned (the caller changes nothing).
+    bool Take(uint16_t wId);
+
+    // A taken answer refused its request: true while it may be asked again (after
+    // kRetryDelayMs), false once it was refused kMaxRefusals times in a row (given up).
+    bool Refused(uint16_t wId, uint32_t dwNow);
+    // A taken answer accepted its request: its run of refusals ends.
+    void Accepted(uint16_t wId);
+    // Not outstanding, not given up, and kRetryDelayMs passed since its last refusal.
+    bool MayAsk(uint16_t wId, uint32_t dwNow) const;
+    bool GivenUp() const;
+    // A press of the player's asks again: give-ups and refusal runs are cleared.
+    void PlayerPressed();
+
+    // Some request has waited kAnswerWaitMs or more for its answer.
+    bool Overdue(uint32_t dwNow) const;
+    // The game sent (bSent) or failed to send its enter request after an overdue answer or a
+    // give-up. Outstanding requests are forgotten. False when the machine is lost instead: the
+    // request was not sent, or the machine was entered again since the last finished cycle.
+    bool BeginReenter(bool bSent, uint32_t dwNow);
+    bool Reentering() const { return m_bReentering; }
+    // An enter answer: false when no re-enter awaited it (the caller handles it as it would any
+    // enter answer). A complete answer starts afresh; an incomplete one loses the machine.
+    bool TakeReenter(bool bComplete);
+    // True once, when a re-enter has waited kAnswerWaitMs: the machine is lost.
+    bool ReenterExpired(uint32_t dwNow);
+    bool Lost() const { return m_bLost; }
+    // Re-entering or lost: the game neither spins nor buys.
+    bool Halted() const { return m_bReentering || m_bLost; }
+
+    // A full cycle ended: refusal runs and the re-entered mark are cleared.
+    void CycleFinished();
+    // The machine is entered afresh: everything is cleared.
+    void Reset();
+
+private:
+    struct Entry {
+        uint16_t wId = 0;
+        bool bUsed = false;
+        bool bOutstanding = false;
+        bool bGivenUp = false;
+        uint8_t byRefusals = 0;
+        uint32_t dwSentAt = 0;
+        uint32_t dwRefusedAt = 0;
+    };
+
+    Entry* Find(uint16_t wId);
+    const Entry* Find(uint16_t wId) const;
+    // The entry of wId, made on first use; null (logged) past kMaxIds ids.
+    Entry* Slot(uint16_t wId);
+    void ForgetOutstanding();
+    void Lose(const char* pszWhy);
+
+    const char* m_pszGame;
+    int32_t m_nKind = -1;
+    int32_t m_nMachine = -1;
+    std::array<Entry, kMaxIds> m_Entries{};
+    bool m_bReentering = false;
+    bool m_bReentered = false;
+    bool m_bLost = false;
+    uint32_t m_dwReenterAt = 0;
+};

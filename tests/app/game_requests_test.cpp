@@ -1,0 +1,143 @@
+// The games' request book: answers taken only for outstanding requests, the pace and the limit of
+// asking again after refusals, the 15 s answer wait on a wrapping clock, and the re-enter road
+// that ends either in a fresh cycle or in a lost machine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "CGameRequests.h"
+
+namespace {
+
+constexpr uint16_t kSpin = 38;
+constexpr uint16_t kFin = 43;
+
+TEST(GameRequestsTest, TakesAnAnswerOnlyWhileItsRequestIsOutstanding)
+{
+    CGameRequests requests("Test");
+    requests.SetMachine(4, 7);
+    EXPECT_FALSE(requests.Take(kSpin)) << "an answer before its request";
+    requests.Sent(kSpin, 100);
+    EXPECT_TRUE(requests.Outstanding(kSpin));
+    EXPECT_FALSE(requests.Take(kFin)) << "another request's answer";
+    EXPECT_TRUE(requests.AnyOutstanding());
+    EXPECT_TRUE(requests.Take(kSpin));
+    EXPECT_FALSE(requests.Take(kSpin)) << "the same answer twice";
+    EXPECT_FALSE(requests.AnyOutstanding());
+}
+
+TEST(GameRequestsTest, AsksAgainAfterARefusalAtMostOnceASecondAndThreeTimesInARow)
+{
+    CGameRequests requests("Test");
+    uint32_t now = 0xFFFFFC00u;  // the pace holds across the clock's wrap
+    for (int refusal = 1; refusal <= 2; ++refusal) {
+        ASSERT_TRUE(requests.MayAsk(kSpin, now)) << "refusal " << refusal;
+        requests.Sent(kSpin, now);
+        EXPECT_FALSE(requests.MayAsk(kSpin, now)) << "outstanding";
+        ASSERT_TRUE(requests.Take(kSpin));
+        EXPECT_TRUE(requests.Refused(kSpin, now)) << "refusal " << refusal;
+        EXPECT_FALSE(requests.MayAsk(kSpin, now + CGameRequests::kRetryDelayMs - 1));
+        now += CGameRequests::kRetryDelayMs;
+    }
+    requests.Sent(kSpin, now);
+    ASSERT_TRUE(requests.Take(kSpin));
+    EXPECT_FALSE(requests.Refused(kSpin, now)) << "the third refusal in a row gives up";
+    EXPECT_TRUE(requests.GivenUp());
+    EXPECT_FALSE(requests.MayAsk(kSpin, now + 60000));
+    EXPECT_TRUE(requests.MayAsk(kFin, now)) << "other requests are not held";
+
+    requests.PlayerPressed();
+    EXPECT_FALSE(requests.GivenUp());
+    EXPECT_TRUE(requests.MayAsk(kSpin, now));
+
+    // An accepted answer ends the run: two more refusals are not a give-up.
+    requests.Sent(kSpin, now);
+    ASSERT_TRUE(requests.Take(kSpin));
+    requests.Refused(kSpin, now);
+    requests.Accepted(kSpin);
+    for (int refusal = 0; refusal < 2; ++refusal)
+        EXPECT_TRUE(requests.Refused(kSpin, now));
+    EXPECT_FALSE(requests.GivenUp());
+}
+
+TEST(GameRequestsTest, ARequestIsOverdueAfterFifteenSecondsOfGameTime)
+{
+    struct Case {
+        uint32_t sent;
+        uint32_t now;
+        bool overdue;
+    };
+    const Case cases[] = {
+        {1000, 1000 + CGameRequests::kAnswerWaitMs - 1, false},
+        {1000, 1000 + CGameRequests::kAnswerWaitMs, true},
+        {0xFFFFF000u, 0xFFFFF000u + CGameRequests::kAnswerWaitMs, true},  // across the wrap
+        {0xFFFFF000u, 0x1000u, false},
+        {50000, 20000, false},  // a clock set back is no wait of fifty days
+    };
+    for (const Case& c : cases) {
+        CGameRequests requests("Test");
+        requests.Sent(kSpin, c.sent);
+        EXPECT_EQ(requests.Overdue(c.now), c.overdue) << c.sent << " -> " << c.now;
+        ASSERT_TRUE(requests.Take(kSpin));
+        EXPECT_FALSE(requests.Overdue(c.now)) << "answered";
+    }
+}
+
+TEST(GameRequestsTest, ReenterStartsAfreshOrLosesTheMachine)
+{
+    enum class End { Complete, Short, Silence, Unsent };
+    struct Case {
+        End end;
+        bool lost;
+    };
+    const Case cases[] = {
+        {End::Complete, false}, {End::Short, true}, {End::Silence, true}, {End::Unsent, true}};
+    for (const Case& c : cases) {
+        CGameRequests requests("Test");
+        EXPECT_FALSE(requests.TakeReenter(true)) << "an enter answer no re-enter waits for";
+        requests.Sent(kSpin, 0);
+        requests.Sent(kFin, 0);
+        const bool begun = requests.BeginReenter(c.end != End::Unsent, 20000);
+        EXPECT_EQ(begun, c.end != End::Unsent);
+        EXPECT_FALSE(requests.AnyOutstanding()) << "the answers waited for are forgotten";
+        EXPECT_TRUE(requests.Halted());
+        switch (c.end) {
+        case End::Complete:
+            EXPECT_TRUE(requests.TakeReenter(true));
+            break;
+        case End::Short:
+            EXPECT_TRUE(requests.TakeReenter(false));
+            break;
+        case End::Silence:
+            EXPECT_FALSE(requests.ReenterExpired(20000 + CGameRequests::kAnswerWaitMs - 1));
+            EXPECT_TRUE(requests.ReenterExpired(20000 + CGameRequests::kAnswerWaitMs));
+            EXPECT_FALSE(requests.ReenterExpired(20000 + 2 * CGameRequests::kAnswerWaitMs))
+                << "expires once";
+            EXPECT_FALSE(requests.TakeReenter(true)) << "a late enter answer";
+            break;
+        case End::Unsent:
+            break;
+        }
+        EXPECT_EQ(requests.Lost(), c.lost) << int(c.end);
+        EXPECT_EQ(requests.Halted(), c.lost) << int(c.end);
+        requests.Reset();
+        EXPECT_FALSE(requests.Halted());
+    }
+}
+
+TEST(GameRequestsTest, ASecondGiveUpBeforeACycleFinishesLosesTheMachine)
+{
+    CGameRequests requests("Test");
+    ASSERT_TRUE(requests.BeginReenter(true, 0));
+    ASSERT_TRUE(requests.TakeReenter(true));
+    EXPECT_FALSE(requests.BeginReenter(true, 5000)) << "no loop of re-enters";
+    EXPECT_TRUE(requests.Lost());
+
+    CGameRequests finished("Test");
+    ASSERT_TRUE(finished.BeginReenter(true, 0));
+    ASSERT_TRUE(finished.TakeReenter(true));
+    finished.CycleFinished();
+    EXPECT_TRUE(finished.BeginReenter(true, 5000)) << "a finished cycle allows a later re-enter";
+}
+
+}  // namespace
