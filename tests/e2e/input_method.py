@@ -17,6 +17,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -189,6 +190,8 @@ def input_method(kind):
     env.update(HOME=folders["home"], XDG_CONFIG_HOME=folders["config"], XDG_CACHE_HOME=folders["cache"],
                XDG_DATA_HOME=folders["data"], XDG_RUNTIME_DIR=folders["runtime"])
     processes = _Processes()
+    # A run ended from outside (ctest's time limit) still ends its daemons and removes its folders.
+    ended = signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: ended by SIGTERM"))
     try:
         env["DBUS_SESSION_BUS_ADDRESS"] = _session_bus(processes, env, folders["runtime"])
         _STARTERS[kind](processes, env, root)
@@ -201,6 +204,7 @@ def input_method(kind):
         os.environ.update(saved)
         processes.end()
         shutil.rmtree(root, ignore_errors=True)
+        signal.signal(signal.SIGTERM, ended)
 
 
 def type_keys(xdrive, keys, pace=0.3):
