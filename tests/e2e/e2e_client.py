@@ -191,7 +191,8 @@ class Session:
         self._server_log_path = server_log_path
 
     def log(self):
-        with open(self._server_log_path) as f:
+        # The server logs a login's fields as received, CP949 bytes and all.
+        with open(self._server_log_path, errors="replace") as f:
             return f.read()
 
 
