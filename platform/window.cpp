@@ -40,6 +40,7 @@ constexpr int kDlgFrame = 3;
 constexpr int kThickFrame = 4;
 constexpr int kCaption = 19;
 constexpr int kClientEdge = 2;
+constexpr uint32_t kHeldKeyWaitMs = 200;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
@@ -76,6 +77,18 @@ struct WindowState {
         bool deliver = false;
     };
     std::deque<PendingKey> pendingKeys;  // offered to ibus, in the order typed
+    // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
+    // text) before the input method's commit of the syllable, even before its last update of it.
+    // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
+    struct HeldInput {
+        UINT msg = 0;  // 0: the text of the key before it
+        WPARAM vk = 0;
+        LPARAM lParam = 0;
+        std::string text;
+    };
+    std::deque<HeldInput> held;
+    uint32_t heldSince = 0;
+    bool heldKeyDownLast = false;  // the last event was a held key press: its text may follow
     uint64_t nextTicket = 1;
     int mouseX = 0;
     int mouseY = 0;
@@ -339,6 +352,28 @@ void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
         QueueKeyboardInput(WM_CHAR, chr, 1);
 }
 
+void QueueText(const std::string& text)
+{
+    for (char c : text)
+        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+// The keys that waited for a commit go on, in the order typed; the first ends whatever
+// composition is still shown, with its syllable as the result.
+void ReleaseHeldInput()
+{
+    auto& st = S();
+    st.heldKeyDownLast = false;
+    while (!st.held.empty()) {
+        const WindowState::HeldInput in = std::move(st.held.front());
+        st.held.pop_front();
+        if (in.msg)
+            DeliverKey(in.msg, in.vk, in.lParam, 0);
+        else
+            QueueText(in.text);
+    }
+}
+
 // The modifier state of the keyboard as X reports it with a key.
 uint32_t X11State()
 {
@@ -467,6 +502,13 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
         msg = (altHeld && !ctrlHeld) ? WM_SYSKEYUP : WM_KEYUP;
     }
     if (!st.ibus) {
+        if (!st.held.empty() || (down && st.composing && !IsModifier(msgVk))) {
+            if (st.held.empty())
+                st.heldSince = SDL_GetTicks();
+            st.held.push_back({msg, static_cast<WPARAM>(msgVk), l, {}});
+            st.heldKeyDownLast = down;
+            return;
+        }
         DeliverKey(msg, static_cast<WPARAM>(msgVk), l, 0);
         return;
     }
@@ -525,8 +567,9 @@ void HandleTextInput(const std::string& text)
         QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
         QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     }
-    for (char c : text)
-        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+    QueueText(text);
+    // The commit the held keys waited for came: they follow it.
+    ReleaseHeldInput();
 }
 
 int ButtonVk(uint8_t button)
@@ -551,10 +594,14 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     SetKey(vk, down);
     S().mouseX = e.x;
     S().mouseY = e.y;
-    // A click takes the focus from the edit box: the syllable in progress stays there, before the
-    // click, and the input method starts afresh.
-    if (down && FinishComposition())
-        S().resetPending = true;
+    // A click takes the focus from the edit box: the keys typed before it and the syllable in
+    // progress stay there, before the click, and the input method starts afresh.
+    if (down) {
+        const bool held = !S().held.empty();
+        ReleaseHeldInput();
+        if (FinishComposition() || held)
+            S().resetPending = true;
+    }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN
                                    : WM_MBUTTONDOWN;
@@ -581,8 +628,9 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        // The syllable in progress stays where it was typed; the input method loses the focus
-        // too (SDL tells its own input method itself).
+        // The keys typed and the syllable in progress stay where they were typed; the input
+        // method loses the focus too (SDL tells its own input method itself).
+        ReleaseHeldInput();
         FinishComposition();
         if (S().ibus)
             platform::ibus::FocusOut();
@@ -636,6 +684,8 @@ void PumpSDL()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         platform::HandleSdlEvent(e);
+    if (!st.held.empty() && SDL_GetTicks() - st.heldSince >= kHeldKeyWaitMs)
+        ReleaseHeldInput();
 }
 
 // Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
@@ -935,6 +985,8 @@ void platform::ResetMessageQueue()
     st.lateCommit.clear();
     st.resetPending = false;
     st.pendingKeys.clear();
+    st.held.clear();
+    st.heldKeyDownLast = false;
     std::memset(st.keys, 0, sizeof st.keys);
 }
 
@@ -1343,6 +1395,14 @@ SDL_Window* platform::GetHostSdlWindow(HWND hwnd)
 
 void platform::HandleSdlEvent(const SDL_Event& event)
 {
+    auto& st = S();
+    // SDL sends a key's own text right after the key: the text of a held key waits with it.
+    const bool keyTextMayFollow = st.heldKeyDownLast;
+    st.heldKeyDownLast = false;
+    if (event.type == SDL_TEXTINPUT && keyTextMayFollow) {
+        st.held.push_back({0, 0, 0, platform::Utf8ToCp949(std::string_view(event.text.text))});
+        return;
+    }
     switch (event.type) {
     case SDL_KEYDOWN:
         HandleKey(event.key, true);

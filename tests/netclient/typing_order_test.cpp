@@ -75,8 +75,14 @@ protected:
     //   key:NAME     a key the input method lets through: down, its text when printable, up
     //   click:NAME   a left click on a named widget
     //   blur, focus  the window loses or gains the focus
+    //   wait         a quarter second passes and the program serves its input
     void Step(const std::string& step)
     {
+        if (step == "wait") {
+            SDL_Delay(250);
+            ServeInput();
+            return;
+        }
         const size_t colon = step.find(':');
         const std::string kind = step.substr(0, colon);
         const std::string arg = colon == std::string::npos ? "" : step.substr(colon + 1);
@@ -178,6 +184,15 @@ TEST_F(TypingOrderTest, ChatLineSendsWhatWasTypedWhateverOrderTheInputMethodUses
                {"key:space", "commit:녕", "pre:"},
                kHaseyo,
                {"key:.", "commit:요", "pre:", "key:enter"}}),
+         u"안녕 하세요."},
+        {"the key before the syllable's last update and its commit (a busy input method)",
+         Join({{"pre:ㅇ", "pre:아", "pre:안", "commit:안", "pre:ㄴ", "pre:녀"},
+               {"key:space", "pre:녕", "commit:녕", "pre:"},
+               kHaseyo,
+               {"key:.", "commit:요", "pre:", "key:enter"}}),
+         u"안녕 하세요."},
+        {"the key ending a syllable whose commit never comes",
+         Join({kAnnyeong, {"key:space", "wait"}, kHaseyo, {"key:.", "wait", "key:enter"}}),
          u"안녕 하세요."},
         {"the commit before the key",
          Join({kAnnyeong,
