@@ -55,6 +55,9 @@ public:
     // request was not sent, or the machine was entered again since the last finished cycle.
     bool BeginReenter(bool bSent, uint32_t dwNow);
     bool Reentering() const { return m_bReentering; }
+    // Entered again since the last finished cycle: a further re-enter would lose the machine (a
+    // game that knows it need not send the enter request).
+    bool Reentered() const { return m_bReentered; }
     // An enter answer: false when no re-enter awaited it (the caller handles it as it would any
     // enter answer). A complete answer starts afresh; an incomplete one loses the machine.
     bool TakeReenter(bool bComplete);
