@@ -281,8 +281,7 @@ bool CPelagorn::RequestCoinIn(bool bForce)
 {
     if (m_bDemo || !m_pProbClient)
         return false;
-    // The player's press: requests given up may be asked again.
-    m_pProbClient->PlayerPressed();
+    // Money going in asks nothing else again: a refused request keeps its pace.
     return m_pProbClient->RequestCoinIn(bForce);
 }
 

@@ -65,7 +65,7 @@ public:
     // Sends a refused 40 or 43 again once its delay has passed; enters the machine again when an
     // answer is overdue; ends an unanswered re-enter.
     void Process();
-    // A press of the player's (auto play on, a coin-in): given-up requests may be asked again.
+    // A press of the player's (auto play on): given-up requests may be asked again, at once.
     void PlayerPressed() { m_Requests.PlayerPressed(); }
     // The request awaits its answer.
     bool IsPending(PelagornRequest request) const

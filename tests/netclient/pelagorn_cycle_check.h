@@ -10,9 +10,9 @@
 //
 // The check fails when an answer the game did not wait for changed the game's state or made it
 // send; when a request went out again within a second of game time without an accepted answer
-// between; or when, answered honestly, the machine neither finishes a spin cycle within the bound
-// nor has told the player and lets the machine be changed. Run returns the first failure, empty
-// when there is none.
+// or the player's switching auto play on between; or when, answered honestly, the machine neither
+// finishes a spin cycle within the bound nor has told the player and lets the machine be changed.
+// Run returns the first failure, empty when there is none.
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -379,7 +379,7 @@ private:
         } else if (kind < 21) {
             m_machine.pressCoinIn();
         } else if (kind < 23) {
-            m_machine.pressAutoPlay((arg & 1) != 0);
+            Press((arg & 1) != 0);
         } else if (kind == 23) {
             // A silence longer than an answer's wait.
             Frames(static_cast<int>((15.5 + arg % 8) / 1.1 / kFrameSeconds));
@@ -387,6 +387,15 @@ private:
             Frames(1 + arg % 40);
         }
         Frames(1);
+    }
+
+    // Auto play switched by the player: switching it on asks every request again at once.
+    void Press(bool on)
+    {
+        m_machine.pressAutoPlay(on);
+        if (on)
+            for (auto& [id, accepted] : m_acceptedSince)
+                accepted = true;
     }
 
     void Frames(int n)
@@ -473,7 +482,7 @@ private:
         m_server.Row().credit = 10000;
         m_server.Row().win = 2;
         m_machine.pressCoinIn();
-        m_machine.pressAutoPlay(true);
+        Press(true);
         const uint32_t start = Game().GetTimeMs();
         while (m_failure.empty() && m_honestCycles == 0 &&
                Game().GetTimeMs() - start < kHonestBoundMs)

@@ -892,3 +892,24 @@ TEST_F(PelagornHandlersTest, ItemHitsUnderWayEachTakeTheirOwnAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// Found by the cycle check: a coin-in press cleared the refusal runs, and the refused spin end
+// went out again within the second.
+TEST_F(PelagornHandlersTest, ACoinInPressKeepsTheRefusedSpinEndsPace)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    Client().Deliver(m_answers.SpinEnd(false));
+    ASSERT_EQ(m_sender.Count(R::SpinEnd), 1);
+    ASSERT_TRUE(m_game->RequestCoinIn(false));
+    s_seconds += 0.1;
+    Link().Process();
+    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1) << "not within the second";
+    AfterRetryDelay();
+    EXPECT_EQ(m_sender.Count(R::SpinEnd), 2);
+}
+
+}  // namespace
