@@ -9,10 +9,10 @@
 // silences longer than an answer's wait. Afterwards the server answers every request at once.
 //
 // The check fails when an answer the game did not wait for changed the game's state or made it
-// send; when a request went out again within a second of game time without an accepted answer
-// or the player's switching auto play on between; or when, answered honestly, the machine neither
-// finishes a spin cycle within the bound nor has told the player and lets the machine be changed.
-// Run returns the first failure, empty when there is none.
+// send; when a request went out again within a second of game time without an accepted answer,
+// the player's switching auto play on or the machine's state taken again between; or when, answered
+// honestly, the machine neither finishes a spin cycle within the bound nor has told the player and
+// lets the machine be changed. Run returns the first failure, empty when there is none.
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -434,9 +434,14 @@ private:
                           uint16_t(answer[keyAt + 1] | answer[keyAt + 2] << 8) == m_machine.number;
         const bool awaited = ours && (Link().IsPending(static_cast<PelagornRequest>(id)) ||
                                       (id == 34 && Link().m_Requests.Reentering()));
+        const bool reentering = Link().m_Requests.Reentering();
         const Snapshot before = Snapshot::Of(Game());
         const size_t sent = m_sender.sent.size();
         m_machine.deliver(answer);
+        // The machine's state taken again starts every request afresh: what was outstanding
+        // before is forgotten, and nothing of it was refused.
+        if (awaited && id == 34 && reentering)
+            m_lastSent.clear();
         CheckPace();
         NoteTold();
         if (!awaited) {
