@@ -24,6 +24,7 @@ public:
     void AddMorvaneTotals(int64_t, int64_t) override {}
     void AddMorvaneMoneyInserted(int64_t) override {}
     void ClearMorvaneTotals() override {}
+    void OnMorvaneStopped(const char*) override {}
 };
 
 class CountingIO : public CMorvaneIO {

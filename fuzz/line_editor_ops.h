@@ -79,7 +79,10 @@ inline std::string Run(const uint8_t* data, size_t size)
             break;
         }
         case 5:
-            ed.CompositionEnd();
+            if (op & 0x80)
+                ed.CompositionFinish();
+            else
+                ed.CompositionEnd();
             break;
         case 6: {
             const long a = static_cast<int8_t>(next());

@@ -336,6 +336,15 @@ bool platform::SaveBmp(const char* path, int width, int height, const uint32_t* 
     return stbi_write_bmp(path, width, height, 3, rgb.data()) != 0;
 }
 
+bool platform::SaveBmpWithAlpha(const char* path, int width, int height, const uint32_t* argb,
+                                int pitch)
+{
+    if (!path || !ValidSource(width, height, argb, pitch))
+        return false;
+    std::vector<uint8_t> rgba = ToBytes(width, height, argb, pitch, 4);
+    return stbi_write_bmp(path, width, height, 4, rgba.data()) != 0;
+}
+
 bool platform::SavePng(const char* path, int width, int height, const uint32_t* argb, int pitch)
 {
     if (!path || !ValidSource(width, height, argb, pitch))

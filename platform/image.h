@@ -32,6 +32,8 @@ bool IsDdsImage(const void* data, size_t size);
 // Writes width x height ARGB pixels (top row first, pitch in bytes) to a file. The BMP is 24-bit;
 // PNG and DDS keep alpha (DDS as uncompressed A8R8G8B8).
 bool SaveBmp(const char* path, int width, int height, const uint32_t* argb, int pitch);
+// A 32-bit BMP that keeps the alpha channel (SaveBmp writes opaque 24-bit pixels).
+bool SaveBmpWithAlpha(const char* path, int width, int height, const uint32_t* argb, int pitch);
 bool SavePng(const char* path, int width, int height, const uint32_t* argb, int pitch);
 bool SaveDds(const char* path, int width, int height, const uint32_t* argb, int pitch);
 

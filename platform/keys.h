@@ -78,4 +78,12 @@ int VirtualKeyFromScancode(int scancode);
 // which always make their own code; keypad digits and the decimal point need Num Lock.
 int ToAscii(int vk, int scanCode, const uint8_t state[256], char* out);
 
+// A key as an X server reports it on a US keyboard (what input methods take): its keycode (the
+// Linux input code, the X keycode less 8) and its keysym under the keyboard state (Shift and Caps
+// Lock choose the character; Ctrl does not change it). False for a key the layout leaves out.
+bool X11KeyFromScancode(int scancode, const uint8_t state[256], uint32_t* keycode,
+                        uint32_t* keysym);
+// The SDL scancode of such a keycode (the first key with it); 0 for a code the layout leaves out.
+int ScancodeFromX11Keycode(uint32_t keycode);
+
 }  // namespace platform

@@ -51,6 +51,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_IME_ENDCOMPOSITION:
         ed->CompositionEnd();
         return 0;
+    case WM_KILLFOCUS:
+        // The syllable in progress belongs to this box: it stays here as typed.
+        ed->CompositionFinish();
+        return 0;
     case WM_SETTEXT:
         ed->SetText(lParam ? reinterpret_cast<const char*>(lParam) : "");
         return 1;

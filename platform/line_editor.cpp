@@ -50,6 +50,7 @@ void LineEditor::SetText(std::string_view text)
     m_strText = std::move(clean);
     m_nAnchor = m_nCaret = m_strText.size();
     m_nPendingLead = -1;
+    m_bComposing = false;
     m_nCompLen = 0;
     m_nCompStart = m_nCaret;
 }
@@ -135,6 +136,10 @@ bool LineEditor::Insert(std::string_view bytes)
 
 bool LineEditor::KeyDown(int vk, bool shift)
 {
+    // A caret or deletion key ends the syllable in progress where it stands, then acts.
+    if (m_bComposing &&
+        (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_HOME || vk == VK_END || vk == VK_DELETE))
+        CompositionFinish();
     size_t to = m_nCaret;
     switch (vk) {
     case VK_LEFT:
@@ -156,8 +161,6 @@ bool LineEditor::KeyDown(int vk, bool shift)
         to = m_strText.size();
         break;
     case VK_DELETE:
-        if (m_bComposing)
-            return true;
         if (SelStart() == SelEnd())
             m_nCaret = CharEndAfter(m_nCaret);
         DeleteSelection();
@@ -165,8 +168,6 @@ bool LineEditor::KeyDown(int vk, bool shift)
     default:
         return false;
     }
-    if (m_bComposing)
-        return true;
     m_nCaret = to;
     if (!shift)
         m_nAnchor = to;
@@ -175,10 +176,10 @@ bool LineEditor::KeyDown(int vk, bool shift)
 
 void LineEditor::Char(uint8_t byte)
 {
-    // Typed text while a syllable is still composing: the composition is abandoned first, so
-    // its place in the buffer can never be shifted by other edits.
+    // Typed text while a syllable is still composing: the syllable stays as typed text and the
+    // byte follows it, so its place in the buffer can never be shifted by other edits.
     if (m_bComposing)
-        CompositionEnd();
+        CompositionFinish();
     if (m_nPendingLead >= 0) {
         const char pair[2] = {static_cast<char>(m_nPendingLead), static_cast<char>(byte)};
         m_nPendingLead = -1;
@@ -247,6 +248,12 @@ void LineEditor::CompositionUpdate(uint32_t code)
         m_nCompStart = at;
         m_nCompLen = n;
     }
+}
+
+void LineEditor::CompositionFinish()
+{
+    m_nCompLen = 0;
+    m_bComposing = false;
 }
 
 void LineEditor::CompositionEnd()

@@ -11,7 +11,8 @@
 // a lead byte waits for its trail, and a lead byte followed by anything else is dropped.
 // While an IME composes, the syllable in progress sits in the buffer at the caret (wParam of
 // WM_IME_COMPOSITION with GCS_COMPSTR: lead << 8 | trail, or one byte, or 0 for none); the result
-// replaces it through the WM_CHAR bytes that follow.
+// replaces it through the WM_CHAR bytes that follow. A typed byte, a caret or deletion key, or the
+// loss of the focus (WM_KILLFOCUS) ends the composition with the syllable kept as typed text.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +73,8 @@ public:
     void CompositionUpdate(uint32_t code);
     // Removes the composed syllable; the result, if any, comes as characters.
     void CompositionEnd();
+    // Ends the composition with the syllable shown kept as typed text.
+    void CompositionFinish();
     bool Composing() const { return m_bComposing; }
 
 private:

@@ -2,10 +2,11 @@
 // Stands in for: CreateWindowEx/DestroyWindow, window procedures and subclassing, PeekMessage/
 //   TranslateMessage/DispatchMessage, SendMessage/PostMessage/PostQuitMessage, window styles and
 //   MoveWindow, focus and capture, ShowCursor (display counter), SetCursor, SetCursorPos,
-//   GetAsyncKeyState/GetKeyboardState fed from SDL, IME composition from SDL text input.
-// Not here: the key layout and ToAscii (keys.cpp), edit controls, IME conversion status,
-//   non-client painting. Without a window manager (Xvfb) the geometry asked for is applied
-//   directly and reported synchronously.
+//   GetAsyncKeyState/GetKeyboardState fed from SDL, IME composition from the desktop's input
+//   method (ibus driven directly where it runs, else SDL's text input).
+// Not here: the key layout and ToAscii (keys.cpp), the ibus bus itself (ibus_input.cpp), edit
+//   controls, IME conversion status, non-client painting. Without a window manager (Xvfb) the
+//   geometry asked for is applied directly and reported synchronously.
 
 #include <SDL2/SDL.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/ibus_input.h"
 #include "platform/keys.h"
 #include "platform/window.h"
 #include "platform/window_sdl.h"
@@ -46,6 +48,7 @@ struct WindowState {
     std::deque<MSG> input;
     bool quit = false;
     int quitCode = 0;
+    int takenQuitCode = 0;
     HWND focus = nullptr;
     HWND capture = nullptr;
     int cursorCounter = 0;
@@ -54,6 +57,26 @@ struct WindowState {
     uint8_t keys[256] = {};
     bool composing = false;
     std::string composition;
+    // The syllable this layer ended itself (a key came first, or the focus moved): the input
+    // method's own commit of it, when it comes later, is not typed a second time.
+    std::string lateCommit;
+    // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
+    bool resetPending = false;  // the input method is reset before the next pump
+    bool ibus = false;
+    bool textInput = false;  // on the ibus path: keys are offered to the input method
+    struct PendingKey {
+        uint64_t ticket = 0;
+        UINT msg = 0;
+        WPARAM vk = 0;
+        LPARAM lParam = 0;
+        uint32_t keycode = 0;
+        bool down = false;
+        WPARAM chr = 0;
+        bool answered = false;
+        bool deliver = false;
+    };
+    std::deque<PendingKey> pendingKeys;  // offered to ibus, in the order typed
+    uint64_t nextTicket = 1;
     int mouseX = 0;
     int mouseY = 0;
     int desktopW = 0;
@@ -256,8 +279,162 @@ WPARAM FirstCharCode(const std::string& s)
     return lead;
 }
 
+// Keys that only change what the next key means: they leave a composition as it is.
+bool IsModifier(int vk)
+{
+    switch (vk) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Starts the input method afresh after this layer ended its composition for it. Only before a
+// pump (WindowState::resetPending): stopping SDL's text input drops the text events SDL holds.
+void ResetInputMethod()
+{
+    if (S().ibus) {
+        platform::ibus::Reset();
+    } else if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+    }
+}
+
+// Ends the composition shown with its syllable as the result, in the order of the queue: the
+// syllable reaches the edit box before whatever comes next. A key that ends it needs no reset:
+// the input method saw that key first and ends its composition itself.
+bool FinishComposition()
+{
+    auto& st = S();
+    if (!st.composing)
+        return false;
+    const std::string text = st.composition;
+    st.composing = false;
+    st.composition.clear();
+    QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
+    QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
+    for (char c : text)
+        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+    st.lateCommit = text;
+    return true;
+}
+
+// A key the program gets: a key that is not a modifier ends the composition first.
+void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
+{
+    const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (down && !IsModifier(static_cast<int>(vk)))
+        FinishComposition();
+    QueueKeyboardInput(msg, vk, lParam);
+    if (chr)
+        QueueKeyboardInput(WM_CHAR, chr, 1);
+}
+
+// The modifier state of the keyboard as X reports it with a key.
+uint32_t X11State()
+{
+    uint32_t state = 0;
+    if (KeyDown(VK_SHIFT))
+        state |= platform::ibus::kShiftMask;
+    if (S().keys[VK_CAPITAL] & 0x01)
+        state |= platform::ibus::kLockMask;
+    if (KeyDown(VK_CONTROL))
+        state |= platform::ibus::kControlMask;
+    if (KeyDown(VK_MENU))
+        state |= platform::ibus::kAltMask;
+    if (S().keys[VK_NUMLOCK] & 0x01)
+        state |= platform::ibus::kNumLockMask;
+    return state;
+}
+
+// The printable character a key types on the ibus path (SDL's text input is off there): its
+// keysym when that is printable ASCII and neither Ctrl nor Alt is held. Control characters come
+// from TranslateMessage.
+WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state)
+{
+    if (!down || (state & (platform::ibus::kControlMask | platform::ibus::kAltMask)))
+        return 0;
+    return keysym >= 0x20 && keysym < 0x7F ? keysym : 0;
+}
+
+// Delivers the answered keys at the front of the queue of offered keys, in the order typed.
+void FlushAnsweredKeys()
+{
+    auto& pending = S().pendingKeys;
+    while (!pending.empty() && pending.front().answered) {
+        const auto key = pending.front();
+        pending.pop_front();
+        if (key.deliver)
+            DeliverKey(key.msg, key.vk, key.lParam, key.chr);
+    }
+}
+
+void OnIbusAnswer(uint64_t ticket, bool taken)
+{
+    for (auto& key : S().pendingKeys)
+        if (key.ticket == ticket && !key.answered) {
+            key.answered = true;
+            key.deliver = !taken;
+        }
+    FlushAnsweredKeys();
+}
+
+void HandleTextEditing(const std::string& cp949);
+void HandleTextInput(const std::string& cp949);
+
+void OnIbusCommit(const std::string& utf8)
+{
+    HandleTextInput(platform::Utf8ToCp949(std::string_view(utf8)));
+}
+
+void OnIbusPreedit(const std::string& utf8)
+{
+    HandleTextEditing(platform::Utf8ToCp949(std::string_view(utf8)));
+}
+
+// A key the input method hands back: the key it is answering (delivered now, before its answer),
+// or a key of its own.
+void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
+{
+    auto& st = S();
+    const bool down = (state & platform::ibus::kReleaseMask) == 0;
+    for (auto& key : st.pendingKeys) {
+        if (key.answered)
+            continue;
+        if (key.keycode == keycode && key.down == down) {
+            key.answered = true;
+            key.deliver = true;
+            FlushAnsweredKeys();
+            return;
+        }
+        break;
+    }
+    const int scancode = platform::ScancodeFromX11Keycode(keycode);
+    const int vk = MessageVk(platform::VirtualKeyFromScancode(scancode));
+    if (vk == 0)
+        return;
+    const bool alt = (state & platform::ibus::kAltMask) != 0;
+    const bool ctrl = (state & platform::ibus::kControlMask) != 0;
+    LPARAM l = 1 | (static_cast<LPARAM>(scancode & 0xFF) << 16) | (alt ? (LPARAM{1} << 29) : 0);
+    if (!down)
+        l |= (LPARAM{1} << 30) | static_cast<LPARAM>(uint32_t{1} << 31);
+    const UINT msg = down ? (((alt && !ctrl) || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                          : ((alt && !ctrl) ? WM_SYSKEYUP : WM_KEYUP);
+    DeliverKey(msg, static_cast<WPARAM>(vk), l, KeyChar(down, keysym, state));
+}
+
 void HandleKey(const SDL_KeyboardEvent& e, bool down)
 {
+    auto& st = S();
     const SDL_Keymod mod = static_cast<SDL_Keymod>(e.keysym.mod);
     SetToggle(VK_CAPITAL, (mod & KMOD_CAPS) != 0);
     SetToggle(VK_NUMLOCK, (mod & KMOD_NUM) != 0);
@@ -265,6 +442,11 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     const int vk = platform::VirtualKeyFromScancode(e.keysym.scancode);
     if (vk == 0)
         return;
+    // What X would report with this key: the state before it.
+    uint32_t keycode = 0;
+    uint32_t keysym = 0;
+    const bool x11Key = platform::X11KeyFromScancode(e.keysym.scancode, st.keys, &keycode, &keysym);
+    const uint32_t state = X11State() | (down ? 0 : platform::ibus::kReleaseMask);
     const bool wasDown = KeyDown(vk);
     const bool altHeld = KeyDown(VK_MENU);
     const bool ctrlHeld = KeyDown(VK_CONTROL);
@@ -272,25 +454,47 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     UpdateModifierKeys();
     const int msgVk = MessageVk(vk);
     const LPARAM scan = static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16;
+    UINT msg = 0;
+    LPARAM l = 0;
     if (down) {
         const bool alt = KeyDown(VK_MENU);
         const bool repeat = e.repeat != 0 || wasDown;
-        LPARAM l = 1 | scan | (alt ? (LPARAM{1} << 29) : 0) | (repeat ? (LPARAM{1} << 30) : 0);
-        UINT msg = ((alt && !ctrlHeld) || msgVk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        QueueKeyboardInput(msg, static_cast<WPARAM>(msgVk), l);
+        l = 1 | scan | (alt ? (LPARAM{1} << 29) : 0) | (repeat ? (LPARAM{1} << 30) : 0);
+        msg = ((alt && !ctrlHeld) || msgVk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
     } else {
-        LPARAM l = 1 | scan | (altHeld ? (LPARAM{1} << 29) : 0) | (LPARAM{1} << 30) |
-                   static_cast<LPARAM>(uint32_t{1} << 31);
-        UINT msg = (altHeld && !ctrlHeld) ? WM_SYSKEYUP : WM_KEYUP;
-        QueueKeyboardInput(msg, static_cast<WPARAM>(msgVk), l);
+        l = 1 | scan | (altHeld ? (LPARAM{1} << 29) : 0) | (LPARAM{1} << 30) |
+            static_cast<LPARAM>(uint32_t{1} << 31);
+        msg = (altHeld && !ctrlHeld) ? WM_SYSKEYUP : WM_KEYUP;
     }
+    if (!st.ibus) {
+        DeliverKey(msg, static_cast<WPARAM>(msgVk), l, 0);
+        return;
+    }
+    const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
+    if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
+        DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
+        return;
+    }
+    // The input method sees the key first; the key waits for its answer behind the keys typed
+    // before it.
+    WindowState::PendingKey key;
+    key.ticket = st.nextTicket++;
+    key.msg = msg;
+    key.vk = static_cast<WPARAM>(msgVk);
+    key.lParam = l;
+    key.keycode = keycode;
+    key.down = down;
+    key.chr = chr;
+    st.pendingKeys.push_back(key);
+    platform::ibus::OfferKey(keysym, keycode, state, key.ticket);
 }
 
-void HandleTextEditing(const SDL_TextEditingEvent& e)
+void HandleTextEditing(const std::string& text)
 {
     auto& st = S();
-    const std::string text = platform::Utf8ToCp949(std::string_view(e.text));
     if (!text.empty()) {
+        // A new composition: whatever the input method still had to commit came before it.
+        st.lateCommit.clear();
         if (!st.composing) {
             st.composing = true;
             QueueKeyboardInput(WM_IME_STARTCOMPOSITION, 0, 0);
@@ -305,10 +509,16 @@ void HandleTextEditing(const SDL_TextEditingEvent& e)
     }
 }
 
-void HandleTextInput(const SDL_TextInputEvent& e)
+void HandleTextInput(const std::string& text)
 {
     auto& st = S();
-    const std::string text = platform::Utf8ToCp949(std::string_view(e.text));
+    if (text.empty())
+        return;
+    if (!st.composing && !st.lateCommit.empty() && text == st.lateCommit) {
+        // The input method's commit of a syllable this layer already ended: typed once.
+        st.lateCommit.clear();
+        return;
+    }
     if (st.composing) {
         st.composing = false;
         st.composition.clear();
@@ -341,6 +551,10 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     SetKey(vk, down);
     S().mouseX = e.x;
     S().mouseY = e.y;
+    // A click takes the focus from the edit box: the syllable in progress stays there, before the
+    // click, and the input method starts afresh.
+    if (down && FinishComposition())
+        S().resetPending = true;
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN
                                    : WM_MBUTTONDOWN;
@@ -362,9 +576,16 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (S().ibus && S().textInput)
+            platform::ibus::FocusIn();
         QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        // The syllable in progress stays where it was typed; the input method loses the focus
+        // too (SDL tells its own input method itself).
+        FinishComposition();
+        if (S().ibus)
+            platform::ibus::FocusOut();
         QueueInput(hwnd, WM_ACTIVATEAPP, 0, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -405,9 +626,32 @@ void PumpSDL()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
+    auto& st = S();
+    if (st.resetPending) {
+        st.resetPending = false;
+        ResetInputMethod();
+    }
+    if (st.ibus)
+        platform::ibus::Pump();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         platform::HandleSdlEvent(e);
+}
+
+// Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
+// drops the keys ibus hands back. SDL must then leave ibus alone: SDL reads IBUS_ADDRESS as the
+// name of ibus's address file, so the address itself there keeps it from connecting, while ibus's
+// own library takes it as the address.
+void OpenIbus()
+{
+    auto& st = S();
+    if (!platform::ibus::Wanted())
+        return;
+    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer};
+    if (!platform::ibus::Open(sink))
+        return;
+    st.ibus = true;
+    setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
 }
 
 // The video subsystem stays up once started: quitting it unloads the X libraries, and starting it
@@ -420,7 +664,12 @@ bool InitVideo()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    OpenIbus();
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // SDL turns its text input on with the video; on the ibus path it stays off (keys come in
+    // plain and go to ibus from here).
+    if (started && S().ibus)
+        SDL_StopTextInput();
     return started;
 }
 
@@ -638,11 +887,18 @@ bool platform::PeekMessage(MSG* msg, bool remove)
     }
     if (st.quit) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(st.quitCode), 0};
-        if (remove)
+        if (remove) {
             st.quit = false;
+            st.takenQuitCode = st.quitCode;
+        }
         return true;
     }
     return false;
+}
+
+int platform::LastQuitCode()
+{
+    return S().takenQuitCode;
 }
 
 void platform::TranslateMessage(const MSG* msg)
@@ -673,8 +929,12 @@ void platform::ResetMessageQueue()
     st.input.clear();
     st.quit = false;
     st.quitCode = 0;
+    st.takenQuitCode = 0;
     st.composing = false;
     st.composition.clear();
+    st.lateCommit.clear();
+    st.resetPending = false;
+    st.pendingKeys.clear();
     std::memset(st.keys, 0, sizeof st.keys);
 }
 
@@ -864,6 +1124,15 @@ HWND platform::SetFocus(HWND hwnd)
         return prev;
     if (hwnd == prev)
         return prev;
+    // The syllable in progress belongs to the window losing the focus (its edit box keeps it on
+    // WM_KILLFOCUS); the input method starts afresh, and its own commit of that syllable, if it
+    // sends one, is not typed again.
+    if (st.composing) {
+        st.lateCommit = st.composition;
+        st.composing = false;
+        st.composition.clear();
+        st.resetPending = true;
+    }
     st.focus = hwnd;
     if (prev)
         platform::SendMessage(prev, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
@@ -1025,22 +1294,37 @@ bool platform::StartTextInput(HWND hwnd)
         st.lastError = "text input needs a window on the display";
         return false;
     }
-    SDL_StartTextInput();
+    if (st.ibus)
+        st.textInput = true;
+    else
+        SDL_StartTextInput();
     return true;
 }
 
 void platform::StopTextInput()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_StopTextInput();
     auto& st = S();
+    if (st.ibus) {
+        st.textInput = false;
+        platform::ibus::Reset();
+        platform::ibus::FocusOut();
+    } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_StopTextInput();
+    }
     st.composing = false;
     st.composition.clear();
 }
 
 bool platform::IsTextInputActive()
 {
+    if (S().ibus)
+        return S().textInput;
     return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+bool platform::IsIbusInput()
+{
+    return S().ibus;
 }
 
 SDL_Window* platform::GetSdlWindow(HWND hwnd)
@@ -1067,10 +1351,10 @@ void platform::HandleSdlEvent(const SDL_Event& event)
         HandleKey(event.key, false);
         break;
     case SDL_TEXTEDITING:
-        HandleTextEditing(event.edit);
+        HandleTextEditing(platform::Utf8ToCp949(std::string_view(event.edit.text)));
         break;
     case SDL_TEXTINPUT:
-        HandleTextInput(event.text);
+        HandleTextInput(platform::Utf8ToCp949(std::string_view(event.text.text)));
         break;
     case SDL_MOUSEMOTION:
         S().mouseX = event.motion.x;

@@ -6,7 +6,8 @@
 //   ShowWindow/UpdateWindow, SetFocus/GetFocus, SetCapture/ReleaseCapture, ShowCursor (display
 //   counter), SetCursor/LoadCursor(IDC_ARROW), SetCursorPos/GetCursorPos, GetAsyncKeyState,
 //   GetKeyboardState, GetSystemMetrics (screen size and frame sizes), IME composition
-//   messages from SDL text input (CP949), the input method's context (text input on and off),
+//   messages from the desktop's input method (ibus driven directly where it runs, else SDL's
+//   text input; CP949), the input method's context (text input on and off),
 //   the window class icon (LoadIcon / WM_SETICON, from pixels).
 // Not here: virtual-key codes and ToAscii (keys.h), edit controls (line_editor.h builds on child
 //   windows of this file), IME conversion status, window classes as separate objects (the
@@ -197,6 +198,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Takes the next message (polling SDL when nothing is queued). False when there is none.
 bool PeekMessage(MSG* msg, bool remove);
+// The exit code of the WM_QUIT last taken from the queue (0 when none since the queue was reset):
+// a program returns it, as a Windows program returns the quit message's wParam.
+int LastQuitCode();
 // Posts WM_CHAR for the control characters a key makes (Backspace, Tab, Enter, Esc, Ctrl+letter);
 // printable characters come from the text-input events.
 void TranslateMessage(const MSG* msg);
@@ -256,12 +260,19 @@ bool GetWindowIconSize(HWND hwnd, int* width, int* height);
 
 // Text input (the desktop's input method): while it is on, typed text arrives as WM_CHAR and the
 // input method's composition as WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION (GCS_COMPSTR while it
-// changes, GCS_RESULTSTR when committed) and WM_IME_ENDCOMPOSITION. Starting needs a window on the
-// display; false otherwise, with the reason in platform::GetLastWindowError. Stopping drops any
-// composition.
+// changes, GCS_RESULTSTR when committed) and WM_IME_ENDCOMPOSITION. The text keeps the order it
+// was typed in: a key that is not the composition's own (nor a modifier) ends the composition
+// first, with the syllable shown as its result, and the input method's later commit of that
+// syllable is not typed again. Moving the focus ends the composition in the window losing it
+// (an edit window keeps the syllable), and the window losing the focus ends it too; the input
+// method is then reset. Where ibus is the desktop's input method (platform::IsIbusInput) every
+// key goes to ibus first, and the keys ibus hands back arrive like any other key; elsewhere SDL's
+// text input serves. Starting needs a window on the display; false otherwise, with the reason in
+// platform::GetLastWindowError. Stopping drops any composition.
 bool StartTextInput(HWND hwnd);
 void StopTextInput();
 bool IsTextInputActive();
+bool IsIbusInput();
 // IME: the composition in progress as CP949 text (empty outside a composition).
 std::string GetCompositionText();
 bool IsComposing();

@@ -9,6 +9,7 @@
 #include "CDlgCommon.h"
 #include "CUIRes.h"
 #include "CWndMain.h"
+#include "DialogFields.h"
 #include "EditAmount.h"
 #include "FormatThousands.h"
 #include "NetClientGlobal.h"
@@ -30,8 +31,12 @@ bool CDlgChargeMoney::Create(CDXWnd* parent)
     if (!g_pUIRes || !g_pAppCore || !CreateCentred(kId, parent, g_pUIRes->GetFrames(59)))
         return false;
     m_bVisible = 0;
-    m_pAmount = CreateEdit(kAmountId, g_pAppCore->Font07, 395, 259, 465, 40, 7, false);
-    m_pSender = CreateEdit(kSenderId, g_pAppCore->Font07, 395, 329, 465, 40, 20, false);
+    const DialogField& amount = DialogFields::kCharge[0];
+    const DialogField& sender = DialogFields::kCharge[1];
+    m_pAmount = CreateEdit(kAmountId, g_pAppCore->Font07, amount.x, amount.y, amount.width,
+                           amount.height, 7, false);
+    m_pSender = CreateEdit(kSenderId, g_pAppCore->Font07, sender.x, sender.y, sender.width,
+                           sender.height, 20, false);
     if (!m_pAmount || !m_pSender)
         return false;
     for (CDXEdit* edit : {m_pAmount, m_pSender})

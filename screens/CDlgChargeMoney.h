@@ -4,6 +4,7 @@
 // request goes out; the dialog stays disabled until the lobby hands it the answer.
 
 #include "CDlgMoneyRequest.h"
+#include "MessageIds.h"
 
 class CDXEdit;
 
@@ -18,7 +19,9 @@ public:
     static constexpr int kMinAmount = 50000;
     static constexpr int kMaxAmount = 1990000;
 
-    CDlgChargeMoney() : CDlgMoneyRequest(kRequestId, kCloseId, "충전") {}
+    CDlgChargeMoney()
+        : CDlgMoneyRequest(kRequestId, kCloseId, netmsg::MsgChargeRequestResult, "충전")
+    {}
 
     // Background set 59, centred, hidden.
     bool Create(CDXWnd* parent);

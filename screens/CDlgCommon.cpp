@@ -95,7 +95,7 @@ void CDlgCommon::ShowErrorCode(int code, const char* title)
 void CDlgCommon::OnClick(int id)
 {
     if (id == kQuitId)
-        platform::PostQuitMessage(0);
+        platform::PostQuitMessage(kFailedExitCode);
     else if (id == kCloseId)
         Show(false);
 }

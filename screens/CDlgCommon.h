@@ -1,7 +1,7 @@
 #pragma once
 // The one message box: server error texts, input checks, confirmations and fatal errors. A fatal
 // box offers only the button that ends the program, and stays until it is pressed: a later
-// message never replaces it.
+// message never replaces it. The program it ends exits as a failure (a non-zero quit code).
 
 #include <string>
 
@@ -15,6 +15,8 @@ public:
     static constexpr int kId = 9;
     static constexpr int kQuitId = 10;
     static constexpr int kCloseId = 11;
+    // The quit code of the fatal box's button.
+    static constexpr int kFailedExitCode = -1;
 
     CDlgCommon() = default;
     ~CDlgCommon() override = default;

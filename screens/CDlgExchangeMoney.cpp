@@ -1,6 +1,7 @@
 #include "CDlgExchangeMoney.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "CAppCore.h"
 #include "CDXButton.h"
@@ -9,6 +10,7 @@
 #include "CUIFrames.h"
 #include "CUIRes.h"
 #include "CWndMain.h"
+#include "DialogFields.h"
 #include "EditAmount.h"
 #include "NetClientGlobal.h"
 #include "platform/codepage.h"
@@ -22,24 +24,24 @@ constexpr int kMaxNameUnits = 21;
 // Bytes of the joined telephone number, the terminator included.
 constexpr int kPhoneBytes = 20;
 
-// The seven edits in focus order, with what they accept.
+// The seven edits in focus order, with what they accept (their places: DialogFields::kExchange).
 struct EditRow {
     int id;
-    int x, y, width;
     int maxLength;
     bool digits;
     bool amount;
 };
 
 constexpr EditRow kEditRows[CDlgExchangeMoney::kEdits] = {
-    {CDlgExchangeMoney::kAmountId, 300, 120, 430, 7, true, true},
-    {CDlgExchangeMoney::kBankId, 300, 190, 430, 20, false, false},
-    {CDlgExchangeMoney::kAccountId, 300, 260, 430, 20, true, false},
-    {CDlgExchangeMoney::kHolderId, 300, 330, 430, 20, false, false},
-    {CDlgExchangeMoney::kPhone1Id, 300, 400, 116, 3, true, false},
-    {CDlgExchangeMoney::kPhone2Id, 489, 400, 116, 4, true, false},
-    {CDlgExchangeMoney::kPhone3Id, 670, 400, 116, 4, true, false},
+    {CDlgExchangeMoney::kAmountId, 7, true, true},
+    {CDlgExchangeMoney::kBankId, 20, false, false},
+    {CDlgExchangeMoney::kAccountId, 20, true, false},
+    {CDlgExchangeMoney::kHolderId, 20, false, false},
+    {CDlgExchangeMoney::kPhone1Id, 3, true, false},
+    {CDlgExchangeMoney::kPhone2Id, 4, true, false},
+    {CDlgExchangeMoney::kPhone3Id, 4, true, false},
 };
+static_assert(std::size(DialogFields::kExchange) == CDlgExchangeMoney::kEdits);
 
 // The checks after the amount's, in order: the edit that must not be empty and the text saying so.
 struct Required {
@@ -73,8 +75,9 @@ bool CDlgExchangeMoney::Create(CDXWnd* parent)
     m_bVisible = 0;
     for (int i = 0; i < kEdits; ++i) {
         const EditRow& row = kEditRows[i];
-        CDXEdit* edit = CreateEdit(row.id, g_pAppCore->Font07, row.x, row.y, row.width, 40,
-                                   row.maxLength, false);
+        const DialogField& place = DialogFields::kExchange[i];
+        CDXEdit* edit = CreateEdit(row.id, g_pAppCore->Font07, place.x, place.y, place.width,
+                                   place.height, row.maxLength, false);
         if (!edit)
             return false;
         edit->SetTextFormat(TEXT_DT_RIGHT | TEXT_DT_VCENTER);

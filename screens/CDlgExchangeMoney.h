@@ -5,6 +5,7 @@
 // the lobby hands it the answer.
 
 #include "CDlgMoneyRequest.h"
+#include "MessageIds.h"
 
 class CDXEdit;
 
@@ -23,7 +24,9 @@ public:
     static constexpr int kEdits = 7;
     static constexpr int kMinAmount = 10000;
 
-    CDlgExchangeMoney() : CDlgMoneyRequest(kRequestId, kCloseId, "환전") {}
+    CDlgExchangeMoney()
+        : CDlgMoneyRequest(kRequestId, kCloseId, netmsg::MsgExchangeRequestResult, "환전")
+    {}
 
     // Background set 57, centred, hidden.
     bool Create(CDXWnd* parent);

@@ -7,9 +7,6 @@
 namespace {
 
 const int kTabX[CDlgGameExplain::kPages] = {76, 223, 370};
-// The page image is centred on this point of the dialog.
-constexpr float kPageCentreX = 752.5f;
-constexpr float kPageCentreY = 497.5f;
 
 }  // namespace
 

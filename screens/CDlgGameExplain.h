@@ -10,6 +10,9 @@ public:
     static constexpr int kFirstTabId = 407;
     static constexpr int kCloseId = 410;
     static constexpr int kPages = 3;
+    // The page image is centred on this point of the dialog.
+    static constexpr float kPageCentreX = 752.5f;
+    static constexpr float kPageCentreY = 497.5f;
 
     // Background slot 49; tabs 407..409 (slots 50..52) at (76, 35), (223, 35), (370, 35); close
     // (slot 12) top right; hidden.

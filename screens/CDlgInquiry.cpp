@@ -8,6 +8,7 @@
 #include "CDlgCommon.h"
 #include "CUIRes.h"
 #include "CWndTextList.h"
+#include "DialogFields.h"
 #include "NetworkClient.h"
 #include "platform/codepage.h"
 
@@ -27,7 +28,9 @@ bool CDlgInquiry::Create(CDXWnd* parent, CXFont* listFont, CXFont* labelFont, CX
         m_pLabel->SetAlign(TEXTTEX_CENTER | TEXTTEX_VCENTER);
         m_pLabel->Show(false);
     }
-    m_pEdit = CreateEdit(kEditId, editFont, 40, 510, 700, 40, kMaxInputChars, false);
+    const DialogField& input = DialogFields::kInquiryInput;
+    m_pEdit = CreateEdit(kEditId, editFont, input.x, input.y, input.width, input.height,
+                         kMaxInputChars, false);
     CUIFrames* call = g_pUIRes->GetFrames(66);
     m_pCall = CreateButton(kCallId, m_nWidth / 2 - call->GetWidth(0) / 2, 220, call, nullptr);
     m_pSend = CreateButton(kSendId, 770, 510, g_pUIRes->GetFrames(67), nullptr);

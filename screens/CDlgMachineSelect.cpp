@@ -7,6 +7,7 @@
 #include "CDXRadioButton.h"
 #include "CUIRes.h"
 #include "CWndGameChannel.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 
 namespace {
@@ -111,7 +112,8 @@ void CDlgMachineSelect::ChooseType(int32_t nGameType)
     m_nState = BackgroundState(nGameType);
     ShowPage(nGameType);
     Show(true);
-    WaitForAnswer(g_NetClient && g_NetClient->ReqChannelInfo(static_cast<uint8_t>(nGameType)));
+    WaitForAnswer(g_NetClient && g_NetClient->ReqChannelInfo(static_cast<uint8_t>(nGameType)),
+                  netmsg::MsgChannelInfo);
 }
 
 void CDlgMachineSelect::OnRadioSelect(int id)

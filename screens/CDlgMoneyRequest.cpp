@@ -6,7 +6,7 @@ bool CDlgMoneyRequest::SendRequest()
 {
     if (!CheckInput())
         return false;
-    return WaitForAnswer(Send());
+    return WaitForAnswer(Send(), m_nAnswer);
 }
 
 void CDlgMoneyRequest::OnShow(bool show)

@@ -24,8 +24,9 @@ public:
 
 protected:
     // pszTitle: the title of the dialog's messages.
-    CDlgMoneyRequest(int requestId, int closeId, const char* pszTitle)
-        : CDlgAnswerWait(pszTitle), m_nRequestId(requestId), m_nCloseId(closeId)
+    // nAnswer: the message id of the request's answer.
+    CDlgMoneyRequest(int requestId, int closeId, int nAnswer, const char* pszTitle)
+        : CDlgAnswerWait(pszTitle), m_nRequestId(requestId), m_nCloseId(closeId), m_nAnswer(nAnswer)
     {}
 
     // Sends the checked input; true when the request went out.
@@ -36,4 +37,5 @@ protected:
 private:
     int m_nRequestId;
     int m_nCloseId;
+    int m_nAnswer;
 };

@@ -9,6 +9,7 @@
 #include "CUIRes.h"
 #include "CWndGameLogRows.h"
 #include "CXFont.h"
+#include "DialogFields.h"
 #include "NetClientGlobal.h"
 
 namespace {
@@ -16,12 +17,8 @@ namespace {
 constexpr int kBackgroundSlot = 53;
 constexpr int kOkSlot = 54;
 
-struct Column {
-    int x;
-    int width;
-};
-constexpr Column kColumnPlaces[CDlgReserveInfo::kColumns] = {
-    {300, 70}, {370, 70}, {440, 70}, {510, 70}, {615, 220}, {835, 20}, {855, 220}};
+constexpr const DialogField (&kColumnPlaces)[CDlgReserveInfo::kColumns] =
+    DialogFields::kReserveInfoColumns;
 
 CXFont* RowFont()
 {
@@ -32,7 +29,7 @@ float RowY(int row)
 {
     const CXFont* font = RowFont();
     const float height = font ? static_cast<float>(std::abs(font->GetHeight())) : 0.0f;
-    return 120.0f + static_cast<float>(row) * 1.2f * height;
+    return static_cast<float>(kColumnPlaces[0].y) + static_cast<float>(row) * 1.2f * height;
 }
 
 }  // namespace

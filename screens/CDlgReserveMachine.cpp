@@ -15,6 +15,8 @@
 #include "CUIRes.h"
 #include "CWndGameLogRows.h"
 #include "CWndMain.h"
+#include "DialogFields.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 #include "platform/keys.h"
 #include "platform/line_editor.h"
@@ -25,10 +27,6 @@ namespace {
 constexpr int kBackgroundSlot = 62;
 constexpr int kReserveSlot = 63;
 constexpr int kCheckSlot = 64;
-constexpr int kMachineTextX[4] = {139, 352, 569, 782};
-constexpr int kMachineTextY = 215;
-constexpr int kMachineTextWidth = 151;
-constexpr int kMachineTextHeight = 40;
 constexpr int kCheckX[4] = {194, 410, 632, 842};
 constexpr int kCheckY = 330;
 const char* const kErrorTitle = "기계예약 오류";
@@ -50,8 +48,9 @@ bool CDlgReserveMachine::Create(CDXWnd* parent)
     m_pReserve =
         CreateButton(kReserveId, m_nWidth / 2 - reserve->GetWidth(0) / 2, 700, reserve, nullptr);
     m_pClose = AddDialogCloseButton(this, kCloseId);
-    m_pHours = CreateEdit(kHoursEditId, g_pAppCore ? g_pAppCore->Font07 : nullptr, 490, 540, 166,
-                          40, 2, false);
+    const DialogField& hours = DialogFields::kReserveHours;
+    m_pHours = CreateEdit(kHoursEditId, g_pAppCore ? g_pAppCore->Font07 : nullptr, hours.x, hours.y,
+                          hours.width, hours.height, 2, false);
     if (!m_pReserve || !m_pClose || !m_pHours)
         return false;
     m_pHours->SetAllowed("0123456789");
@@ -59,7 +58,8 @@ bool CDlgReserveMachine::Create(CDXWnd* parent)
     m_pHours->Enable(false);
     CXFont* font = g_pAppCore ? g_pAppCore->Font14 : nullptr;
     for (int k = 0; k < 4; ++k) {
-        m_MachineTexts[k].Create(font, kMachineTextWidth, kMachineTextHeight, 0xFFFFFFFF,
+        const DialogField& place = DialogFields::kReserveMachines[k];
+        m_MachineTexts[k].Create(font, place.width, place.height, 0xFFFFFFFF,
                                  TEXTTEX_CENTER | TEXTTEX_VCENTER, true);
         m_pChecks[k] = CreateRadioButton(kFirstCheckId + k, kCheckX[k], kCheckY,
                                          g_pUIRes->GetFrames(kCheckSlot), true);
@@ -97,12 +97,12 @@ void CDlgReserveMachine::Show(bool show)
         if (m_pChecks[k])
             m_pChecks[k]->SetChecked(false);
     }
-    WaitForAnswer(g_NetClient && g_NetClient->ReqReserveStatus());
+    WaitForAnswer(g_NetClient && g_NetClient->ReqReserveStatus(), netmsg::MsgReserveStatus);
 }
 
 void CDlgReserveMachine::RefreshDecks()
 {
-    Enable(true);
+    TakeAnswer(netmsg::MsgReserveStatus);
     for (int k = 0; k < 4; ++k) {
         CDXRadioButton* check = m_pChecks[k];
         if (!check)
@@ -134,6 +134,13 @@ void CDlgReserveMachine::RefreshDecks()
     const WPARAM end = std::strlen(hours);
     platform::SendMessage(m_pHours->GetEditWindow(), EM_SETSEL, end, static_cast<LPARAM>(end));
     m_pHours->TakeFocus();
+}
+
+void CDlgReserveMachine::OnAnswerTimeout()
+{
+    CDlgAnswerWait::OnAnswerTimeout();
+    if (m_pHours)
+        m_pHours->Enable(true);
 }
 
 bool CDlgReserveMachine::Reserve()
@@ -197,6 +204,7 @@ int CDlgReserveMachine::OnDraw()
     const float x = static_cast<float>(AbsoluteX());
     const float y = static_cast<float>(AbsoluteY());
     for (int k = 0; k < 4; ++k)
-        m_MachineTexts[k].Draw(x + kMachineTextX[k], y + kMachineTextY, m_dwMachineColours[k]);
+        m_MachineTexts[k].Draw(x + DialogFields::kReserveMachines[k].x,
+                               y + DialogFields::kReserveMachines[k].y, m_dwMachineColours[k]);
     return 1;
 }

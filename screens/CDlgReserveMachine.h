@@ -49,6 +49,11 @@ public:
     const std::string& GetMachineText(int32_t nDeck) const;
     uint32_t GetMachineColour(int32_t nDeck) const;
 
+protected:
+    // No answer: the dialog and its hours box are enabled (the player may still type the hours
+    // and reserve against the last known maximum), with the message.
+    void OnAnswerTimeout() override;
+
 private:
     CDXButton* m_pReserve = nullptr;
     CDXButton* m_pClose = nullptr;

@@ -6,6 +6,7 @@
 #include "CGameBase.h"
 #include "CGameDeck.h"
 #include "CGameDeckList.h"
+#include "DialogFields.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ bool CWndDeckLog::Create(int32_t nDeck, CDXWnd* parent)
     if (nDeck < 0 || nDeck >= kGameDeckCount)
         return false;
     m_nDeck = nDeck;
-    const int cx = 27 + 351 * nDeck;
-    if (!CreateWidget(cx, 154, 348, 700, kFirstId + nDeck, parent, 0, 255))
+    const DialogField& place = DialogFields::kMachineLogs[nDeck];
+    const int cx = place.x;
+    if (!CreateWidget(cx, place.y, place.width, place.height, kFirstId + nDeck, parent, 0, 255))
         return false;
     CXFont* rowFont = g_pAppCore ? g_pAppCore->Font09 : nullptr;
     m_Rows.Create(rowFont, {{cx + 3, 125, TEXTTEX_VCENTER},

@@ -29,6 +29,7 @@
 #include "CXLog.h"
 #include "FormatThousands.h"
 #include "MachineTable.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 #include "NetRecords.h"
 #include "platform/codepage.h"
@@ -399,7 +400,7 @@ void CWndGame::AnsMachineSelectRefused(int32_t nCode)
 void CWndGame::EnableMachineSelect()
 {
     if (m_pMachineSelect)
-        m_pMachineSelect->Enable(true);
+        m_pMachineSelect->TakeAnswer(netmsg::MsgMachineSelectResult);
 }
 
 void CWndGame::AnsMachineListEnd()
@@ -408,7 +409,7 @@ void CWndGame::AnsMachineListEnd()
         return;
     if (CWndGameChannel* pPage = m_pMachineSelect->GetPage(m_pMachineSelect->GetGameType()))
         pPage->SelectFirstChannel();
-    m_pMachineSelect->Enable(true);
+    m_pMachineSelect->TakeAnswer(netmsg::MsgChannelInfo);
 }
 
 void CWndGame::AnsCoinCharged(int32_t nKind)
@@ -430,7 +431,7 @@ void CWndGame::AnsChargeRequest(int32_t nCode)
     if (nCode != 0) {
         ShowErrorCode(nCode, "충전");
         if (m_pCharge)
-            m_pCharge->Enable(true);
+            m_pCharge->TakeAnswer(netmsg::MsgChargeRequestResult);
         return;
     }
     RefreshMoney();
@@ -444,7 +445,7 @@ void CWndGame::AnsExchangeRequest(int32_t nCode)
     if (nCode != 0) {
         ShowErrorCode(nCode, "환전");
         if (m_pExchange)
-            m_pExchange->Enable(true);
+            m_pExchange->TakeAnswer(netmsg::MsgExchangeRequestResult);
         return;
     }
     RefreshMoney();
@@ -504,7 +505,7 @@ void CWndGame::AnsGiftTicketFail(int32_t nCode)
     else
         ShowErrorCode(nCode, "상품권 교환");
     if (m_pChangeTicket)
-        m_pChangeTicket->Enable(true);
+        m_pChangeTicket->TakeAnswer(netmsg::MsgGiftTicket);
 }
 
 void CWndGame::AnsReserveInfo(const CReserveInfoEntry& entry)

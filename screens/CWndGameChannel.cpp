@@ -11,6 +11,7 @@
 #include "CRdoMachine.h"
 #include "CUIRes.h"
 #include "CXLog.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 
 namespace {
@@ -67,6 +68,11 @@ void CWndGameChannel::BeginList(int32_t nCount)
 {
     m_nMachineCount = std::max(nCount, 0);
     m_MachineList.assign(static_cast<size_t>(m_nMachineCount), CChannelMachine{});
+    // The buttons of the old list go: a list without machines leaves none to click.
+    for (CRdoMachine* button : m_MachineButtons) {
+        button->SetUserValue(-1);
+        button->Show(false);
+    }
     BuildChannelButtons();
 }
 
@@ -193,7 +199,8 @@ void CWndGameChannel::SelectMachine(const CRdoMachine& button)
     if (!pDeck || !pDeck->IsFree())
         return;
     dialog->WaitForAnswer(g_NetClient &&
-                          g_NetClient->ReqMachineSelect(static_cast<uint8_t>(deck),
-                                                        static_cast<uint8_t>(m_nGameType),
-                                                        static_cast<uint16_t>(machine)));
+                              g_NetClient->ReqMachineSelect(static_cast<uint8_t>(deck),
+                                                            static_cast<uint8_t>(m_nGameType),
+                                                            static_cast<uint16_t>(machine)),
+                          netmsg::MsgMachineSelectResult);
 }

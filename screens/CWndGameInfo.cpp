@@ -15,6 +15,7 @@
 #include "CXGfxDevice.h"
 #include "CXLog.h"
 #include "CXSoundMgr.h"
+#include "DialogFields.h"
 #include "FormatThousands.h"
 #include "MachineTable.h"
 
@@ -73,8 +74,12 @@ bool CWndGameInfo::Create(CDXWnd* parent)
         if (!m_apButtons[i])
             return false;
     }
-    m_pMoney = CreateLabel(kMoneyId, g_pAppCore->Font12, 100, 130, 220, 30, true);
-    m_pTickets = CreateLabel(kTicketsId, g_pAppCore->Font12, 100, 185, 140, 30, true);
+    const DialogField& money = DialogFields::kInfoMoney;
+    const DialogField& tickets = DialogFields::kInfoTickets;
+    m_pMoney = CreateLabel(kMoneyId, g_pAppCore->Font12, money.x, money.y, money.width,
+                           money.height, true);
+    m_pTickets = CreateLabel(kTicketsId, g_pAppCore->Font12, tickets.x, tickets.y, tickets.width,
+                             tickets.height, true);
     if (!m_pMoney || !m_pTickets)
         return false;
     for (CDXLabel* label : {m_pMoney, m_pTickets}) {

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "CAppCore.h"
+#include "DialogFields.h"
 
 bool CWndGameLog::Create(CDXWnd* parent)
 {
-    if (!CreateWidget(1432, 154, 419, 700, kId, parent, 0, 255))
+    const DialogField& place = DialogFields::kMachineLogs[4];
+    if (!CreateWidget(place.x, place.y, place.width, place.height, kId, parent, 0, 255))
         return false;
     m_Rows.Create(g_pAppCore ? g_pAppCore->Font09 : nullptr, {{1437, 90, TEXTTEX_CENTER},
                                                               {1525, 125, TEXTTEX_VCENTER},

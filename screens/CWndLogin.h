@@ -16,8 +16,7 @@ public:
     // window holds it (after Esc or a closed message box).
     int OnChar(int code) override;
 
-    // The connection is up: the input is checked again, the server choice saved, the panel
-    // disabled and the login sent.
+    // The connection is up: the input is checked again, the panel disabled and the login sent.
     void OnConnected();
     // The attempt failed or the connection was lost: the failure box, the next server, the panel
     // enabled again.
@@ -27,6 +26,9 @@ public:
     void AnsLogin(int code);
     // The version answer: accepted sends the player-data request; refused shows the update box.
     void AnsVersionCheck(bool ok);
+    // The player data: the server let the player in; its choice is saved (the protocol client
+    // then opens the lobby).
+    void AnsUserInfo();
 
     CWndLoginPanel* GetPanel() const { return m_pPanel; }
 

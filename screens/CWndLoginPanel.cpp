@@ -14,6 +14,8 @@
 #include "CXGfxDevice.h"
 #include "CXSound.h"
 #include "CXSoundMgr.h"
+#include "DialogFields.h"
+#include "MessageIds.h"
 #include "NetClientGlobal.h"
 #include "ServerList.h"
 
@@ -49,8 +51,11 @@ bool CWndLoginPanel::Create(CDXWnd* parent)
         return false;
     SetFrames(frames);
     CXFont* font = g_pAppCore ? g_pAppCore->Font06 : nullptr;
-    m_pIdEdit = CreateEdit(kIdEditId, font, 200, 129, 300, 40, kMaxText, false);
-    m_pPasswordEdit = CreateEdit(kPasswordEditId, font, 200, 205, 300, 40, kMaxText, true);
+    const DialogField& id = DialogFields::kLogin[0];
+    const DialogField& password = DialogFields::kLogin[1];
+    m_pIdEdit = CreateEdit(kIdEditId, font, id.x, id.y, id.width, id.height, kMaxText, false);
+    m_pPasswordEdit = CreateEdit(kPasswordEditId, font, password.x, password.y, password.width,
+                                 password.height, kMaxText, true);
     if (!m_pIdEdit || !m_pPasswordEdit)
         return false;
     for (CDXEdit* edit : {m_pIdEdit, m_pPasswordEdit}) {
@@ -120,7 +125,7 @@ void CWndLoginPanel::Login()
     }
     Enable(false);
     if (g_NetClient->IsConnected()) {
-        WaitForAnswer(SendLogin());
+        WaitForAnswer(SendLogin(), netmsg::MsgLoginResult);
         return;
     }
     if (m_ServerList.empty() ||
@@ -132,7 +137,11 @@ void CWndLoginPanel::Login()
 
 int CWndLoginPanel::OnUpdate(float seconds)
 {
-    m_Wait.Update(*this);
+    // A request of the login without an answer ends as a failed connection does: the connection
+    // is closed here, and its closed event tells the player, chooses the next server and enables
+    // the panel (CWndLogin::OnConnectFailed). A retry never goes to the silent server again.
+    if (m_Wait.Update(*this) && g_NetClient)
+        g_NetClient->Close();
     return CDXWnd::OnUpdate(seconds);
 }
 

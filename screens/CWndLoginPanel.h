@@ -27,7 +27,7 @@ public:
     bool Create(CDXWnd* parent);
     // Reads "save.dat" (a missing or short file: a random variant, index 0) and builds the list.
     void LoadServerList();
-    // Writes the variant and the index to "save.dat".
+    // Writes the variant and the index to "save.dat" (once a server has let the player in).
     void SaveServerChoice();
     // Both texts present; otherwise the message box says so.
     bool CheckInput();
@@ -36,11 +36,14 @@ public:
     void Login();
     // The login request with the two texts; false when it could not be sent.
     bool SendLogin();
-    // After a request of the login (login, version check, player data): disables the panel while
-    // it waits (sent), or says the request did not go out; 15 s without an answer enable the panel
-    // again with a message, on the open connection. Returns bSent.
-    bool WaitForAnswer(bool bSent) { return m_Wait.Start(*this, bSent); }
-    // An answer that keeps the panel disabled (the new-version notice) ends the wait.
+    // After a request of the login (login, version check, player data) whose answer carries
+    // message id nAnswer: disables the panel while it waits (sent), or says the request did not
+    // go out; 15 s without an answer close the connection, which then ends as a failed one.
+    // Returns bSent.
+    bool WaitForAnswer(bool bSent, int nAnswer) { return m_Wait.Start(*this, bSent, nAnswer); }
+    // The answer nAnswer of the login came: the wait for it ends.
+    void TakeAnswer(int nAnswer) { m_Wait.Take(nAnswer); }
+    // The connection ended: no answer is waited for.
     void StopWaiting() { m_Wait.Stop(); }
     // The next server in the list (back to the first after the last).
     void AdvanceServer();

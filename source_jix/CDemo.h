@@ -89,6 +89,10 @@ public:
     void DrawPinField();
     void TickSpin();
     void EndSpin(bool bNoWinEnd, bool bClosingRun);
+    void ClearSpin();
+    // The machine is taken afresh from the server: the round in progress ends where it is, with
+    // nothing sent, and the next spin may start.
+    void AbandonRound();
     // Copies the link's block into the engine (stops and strip set range-checked).
     void ApplySpinData(bool bTicketTest);
 

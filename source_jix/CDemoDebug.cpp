@@ -37,9 +37,10 @@ std::vector<std::string> CDemo::DebugLines() const
     const CDemoLink& l = *m_pLink;
     std::vector<std::string> lines;
     lines.push_back(Format("Block Spin: %d, SpinEnd: %d, SpinReq: %d", m_nBlockSpin, l.m_bSpinEnded,
-                           l.m_bSpinDataRequested));
+                           l.Outstanding(JixRequest::SpinData) ? 1 : 0));
     lines.push_back(Format("playing: %d, FinReq: %d, , ticketReq: %d, giftflag: %d", l.m_bPlaying,
-                           l.m_bGameFinPending, l.m_bTicketOutPending, m_bTicketWanted));
+                           l.Outstanding(JixRequest::GameFin) ? 1 : 0,
+                           l.Outstanding(JixRequest::TicketOut) ? 1 : 0, m_bTicketWanted));
     lines.push_back(
         Format("save=%d, imsisave=%d, imsidatat=%d", m_nScore, m_nSavedScore, m_nScoreAfterWin));
     lines.emplace_back();

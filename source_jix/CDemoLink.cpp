@@ -13,7 +13,9 @@
 
 CDemoLink::CDemoLink(CDemo* pOwner, int32_t nGameType, int32_t nMachineNo)
     : m_pOwner(pOwner), m_nGameType(nGameType), m_nMachineNo(nMachineNo)
-{}
+{
+    m_Requests.SetMachine(nGameType, nMachineNo);
+}
 
 CDemoLink::~CDemoLink()
 {
@@ -43,98 +45,176 @@ void CDemoLink::Trace(const char* pszFormat, ...)
     m_pTrace->WriteLine(szWide);
 }
 
+uint32_t CDemoLink::Now() const
+{
+    CJixHost* pHost = m_pOwner->GetHost();
+    return pHost ? pHost->JixNow() : 0;
+}
+
 bool CDemoLink::Send(JixRequest request, uint32_t dwValue)
 {
     if (!m_pOwner->IsOnline())
         return false;
-    return m_pOwner->GetHost()->GetJixSender().Send(request, uint8_t(m_nGameType),
-                                                    uint16_t(m_nMachineNo), dwValue);
-}
-
-bool CDemoLink::ReqEnter()
-{
-    return Send(JixRequest::Enter);
-}
-
-bool CDemoLink::ReqCoinIn()
-{
-    if (!Send(JixRequest::CoinIn))
+    if (request != JixRequest::Enter && m_Requests.Halted())
         return false;
-    m_bCoinInPending = 1;
+    if (!m_pOwner->GetHost()->GetJixSender().Send(request, uint8_t(m_nGameType),
+                                                  uint16_t(m_nMachineNo), dwValue))
+        return false;
+    // The action request has no answer.
+    if (request != JixRequest::Action)
+        m_Requests.Sent(uint16_t(request), Now());
     return true;
+}
+
+bool CDemoLink::TakeAnswer(JixRequest request)
+{
+    return m_Requests.Take(uint16_t(request));
+}
+
+void CDemoLink::Refused(JixRequest request)
+{
+    if (!m_Requests.Refused(uint16_t(request), Now()))
+        Stopped(false);
+}
+
+void CDemoLink::Accepted(JixRequest request)
+{
+    m_Requests.Accepted(uint16_t(request));
+}
+
+void CDemoLink::Stopped(bool bLost)
+{
+    m_bSpinEndRetry = bLost ? 0 : m_bSpinEndRetry;
+    m_bGameFinRetry = bLost ? 0 : m_bGameFinRetry;
+    if (CJixHost* pHost = m_pOwner->GetHost())
+        pHost->OnRequestsStopped(bLost);
+}
+
+void CDemoLink::ReqEnter()
+{
+    if (!Send(JixRequest::Enter) && m_pOwner->IsOnline()) {
+        CX_LOG_ERROR("CDemoLink::ReqEnter", "enter request not sent; asked again after the wait");
+        m_Requests.Sent(uint16_t(JixRequest::Enter), Now());
+    }
+}
+
+bool CDemoLink::TakeEnter()
+{
+    if (m_Requests.TakeReenter(true)) {
+        // The machine's state starts afresh: the round that waited is over.
+        m_bPlaying = 0;
+        m_bSpinDataHeld = 0;
+        m_bSpinEnded = 1;
+        m_bSpinEndRequested = 0;
+        m_bActionSent = 0;
+        m_bSpinEndRetry = 0;
+        m_bGameFinRetry = 0;
+        m_pOwner->AbandonRound();
+        return !m_Requests.Lost();
+    }
+    return TakeAnswer(JixRequest::Enter);
+}
+
+void CDemoLink::CheckRequests()
+{
+    if (!m_pOwner->IsOnline() || m_Requests.Lost())
+        return;
+    const uint32_t dwNow = Now();
+    if (m_Requests.Reentering()) {
+        if (m_Requests.ReenterExpired(dwNow))
+            Stopped(true);
+        return;
+    }
+    if (m_Requests.Overdue(dwNow)) {
+        m_bSpinEndRetry = 0;
+        m_bGameFinRetry = 0;
+        const bool bSent = !m_Requests.Reentered() && Send(JixRequest::Enter);
+        if (!m_Requests.BeginReenter(bSent, dwNow))
+            Stopped(true);
+        return;
+    }
+    if (m_bSpinEndRetry && m_Requests.MayAsk(uint16_t(JixRequest::SpinEnd), dwNow) && SendSpinEnd())
+        m_bSpinEndRetry = 0;
+    if (m_bGameFinRetry && m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) && SendGameFin())
+        m_bGameFinRetry = 0;
+}
+
+bool CDemoLink::ReqCoinIn(bool bForce)
+{
+    return (bForce || !Outstanding(JixRequest::CoinIn)) && Send(JixRequest::CoinIn);
 }
 
 bool CDemoLink::ReqPlayStart()
 {
-    if (!m_pOwner->IsOnline() || m_pOwner->NeedsTicketOut() || m_bPlayStartPending)
+    if (!m_pOwner->IsOnline() || m_pOwner->NeedsTicketOut() ||
+        !m_Requests.MayAsk(uint16_t(JixRequest::PlayStart), Now()))
         return false;
-    if (m_dwRefusedAt != 0) {
-        if (m_pOwner->GetHost()->JixNow() - m_dwRefusedAt < uint32_t(m_nRetryWait))
-            return false;
-        m_dwRefusedAt = 0;
-    }
-    if (!Send(JixRequest::PlayStart))
-        return false;
-    m_bPlayStartPending = 1;
-    return true;
+    return Send(JixRequest::PlayStart);
 }
 
 bool CDemoLink::ReqBonus(int32_t nLevel)
 {
-    if (m_bBonusPending || nLevel <= 0 || !Send(JixRequest::Bonus, uint32_t(nLevel)))
-        return false;
-    m_bBonusPending = 1;
-    return true;
+    return nLevel > 0 && m_Requests.MayAsk(uint16_t(JixRequest::Bonus), Now()) &&
+           Send(JixRequest::Bonus, uint32_t(nLevel));
 }
 
 bool CDemoLink::ReqSpinData()
 {
-    if (!m_pOwner->IsOnline() || m_bPlaying || m_bSpinDataRequested)
+    if (!m_pOwner->IsOnline() || m_bPlaying || m_Requests.Halted() ||
+        !m_Requests.MayAsk(uint16_t(JixRequest::SpinData), Now()))
         return false;
     Trace("ReqSpinData");
     if (!Send(JixRequest::SpinData)) {
-        CX_LOG_ERROR("CDemoLink::ReqSpinData", "spin data request not sent; the round waits");
+        CX_LOG_ERROR("CDemoLink::ReqSpinData", "spin data request not sent; asked again");
         return false;
     }
-    m_bSpinDataRequested = 1;
     m_bSpinDataHeld = 0;
     return true;
 }
 
 bool CDemoLink::ReqSpinEnd()
 {
-    if (!m_pOwner->IsOnline() || !m_bSpinDataHeld || m_bSpinEndRequested)
-        return false;
-    Trace("ReqSpinEnd");
-    if (!Send(JixRequest::SpinEnd))
+    if (!m_pOwner->IsOnline() || !m_bSpinDataHeld || m_bSpinEndRequested || m_Requests.Halted())
         return false;
     m_bSpinEnded = 0;
     m_bSpinEndRequested = 1;
-    return true;
+    // One that could not go out now is asked again as a refused one is.
+    if (SendSpinEnd())
+        return true;
+    m_bSpinEndRetry = 1;
+    return false;
+}
+
+bool CDemoLink::SendSpinEnd()
+{
+    Trace("ReqSpinEnd");
+    return Send(JixRequest::SpinEnd);
 }
 
 bool CDemoLink::ReqGameFin()
 {
-    if (!m_pOwner->IsOnline() || m_bGameFinPending)
+    if (!m_pOwner->IsOnline() || m_Requests.Halted() ||
+        m_Requests.Outstanding(uint16_t(JixRequest::GameFin)))
         return false;
+    if (SendGameFin())
+        return true;
+    CX_LOG_ERROR("CDemoLink::ReqGameFin", "game-fin request not sent; asked again");
+    m_bGameFinRetry = 1;
+    return false;
+}
+
+bool CDemoLink::SendGameFin()
+{
     Trace("ReqGameFin");
-    if (!Send(JixRequest::GameFin)) {
-        CX_LOG_ERROR("CDemoLink::ReqGameFin", "game-fin request not sent; the round waits");
-        return false;
-    }
-    m_bGameFinPending = 1;
-    return true;
+    return Send(JixRequest::GameFin);
 }
 
 bool CDemoLink::ReqTicketOut()
 {
-    if (!m_pOwner->IsOnline() || m_bTicketOutPending)
+    if (!m_pOwner->IsOnline() || !m_Requests.MayAsk(uint16_t(JixRequest::TicketOut), Now()))
         return false;
     Trace("ReqTicketOut: save=%d", m_pOwner->m_nScore);
-    if (!Send(JixRequest::TicketOut))
-        return false;
-    m_bTicketOutPending = 1;
-    return true;
+    return Send(JixRequest::TicketOut);
 }
 
 bool CDemoLink::ReqAction()
@@ -169,15 +249,17 @@ void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
     m_SpinData.Read(pBlock, CJixSpinData::kSize);
     m_bSpinDataHeld = 1;
     m_bSpinEndRequested = 0;
+    m_bSpinEndRetry = 0;
     m_bPlaying = 1;
     m_bActionSent = 0;
 }
 
 void CDemoLink::OnAnsPlayStart(bool bOk, uint32_t dwValue)
 {
-    m_bPlayStartPending = 0;
+    if (!TakeAnswer(JixRequest::PlayStart))
+        return;
     if (bOk) {
-        m_dwRefusedAt = 0;
+        Accepted(JixRequest::PlayStart);
         RefreshMachine(false);
         const int32_t nValue = int32_t(dwValue);
         if (nValue > 0)
@@ -188,13 +270,14 @@ void CDemoLink::OnAnsPlayStart(bool bOk, uint32_t dwValue)
     }
     RefreshMachine(true);
     m_pOwner->TicketTest();
-    const uint32_t dwNow = m_pOwner->GetHost()->JixNow();
-    m_dwRefusedAt = dwNow ? dwNow : 1;
+    Refused(JixRequest::PlayStart);
 }
 
 void CDemoLink::OnAnsBonus(bool bOk, uint32_t dwAmount)
 {
-    m_bBonusPending = 0;
+    // A refused bonus is not asked again: the coin's level is spent.
+    if (!TakeAnswer(JixRequest::Bonus))
+        return;
     RefreshMachine(false);
     if (!bOk)
         return;
@@ -213,9 +296,11 @@ void CDemoLink::OnAnsBonus(bool bOk, uint32_t dwAmount)
 
 void CDemoLink::OnAnsTicketOut(bool bValid)
 {
-    m_bTicketOutPending = 0;
+    if (!TakeAnswer(JixRequest::TicketOut))
+        return;
     Trace("AnsTicketOut: ticketValid=%d", bValid ? 1 : 0);
     if (bValid) {
+        Accepted(JixRequest::TicketOut);
         RefreshMachine(true);
         if (CJixHost* pHost = m_pOwner->GetHost())
             pHost->AddTotalTicket(1);
@@ -225,6 +310,7 @@ void CDemoLink::OnAnsTicketOut(bool bValid)
     m_pOwner->m_bTicketWanted = 0;
     RefreshMachine(true);
     m_pOwner->TicketTest();
+    Refused(JixRequest::TicketOut);
 }
 
 void CDemoLink::OnAnsGameFin()
@@ -234,4 +320,5 @@ void CDemoLink::OnAnsGameFin()
     m_bPlaying = 0;
     m_pOwner->TicketTest();
     m_pOwner->m_nSpinPhase = 0;
+    m_Requests.CycleFinished();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The Jix engine's server link: the machine key, one pending byte per request so that no request
-// goes out twice, the retry rule of the play start, and the last spin-data block. Every request
-// is skipped while the host is standalone; a pending byte is set only when the send succeeded.
+// The Jix engine's server link: the machine key, the requests that await their answers (the
+// request book shared by the games: an answer is taken only while its request is outstanding, a
+// refused request is asked again at most once a second and three times in a row, an unanswered
+// one makes the game enter the machine again), the round's own flags and the last spin-data
+// block. Every request is skipped while the host is standalone.
 
 #include <cstdint>
 
+#include "CGameRequests.h"
 #include "CJixSpinData.h"
 #include "JixSender.h"
 
@@ -13,14 +16,13 @@ class CDemoTrace;
 
 class CDemoLink {
 public:
-    static constexpr int32_t kRetryWaitMs = 1000;
-
     CDemoLink(CDemo* pOwner, int32_t nGameType, int32_t nMachineNo);
     virtual ~CDemoLink();
     CDemoLink(const CDemoLink&) = delete;
     CDemoLink& operator=(const CDemoLink&) = delete;
 
-    // Requests; each true when it was sent.
+    // Requests; each true when it was sent. None goes out while the machine is entered again or
+    // lost, nor while its request awaits an answer or may not be asked again yet.
     bool ReqPlayStart();
     bool ReqSpinData();
     bool ReqSpinEnd();
@@ -28,8 +30,27 @@ public:
     bool ReqGameFin();
     bool ReqBonus(int32_t nLevel);
     bool ReqAction();
-    bool ReqCoinIn();
-    bool ReqEnter();
+    // One coin-in at a time unless forced.
+    bool ReqCoinIn(bool bForce);
+    // The first enter of the machine. One that could not be sent awaits its answer all the same,
+    // so that the answer wait asks for the machine once more.
+    void ReqEnter();
+
+    // Once per frame, started or not: asks again for a refused spin end or game finish once it
+    // may, enters the machine again when an answer is overdue, and loses it when that fails too.
+    void CheckRequests();
+    // An answer of the request: true when it was outstanding; else it is logged and the caller
+    // changes nothing.
+    bool TakeAnswer(JixRequest request);
+    // A taken answer refused its request: counted; once given up, the player is told.
+    void Refused(JixRequest request);
+    void Accepted(JixRequest request);
+    // An enter answer: true when the game takes it (the first enter, or the re-enter, after which
+    // the round starts afresh).
+    bool TakeEnter();
+    CGameRequests& Requests() { return m_Requests; }
+    const CGameRequests& Requests() const { return m_Requests; }
+    bool Outstanding(JixRequest request) const { return m_Requests.Outstanding(uint16_t(request)); }
 
     // Answers.
     void OnAnsPlayStart(bool bOk, uint32_t dwValue);
@@ -52,21 +73,22 @@ public:
     int32_t m_nGameType;
     int32_t m_nMachineNo;
     CDemoTrace* m_pTrace = nullptr;
-    uint8_t m_bPlayStartPending = 0;
-    uint8_t m_bBonusPending = 0;
-    uint8_t m_bGameFinPending = 0;
     uint8_t m_bPlaying = 0;
-    uint8_t m_bSpinDataRequested = 0;
     uint8_t m_bSpinDataHeld = 0;
     uint8_t m_bSpinEnded = 1;
-    uint8_t m_bSpinEndRequested = 0;
-    uint8_t m_bCoinInPending = 0;
+    uint8_t m_bSpinEndRequested = 0;  // the round's spin end went out (once per round)
     uint8_t m_bActionSent = 0;
-    uint8_t m_bTicketOutPending = 0;
-    int32_t m_nRetryWait = kRetryWaitMs;
-    uint32_t m_dwRefusedAt = 0;  // clock of the last refused play start; 0 = none
+    uint8_t m_bSpinEndRetry = 0;  // a refused spin end is to be asked again
+    uint8_t m_bGameFinRetry = 0;  // a refused game finish is to be asked again
     CJixSpinData m_SpinData;
 
 private:
     bool Send(JixRequest request, uint32_t dwValue = 0);
+    bool SendSpinEnd();
+    bool SendGameFin();
+    // The game tells the player it stopped asking (lost: the machine could not be entered again).
+    void Stopped(bool bLost);
+    uint32_t Now() const;
+
+    CGameRequests m_Requests{"Jix"};
 };

@@ -217,8 +217,7 @@ void CDemo::DecideBonus(int32_t nLevel)
     m_bBonusDecided = 1;
     if (IsOnline()) {
         PlayEntry(JixSndHitIcon);
-        if (!m_pLink->m_bBonusPending && nLevel > 0)
-            m_pLink->ReqBonus(nLevel);
+        m_pLink->ReqBonus(nLevel);
         return;
     }
     if (nLevel == 1 || nLevel == 3 || nLevel == 5 || nLevel == 7) {

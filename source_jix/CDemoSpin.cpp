@@ -158,10 +158,11 @@ void CDemo::AskForSpin()
         IsOnline() ? (m_pLink->m_bSpinDataHeld || m_nSpinsLeft > 0) : m_nSpinsLeft > 0;
     if (!bCanSpin)
         return;
+    // Once per round; a request that could not go out yet (or was refused) is asked again.
     if (!m_bRequestMade) {
         SetWin(CXSubSat32(m_nSpinsLeft, 1));
-        m_pLink->ReqSpinData();
-        m_bRequestMade = 1;
+        if (!IsOnline() || m_pLink->m_bSpinDataHeld || m_pLink->ReqSpinData())
+            m_bRequestMade = 1;
     }
     if (++m_nPhase0Wait <= 50)
         return;
@@ -378,16 +379,13 @@ bool CDemo::StepClosing(bool bWin)
     return true;
 }
 
-void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
+// Clears what a spin leaves on the reels and the win displays.
+void CDemo::ClearSpin()
 {
     for (int32_t& n : m_anReelOffset)
         n = 0;
     m_nScrollOffset = 0;
     m_nStopTick = 0;
-    if (bNoWinEnd)
-        m_anSeries[3] = 0;
-    if (bClosingRun && m_anHint[1] == 10000)
-        m_nSpecialMode = 0;
     m_bDigitsShown = 0;
     m_nTotalWin = 0;
     m_bRequestMade = 0;
@@ -396,6 +394,15 @@ void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
         for (uint8_t& b : row)
             b = 0;
     m_nBigWinFlag = 0;
+}
+
+void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
+{
+    ClearSpin();
+    if (bNoWinEnd)
+        m_anSeries[3] = 0;
+    if (bClosingRun && m_anHint[1] == 10000)
+        m_nSpecialMode = 0;
     if (!IsOnline()) {
         m_nScore += m_nWinSum;
         if (m_nScore > kScoreCap) {
@@ -414,6 +421,20 @@ void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
     }
     m_nSpinPhase = 40;
     if (m_pLink->m_bSpinDataHeld && !m_pLink->m_bSpinEndRequested && !m_pLink->ReqSpinEnd())
-        CX_LOG_ERROR("CDemo::EndSpin", "spin end request not sent; the next spin waits for it");
+        CX_LOG_ERROR("CDemo::EndSpin", "spin end request not sent; asked again");
     m_pLink->ReqGameFin();
+}
+
+void CDemo::AbandonRound()
+{
+    ClearSpin();
+    m_nPhase0Wait = 0;
+    m_nPhase10Counter = 0;
+    m_nPhase20Counter = 0;
+    m_nClosingCounter = 0;
+    StopScoreCount();
+    m_nWinSum = 0;
+    m_nSavedScore = 0;
+    m_nPendingWin = 0;
+    m_nSpinPhase = 0;
 }

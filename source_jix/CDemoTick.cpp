@@ -6,6 +6,7 @@
 #include "CDemo.h"
 #include "CDemoLink.h"
 #include "JixCoinPaths.h"
+#include "JixImageList.h"
 #include "JixSoundTable.h"
 
 namespace {
@@ -25,8 +26,8 @@ void StepFrame(int32_t& nFrame, int32_t nLast)
 // Image slots of the pictures the tick draws.
 constexpr int kGroundCrackSlot = 1091;  // the first companion's three preview pictures
 constexpr int kDevilSlot = 90;          // devil frames 0..4
-constexpr int kPlainFrameSlot = 41;
-constexpr int kLitFrameSlot = 42;
+constexpr int kPlainFrameSlot = kJixPlainFrameSlot;
+constexpr int kLitFrameSlot = kJixLitFrameSlot;
 constexpr int kFeverFrameSlot = 77;
 constexpr int kBigWinDigitSlot = 477;  // five runs of 19 frames
 constexpr int kBigWinPictureSlot = 1464;

@@ -136,12 +136,19 @@ void CJix::Update()
     CXSpriteBatch* pBatch = bScene ? EngineGetSpriteBatch() : nullptr;
     if (pBatch)
         pBatch->Begin(CXSPRITE_ALPHABLEND);
-    if (IsStandalone() || IsStarted())
-        RunFrame(pDevice ? pDevice->Timer_GetDelta() : 0.0f);
+    Frame(pDevice ? pDevice->Timer_GetDelta() : 0.0f);
     if (pBatch)
         pBatch->End();
     if (bScene)
         pDevice->Gfx_EndScene(true);
+}
+
+void CJix::Frame(float fSeconds)
+{
+    if (m_pEngine && !IsStandalone())
+        m_pEngine->GetLink()->CheckRequests();
+    if (IsStandalone() || IsStarted())
+        RunFrame(fSeconds);
 }
 
 void CJix::RunFrame(float fSeconds)
@@ -211,16 +218,30 @@ bool CJix::IsIdle()
 {
     if (IsStandalone() || !m_pEngine)
         return false;
-    return !m_pEngine->GetLink()->m_bCoinInPending;
+    // While the machine is entered again the coin waits too.
+    const CDemoLink& link = *m_pEngine->GetLink();
+    return !link.Outstanding(JixRequest::CoinIn) && !link.Requests().Reentering();
 }
 
 bool CJix::RequestCoinIn(bool bForce)
 {
     if (IsStandalone() || !m_pEngine)
         return false;
-    if (m_pEngine->GetLink()->m_bCoinInPending && !bForce)
-        return false;
-    return m_pEngine->GetLink()->ReqCoinIn();
+    return m_pEngine->GetLink()->ReqCoinIn(bForce);
+}
+
+bool CJix::SetAutoPlay(bool bOn)
+{
+    if (bOn && m_pEngine)
+        m_pEngine->GetLink()->Requests().PlayerPressed();
+    return CGameBase::SetAutoPlay(bOn);
+}
+
+void CJix::OnRequestsStopped(bool bLost)
+{
+    SetAutoPlay(false);
+    if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
+        pPanel->ShowMessage(bLost ? kLostText : kGivenUpText, kStoppedTitle);
 }
 
 bool CJix::CanPlay()
@@ -230,7 +251,10 @@ bool CJix::CanPlay()
 
 bool CJix::IsOutOfCredit()
 {
-    return !m_pEngine || m_pEngine->IsOutOfCredit();
+    if (!m_pEngine)
+        return true;
+    const CGameRequests& requests = m_pEngine->GetLink()->Requests();
+    return requests.Lost() || requests.GivenUp() || m_pEngine->IsOutOfCredit();
 }
 
 // --- answers ----------------------------------------------------------------------------------
@@ -240,6 +264,8 @@ void CJix::OnAnsEnter(const uint8_t* pBlock)
     if (!m_pEngine)
         return;
     CDemoLink* pLink = m_pEngine->GetLink();
+    if (!pLink->TakeEnter())
+        return;
     pLink->RefreshMachine(true);
     if (pBlock)
         pLink->m_SpinData.Read(pBlock, CJixSpinData::kSize);
@@ -249,12 +275,23 @@ void CJix::OnAnsEnter(const uint8_t* pBlock)
 
 void CJix::OnAnsCoinIn(int32_t nCredit)
 {
-    if (!m_pEngine)
+    if (!m_pEngine || !m_pEngine->GetLink()->TakeAnswer(JixRequest::CoinIn))
         return;
-    m_pEngine->GetLink()->m_bCoinInPending = 0;
     if (nCredit > m_pEngine->m_nCredit)
         m_nCreditIn = CXAddSat32(m_nCreditIn, 10000);
     SetCredit(nCredit);
+}
+
+void CJix::OnAnsPlayStart(bool bOk, uint32_t dwValue)
+{
+    if (m_pEngine)
+        m_pEngine->GetLink()->OnAnsPlayStart(bOk, dwValue);
+}
+
+void CJix::OnAnsBonus(bool bOk, uint32_t dwAmount)
+{
+    if (m_pEngine)
+        m_pEngine->GetLink()->OnAnsBonus(bOk, dwAmount);
 }
 
 void CJix::OnAnsSpinData(bool bGranted, const uint8_t* pBlock)
@@ -262,12 +299,18 @@ void CJix::OnAnsSpinData(bool bGranted, const uint8_t* pBlock)
     if (!m_pEngine)
         return;
     CDemoLink* pLink = m_pEngine->GetLink();
-    pLink->m_bSpinDataRequested = 0;
+    if (!pLink->TakeAnswer(JixRequest::SpinData))
+        return;
     pLink->Trace("AnsSpinData: spin =%d", bGranted ? 1 : 0);
     if (!bGranted) {
-        CX_LOG_ERROR("CJix::OnAnsSpinData", "spin data refused; the round waits");
+        CX_LOG_ERROR("CJix::OnAnsSpinData", "spin data refused; asked again");
+        // The round asks again (its meters say whether spins are left).
+        pLink->RefreshMachine(false);
+        m_pEngine->m_bRequestMade = 0;
+        pLink->Refused(JixRequest::SpinData);
         return;
     }
+    pLink->Accepted(JixRequest::SpinData);
     pLink->OnAnsSpinData(pBlock);
 }
 
@@ -276,11 +319,16 @@ void CJix::OnAnsSpinEnd(bool bOk)
     if (!m_pEngine)
         return;
     CDemoLink* pLink = m_pEngine->GetLink();
+    if (!pLink->TakeAnswer(JixRequest::SpinEnd))
+        return;
     pLink->Trace("AnsSpinEnd: spinend=%d", bOk ? 1 : 0);
     if (!bOk) {
-        CX_LOG_ERROR("CJix::OnAnsSpinEnd", "spin end refused; the next spin waits");
+        CX_LOG_ERROR("CJix::OnAnsSpinEnd", "spin end refused; asked again");
+        pLink->m_bSpinEndRetry = 1;
+        pLink->Refused(JixRequest::SpinEnd);
         return;
     }
+    pLink->Accepted(JixRequest::SpinEnd);
     pLink->RefreshMachine(false);
     m_nTotalGift = CXAddSat32(m_nTotalGift, m_pEngine->m_nWinSum);
     pLink->m_bSpinEnded = 1;
@@ -297,11 +345,15 @@ void CJix::OnAnsGameFin(bool bOk)
     if (!m_pEngine)
         return;
     CDemoLink* pLink = m_pEngine->GetLink();
+    if (!pLink->TakeAnswer(JixRequest::GameFin))
+        return;
     pLink->Trace("AnsGameFin=%d", bOk ? 1 : 0);
-    pLink->m_bGameFinPending = 0;
     if (!bOk) {
-        CX_LOG_ERROR("CJix::OnAnsGameFin", "game fin refused; the round stays in phase 40");
+        CX_LOG_ERROR("CJix::OnAnsGameFin", "game fin refused; asked again");
+        pLink->m_bGameFinRetry = 1;
+        pLink->Refused(JixRequest::GameFin);
         return;
     }
+    pLink->Accepted(JixRequest::GameFin);
     pLink->OnAnsGameFin();
 }

@@ -43,18 +43,25 @@ public:
     bool IsIdle() override;
     bool RequestCoinIn(bool bForce) override;
     bool CanPlay() override;
-    bool SetAutoPlay(bool bOn) override { return CGameBase::SetAutoPlay(bOn); }
+    // Switching auto play on is a press of the player's: requests given up are asked again.
+    bool SetAutoPlay(bool bOn) override;
+    // Also true while the game stopped asking the server (given up or lost).
     bool IsOutOfCredit() override;
     // Turns the landscape picture into the portrait target; returns the portrait sprite.
     CX2DSprite* DrawTarget() override;
 
-    // Runs the clock for one frame of fSeconds (Update passes the engine's frame time).
+    // One frame of fSeconds (Update passes the engine's frame time): the link's request checks,
+    // then, once started (or standalone), the clock.
+    void Frame(float fSeconds);
+    // Runs the clock for one frame of fSeconds.
     void RunFrame(float fSeconds);
 
     // The game screen's answers for this machine (the protocol handlers call these).
     void OnAnsEnter(const uint8_t* pBlock);
     // nCredit: the machine's credit in the machine table.
     void OnAnsCoinIn(int32_t nCredit);
+    void OnAnsPlayStart(bool bOk, uint32_t dwValue);
+    void OnAnsBonus(bool bOk, uint32_t dwAmount);
     void OnAnsSpinData(bool bGranted, const uint8_t* pBlock);
     void OnAnsSpinEnd(bool bOk);
     void OnAnsTicketOut(bool bValid);
@@ -70,6 +77,12 @@ public:
     CJixSender& GetJixSender() override { return m_pSender ? *m_pSender : m_NetSender; }
     uint32_t JixNow() override { return m_pClock ? m_pClock->Now() : m_PlatformClock.Now(); }
     CJixDrawSink* GetJixDrawSink() override { return m_pDrawSink; }
+    void OnRequestsStopped(bool bLost) override;
+    // What the player is told when the game stopped asking the server.
+    static constexpr const char* kGivenUpText =
+        "서버가 요청을 받아 주지 않습니다. 자동 진행을 다시 켜거나 기계를 바꿔 주십시오.";
+    static constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
+    static constexpr const char* kStoppedTitle = "기계선택";
     // The seams (borrowed; null puts the program's back: the protocol client, the platform's
     // clock, the device's sprite batch). A test gives its own.
     void SetSender(CJixSender* pSender) { m_pSender = pSender; }

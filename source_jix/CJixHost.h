@@ -28,4 +28,8 @@ public:
     virtual uint32_t JixNow() = 0;
     // Where blits go; null draws through the device's sprite batch.
     virtual CJixDrawSink* GetJixDrawSink() = 0;
+    // The game stopped asking the server: a request was refused too often (given up until the
+    // player presses again) or the machine could not be entered again (lost). Auto play stops,
+    // the player is told and the machine may be changed.
+    virtual void OnRequestsStopped(bool bLost) = 0;
 };

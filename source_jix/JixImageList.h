@@ -6,6 +6,9 @@
 #include <string>
 
 constexpr int kJixImageSlots = 1757;
+// The frame drawn over the reels, plain and lit.
+constexpr int kJixPlainFrameSlot = 41;
+constexpr int kJixLitFrameSlot = 42;
 
 // A run of consecutive slots: either a list of names, one per slot, or one name pattern with a
 // single integer conversion that takes consecutive frame numbers from nFirstFrame.

@@ -188,7 +188,26 @@ bool CMorvane::CanPlay()
 
 bool CMorvane::IsOutOfCredit()
 {
-    return m_pMain && m_pMain->m_nCredit < m_pMain->m_nBet && m_pMain->m_nScore < m_pMain->m_nBet;
+    if (!m_pMain)
+        return false;
+    // A machine that stopped asking the server holds nothing the player can play on.
+    if (m_pMain->GetLink().Stopped())
+        return true;
+    return m_pMain->m_nCredit < m_pMain->m_nBet && m_pMain->m_nScore < m_pMain->m_nBet;
+}
+
+bool CMorvane::SetAutoPlay(bool bOn)
+{
+    if (bOn && m_pMain)
+        m_pMain->GetLink().PlayerPressed();
+    return CGameBase::SetAutoPlay(bOn);
+}
+
+void CMorvane::OnMorvaneStopped(const char* message)
+{
+    CGameBase::SetAutoPlay(false);
+    if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
+        pPanel->ShowMessage(message, "기계선택");
 }
 
 void CMorvane::AddMorvaneTotals(int64_t bet, int64_t win)

@@ -33,7 +33,8 @@ public:
     bool IsIdle() override;
     bool RequestCoinIn(bool bForce) override;
     bool CanPlay() override;
-    bool SetAutoPlay(bool bOn) override { return CGameBase::SetAutoPlay(bOn); }
+    // Switching auto play on is a press of the player's: requests given up are asked again.
+    bool SetAutoPlay(bool bOn) override;
     bool IsOutOfCredit() override;
     // 1 while a double-up is offered, 2 while it runs.
     int32_t GetDoubleUpState() override;
@@ -60,6 +61,7 @@ public:
     void AddMorvaneTotals(int64_t bet, int64_t win) override;
     void AddMorvaneMoneyInserted(int64_t amount) override;
     void ClearMorvaneTotals() override;
+    void OnMorvaneStopped(const char* message) override;
 
 private:
     // The application's side of the game's seam: the resource registry's registering pass and

@@ -108,9 +108,8 @@ void CMorvaneMain::AnsPerformanceRefused()
     m_nValueState = 2;
 }
 
-void CMorvaneMain::EndPerformance()
+void CMorvaneMain::ClearDoubleUp()
 {
-    const bool wasDue = m_byDoubleDue != 0;
     m_nDoubleStage = 0;
     m_byDoubleDue = 0;
     m_byDoubleUpOffer = 0;
@@ -120,6 +119,12 @@ void CMorvaneMain::EndPerformance()
     m_abyChoiceMade[0] = m_abyChoiceMade[1] = 0;
     DeckKeyRequest = 0;
     DeckQuickEnd = 0;
+}
+
+void CMorvaneMain::EndPerformance()
+{
+    const bool wasDue = m_byDoubleDue != 0;
+    ClearDoubleUp();
     // The win the last card left is the one shown. No count-up follows a double-up (the stopped
     // reels show again and the game ends), so the score shows that win at once.
     SplitWin();

@@ -61,7 +61,7 @@ void CMorvaneMain::ReturnNormalReels()
         --m_Rec.MoFever;
 }
 
-void CMorvaneMain::EndFeverSequence()
+void CMorvaneMain::ClearFeverSequence()
 {
     m_nFeverSeq = 0;
     m_nFeverFrame = 0;
@@ -69,6 +69,11 @@ void CMorvaneMain::EndFeverSequence()
     m_nFeverFinish = 0;
     m_nFeverBurst = 0;
     m_byFeverSwapped = 0;
+}
+
+void CMorvaneMain::EndFeverSequence()
+{
+    ClearFeverSequence();
     SpinStep = 500;
 }
 

@@ -12,47 +12,60 @@ CMorvaneLink::CMorvaneLink(CMorvaneLinkHost* host) : m_pHost(host)
         m_nKind = owner->GetMorvaneKind();
         m_nMachineNo = owner->GetMorvaneMachineNo();
     }
+    m_Requests.SetMachine(m_nKind, m_nMachineNo);
 }
 
 bool CMorvaneLink::Send(uint16_t request)
 {
     if (!m_pHost->Networked() || !m_pSender)
         return false;
+    // While the machine is entered again (or lost) only the enter request goes out.
+    if (m_Requests.Halted() && request != kEnter)
+        return false;
     return m_pSender->Send(static_cast<MorvaneRequest>(request), static_cast<uint8_t>(m_nKind),
                            static_cast<uint16_t>(m_nMachineNo));
 }
 
+bool CMorvaneLink::SendAwaited(uint16_t request)
+{
+    const bool sent = Send(request);
+    if (sent)
+        m_Requests.Sent(request, m_pHost->Now());
+    return sent;
+}
+
 bool CMorvaneLink::ReqEnter()
 {
-    return Send(uint16_t(MorvaneRequest::Enter));
+    return SendAwaited(kEnter);
 }
 
 bool CMorvaneLink::ReqCoinIn(bool force)
 {
-    if (m_byCoinInPending && !force)
+    if (CoinInPending() && !force)
         return false;
-    const bool sent = Send(uint16_t(MorvaneRequest::CoinIn));
-    if (sent)
-        m_byCoinInPending = 1;
-    return sent;
+    return SendAwaited(kCoinIn);
 }
 
 bool CMorvaneLink::ReqSpinData()
 {
-    const bool sent = Send(uint16_t(MorvaneRequest::SpinData));
-    if (sent)
-        SpinReq = 1;
-    return sent;
+    return SendAwaited(kSpinData);
+}
+
+bool CMorvaneLink::MayAskSpinData() const
+{
+    const uint32_t now = m_pHost->Now();
+    // The spin data asked for just before the machine was entered again (its answer forgotten)
+    // is not asked for anew within the second.
+    if (m_byReentered && now - m_dwReenteredAt < CGameRequests::kRetryDelayMs)
+        return false;
+    return m_Requests.MayAsk(kSpinData, now);
 }
 
 bool CMorvaneLink::ReqTicketOut()
 {
-    if (TicketOutReq)
+    if (TicketOutRequested())
         return false;
-    const bool sent = Send(uint16_t(MorvaneRequest::TicketOut));
-    if (sent)
-        TicketOutReq = 1;
-    return sent;
+    return SendAwaited(kTicketOut);
 }
 
 bool CMorvaneLink::ReqSpinDone()
@@ -65,13 +78,17 @@ bool CMorvaneLink::ReqSpinEnd()
 {
     SpinEnd = 0;
     m_bySpinEndReq = 1;
-    return Send(uint16_t(MorvaneRequest::SpinEnd));
+    // A request the connection did not take is asked again by the step.
+    const bool sent = SendAwaited(kSpinEnd);
+    m_bySpinEndRetry = sent ? 0 : 1;
+    return sent;
 }
 
 bool CMorvaneLink::ReqGameFin()
 {
-    finReq = 1;
-    return Send(uint16_t(MorvaneRequest::GameFin));
+    const bool sent = SendAwaited(kGameFin);
+    m_byGameFinRetry = sent ? 0 : 1;
+    return sent;
 }
 
 bool CMorvaneLink::ReqDoubleUp()
@@ -81,13 +98,13 @@ bool CMorvaneLink::ReqDoubleUp()
 
 bool CMorvaneLink::ReqPerformanceValue(int32_t stage, int32_t choice)
 {
-    if (!m_pHost->Networked() || !m_pSender)
+    if (!m_pHost->Networked() || !m_pSender || m_Requests.Halted())
         return false;
     const bool sent = m_pSender->SendPerformanceValue(static_cast<uint8_t>(m_nKind),
                                                       static_cast<uint16_t>(m_nMachineNo),
                                                       static_cast<uint32_t>(stage), choice ? 1 : 0);
     if (sent)
-        m_byValueReq = 1;
+        m_Requests.Sent(kValue, m_pHost->Now());
     return sent;
 }
 
@@ -96,30 +113,56 @@ bool CMorvaneLink::ReqPerformanceEnd()
     return Send(uint16_t(MorvaneRequest::PerformanceEnd));
 }
 
+void CMorvaneLink::Step()
+{
+    if (!m_pHost->Networked() || m_Requests.Lost())
+        return;
+    const uint32_t now = m_pHost->Now();
+    if (m_byReentered && now - m_dwReenteredAt >= CGameRequests::kRetryDelayMs)
+        m_byReentered = 0;
+    if (m_Requests.Reentering()) {
+        if (m_Requests.ReenterExpired(now))
+            m_pHost->OnMachineLost();
+        return;
+    }
+    if (m_Requests.Overdue(now)) {
+        if (!m_Requests.BeginReenter(Send(kEnter), now))
+            m_pHost->OnMachineLost();
+        return;
+    }
+    if (m_bySpinEndRetry && m_Requests.MayAsk(kSpinEnd, now))
+        ReqSpinEnd();
+    if (m_byGameFinRetry && m_Requests.MayAsk(kGameFin, now))
+        ReqGameFin();
+}
+
+void CMorvaneLink::PlayerPressed()
+{
+    m_Requests.PlayerPressed();
+}
+
+bool CMorvaneLink::Refuse(uint16_t request)
+{
+    if (m_Requests.Refused(request, m_pHost->Now()))
+        return true;
+    m_pHost->OnRequestsGivenUp();
+    return false;
+}
+
 void CMorvaneLink::OnAnsPerformanceValue(uint32_t index, int32_t value, int32_t flag,
                                          int32_t amount)
 {
     // A card nobody asked for would change the win and the score though no card was played.
-    if (!TakeAnswer(m_byValueReq, "CMorvaneLink::OnAnsPerformanceValue", "double-up card"))
+    if (!m_Requests.Take(kValue))
         return;
     m_pHost->AnsPerformanceValue(index, value, flag, amount);
 }
 
 void CMorvaneLink::OnAnsPerformanceRefused()
 {
-    if (!TakeAnswer(m_byValueReq, "CMorvaneLink::OnAnsPerformanceRefused", "double-up card"))
+    if (!m_Requests.Take(kValue))
         return;
     m_pHost->AnsPerformanceRefused();
-}
-
-bool CMorvaneLink::TakeAnswer(uint8_t& byRequest, const char* function, const char* what)
-{
-    if (!byRequest) {
-        CX_LOG_ERROR(function, "%s nobody asked for ignored", what);
-        return false;
-    }
-    byRequest = 0;
-    return true;
 }
 
 void CMorvaneLink::RefreshMachine()
@@ -150,6 +193,37 @@ bool TakeRecord(const uint8_t* data, size_t size, CMorvaneSpinData& into, const 
 
 void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
 {
+    if (m_Requests.Reentering()) {
+        // The machine's state after an answer that never came: the spin cycle starts afresh
+        // from it, or the machine is lost when the state cannot be read.
+        CMorvaneSpinData fresh;
+        const bool complete = TakeRecord(record, size, fresh, "CMorvaneLink::OnAnsEnter");
+        m_Requests.TakeReenter(complete);
+        if (!complete) {
+            m_pHost->OnMachineLost();
+            return;
+        }
+        m_Record = fresh;
+        m_byReentered = 1;
+        m_dwReenteredAt = m_pHost->Now();
+        SpinDataRecved = 0;
+        playing = 0;
+        SpinEnd = 1;
+        m_bySpinEndReq = 0;
+        m_bySpinDoneSent = 0;
+        m_bySpinEndRetry = 0;
+        m_byGameFinRetry = 0;
+        RefreshMachine();
+        m_pHost->OnReentered();
+        return;
+    }
+    // Once entered, an enter answer inside the machine's play (nobody asked for it) would replace
+    // the running spin's record.
+    if (m_byEntered && !m_Requests.Take(kEnter))
+        return;
+    if (!m_byEntered && m_Requests.Outstanding(kEnter))
+        m_Requests.Take(kEnter);
+    m_byEntered = 1;
     RefreshMachine();
     TakeRecord(record, size, m_Record, "CMorvaneLink::OnAnsEnter");
     m_pHost->ApplySpinData(true);
@@ -157,33 +231,31 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
         owner->SetMorvaneActive();
 }
 
-void CMorvaneLink::OnAnsCoinIn(bool accepted)
+bool CMorvaneLink::OnAnsCoinIn(bool accepted)
 {
-    m_byCoinInPending = 0;
+    if (!m_Requests.Take(kCoinIn))
+        return false;
     if (const CMachineState* row = g_MachineTable.Find(m_nKind, m_nMachineNo))
         m_pHost->TakeCredit(row->m_nCredit);
     // A refused coin-in put no money in.
-    if (!accepted)
-        return;
-    if (CMorvaneOwner* owner = m_pHost->GetOwner())
-        owner->AddMorvaneMoneyInserted(10000);
+    if (accepted)
+        if (CMorvaneOwner* owner = m_pHost->GetOwner())
+            owner->AddMorvaneMoneyInserted(10000);
+    return true;
 }
 
 void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t size)
 {
-    const bool asked = SpinReq != 0;
-    SpinReq = 0;
-    if (!granted || !record)
-        return;
     // A grant the game did not ask for would mark a spin as playing that never runs, and only the
     // end of a run spin clears that mark: the machine would never spin again.
-    if (!asked) {
-        CX_LOG_ERROR("CMorvaneLink::OnAnsSpinData", "spin data nobody asked for ignored");
+    if (!m_Requests.Take(kSpinData))
+        return;
+    // A bad record counts as a refused answer: asked again at the refusals' pace.
+    if (!granted || !record || !TakeRecord(record, size, m_Record, "CMorvaneLink::OnAnsSpinData")) {
+        Refuse(kSpinData);
         return;
     }
-    // A bad record counts as a refused answer: the next armed tick asks again.
-    if (!TakeRecord(record, size, m_Record, "CMorvaneLink::OnAnsSpinData"))
-        return;
+    m_Requests.Accepted(kSpinData);
     RefreshMachine();
     SpinDataRecved = 1;
     m_bySpinEndReq = 0;
@@ -195,18 +267,26 @@ void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t siz
 
 void CMorvaneLink::OnAnsSpinEnd(bool ok)
 {
+    if (!m_Requests.Take(kSpinEnd))
+        return;
     if (!ok) {
-        CX_LOG_ERROR("CMorvaneLink::OnAnsSpinEnd", "spin end refused; no further spin starts");
+        CX_LOG_ERROR("CMorvaneLink::OnAnsSpinEnd", "spin end refused");
+        Refuse(kSpinEnd);
+        m_bySpinEndRetry = 1;
         return;
     }
+    m_Requests.Accepted(kSpinEnd);
     SpinEnd = 1;
+    // The spin's cycle ends with both its spin end and its finish accepted.
+    if (!playing)
+        m_Requests.CycleFinished();
     m_pHost->OnSpinEnded();
 }
 
 void CMorvaneLink::OnAnsTicketOut(bool ok)
 {
     // A ticket nobody asked for would count as paid on the deck though none was requested.
-    if (!TakeAnswer(TicketOutReq, "CMorvaneLink::OnAnsTicketOut", "ticket-out"))
+    if (!m_Requests.Take(kTicketOut))
         return;
     RefreshMachine();
     m_pHost->OnTicketOut(ok);
@@ -216,13 +296,18 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
 {
     // A finish nobody asked for would end a spin the reels still run: the game would ask for
     // another spin's data inside the same cycle.
-    if (!TakeAnswer(finReq, "CMorvaneLink::OnAnsGameFin", "game fin"))
+    if (!m_Requests.Take(kGameFin))
         return;
     if (ok) {
+        m_Requests.Accepted(kGameFin);
+        if (SpinEnd)
+            m_Requests.CycleFinished();
         SpinDataRecved = 0;
         playing = 0;
     } else {
-        CX_LOG_ERROR("CMorvaneLink::OnAnsGameFin", "game fin refused; no further spin starts");
+        CX_LOG_ERROR("CMorvaneLink::OnAnsGameFin", "game fin refused");
+        Refuse(kGameFin);
+        m_byGameFinRetry = 1;
     }
     RefreshMachine();
     m_pHost->OnGameFin(ok);

@@ -4,18 +4,20 @@
 
 #include <cstdint>
 
+#include "CGameRequests.h"
+#include "CMorvaneSender.h"
 #include "CMorvaneSpinData.h"
 
 class CMorvaneLinkHost;
-class CMorvaneSender;
 
 class CMorvaneLink {
 public:
     // Kind and machine number are taken from the host's owner.
     explicit CMorvaneLink(CMorvaneLinkHost* host);
 
-    // Requests; each is sent only while the owner is networked. Flags that guard a request are
-    // set only when it was sent, so a request the connection refused goes out again later.
+    // Requests; each is sent only while the owner is networked, and none but the enter request
+    // while the machine is entered again or lost. Flags that guard a request are set only when it
+    // was sent, so a request the connection refused goes out again later.
     bool ReqEnter();
     bool ReqCoinIn(bool force);
     bool ReqSpinData();
@@ -28,21 +30,39 @@ public:
     bool ReqPerformanceValue(int32_t stage, int32_t choice);
     bool ReqPerformanceEnd();
 
+    // Once per game step: a refused spin end or game finish is asked again at its pace; a request
+    // unanswered for the answer wait makes the game enter the machine again, and an unanswered
+    // enter loses the machine (the host is told).
+    void Step();
+    // The player switched auto play on: requests given up are asked again.
+    void PlayerPressed();
+
     // What the game asks of the spin cycle: requests sent and not yet answered, and where the
     // round stands with the server.
-    bool CoinInPending() const { return m_byCoinInPending != 0; }
-    bool SpinDataRequested() const { return SpinReq != 0; }
+    bool CoinInPending() const { return m_Requests.Outstanding(kCoinIn); }
+    bool SpinDataRequested() const { return m_Requests.Outstanding(kSpinData); }
+    // The spin data may be asked for now: not awaited, not given up, its pace kept.
+    bool MayAskSpinData() const;
     bool SpinDataReceived() const { return SpinDataRecved != 0; }
     bool Playing() const { return playing != 0; }
     bool SpinDoneSent() const { return m_bySpinDoneSent != 0; }
     bool SpinEndRequested() const { return m_bySpinEndReq != 0; }
     // The server ended the last spin (or none was started).
     bool SpinEnded() const { return SpinEnd != 0; }
-    bool ValueRequested() const { return m_byValueReq != 0; }
-    bool GameFinRequested() const { return finReq != 0; }
-    bool TicketOutRequested() const { return TicketOutReq != 0; }
+    bool ValueRequested() const { return m_Requests.Outstanding(kValue); }
+    bool GameFinRequested() const { return m_Requests.Outstanding(kGameFin); }
+    bool TicketOutRequested() const { return m_Requests.Outstanding(kTicketOut); }
     // Any of the spin-data, double-up card, ticket-out and game-fin requests awaits its answer.
-    bool AwaitsAnswer() const { return SpinReq || m_byValueReq || TicketOutReq || finReq; }
+    bool AwaitsAnswer() const
+    {
+        return SpinDataRequested() || ValueRequested() || TicketOutRequested() ||
+               GameFinRequested();
+    }
+    // A request was refused too often, or the machine's state could not be taken again: the
+    // player has been told and may change the machine.
+    bool Stopped() const { return m_Requests.GivenUp() || m_Requests.Lost(); }
+    // Entering the machine again, or lost: the game neither spins nor asks.
+    bool Halted() const { return m_Requests.Halted(); }
     // The last spin record from the server.
     const CMorvaneSpinData& Record() const { return m_Record; }
     // Where requests go (borrowed; null sends nothing).
@@ -52,44 +72,55 @@ public:
     // not in the table).
     void RefreshMachine();
 
-    // Answers. Records are checked on receipt: a record whose stops or reel set are out of range
-    // is refused (logged) and never reaches the game; a fever flag other than 0 or 1 is read as 0
-    // (logged).
+    // Answers. Each is taken only while its request is outstanding; any other is logged and
+    // changes nothing. Records are checked on receipt: a record whose stops or reel set are out of
+    // range is refused (logged) and never reaches the game; a fever flag other than 0 or 1 is read
+    // as 0 (logged).
+    // The first enter answer of a machine not yet entered is taken whether or not its request
+    // went out.
     void OnAnsEnter(const uint8_t* record, size_t size);
-    // accepted: the answer's code was 0 (only then was money inserted).
-    void OnAnsCoinIn(bool accepted);
-    // Both clear the value-request byte before the game takes the answer; an answer while no
-    // card was asked for is logged and ignored.
+    // accepted: the answer's code was 0 (only then was money inserted). False when not taken.
+    bool OnAnsCoinIn(bool accepted);
     void OnAnsPerformanceValue(uint32_t index, int32_t value, int32_t flag, int32_t amount);
     void OnAnsPerformanceRefused();
-    // Clears the spin-data request (the answer came, granted or not); `record` is null for a
-    // refused answer. A grant while no request is outstanding is logged and ignored.
+    // `record` is null for a refused answer; a bad record counts as a refusal.
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
     void OnAnsSpinEnd(bool ok);
-    // Each of these two answers, while no ticket-out (game finish) was asked for, is logged and
-    // ignored.
     void OnAnsTicketOut(bool ok);
     void OnAnsGameFin(bool ok);
 
 private:
+    static constexpr uint16_t kEnter = uint16_t(MorvaneRequest::Enter);
+    static constexpr uint16_t kCoinIn = uint16_t(MorvaneRequest::CoinIn);
+    static constexpr uint16_t kSpinData = uint16_t(MorvaneRequest::SpinData);
+    static constexpr uint16_t kSpinEnd = uint16_t(MorvaneRequest::SpinEnd);
+    static constexpr uint16_t kTicketOut = uint16_t(MorvaneRequest::TicketOut);
+    static constexpr uint16_t kValue = uint16_t(MorvaneRequest::PerformanceValue);
+    static constexpr uint16_t kGameFin = uint16_t(MorvaneRequest::GameFin);
+
     bool Send(uint16_t request);
-    // An answer is taken only while its request is outstanding: clears the request byte, or logs
-    // "<what> nobody asked for ignored" and returns false.
-    bool TakeAnswer(uint8_t& byRequest, const char* function, const char* what);
+    // Sends a request whose answer is awaited: outstanding from now when it went out.
+    bool SendAwaited(uint16_t request);
+    // A taken answer refused: true while it may be asked again; false once given up (the host is
+    // told).
+    bool Refuse(uint16_t request);
 
     CMorvaneLinkHost* m_pHost;
     CMorvaneSender* m_pSender = nullptr;  // borrowed; null sends nothing
     int32_t m_nKind = -1;
     int32_t m_nMachineNo = 0;
-    uint8_t SpinReq = 0;
+    CGameRequests m_Requests{"Morvane"};
+    uint8_t m_byEntered = 0;  // an enter answer was taken
+    // Entered again after an answer that never came, less than a second ago (since the stamp).
+    uint8_t m_byReentered = 0;
+    uint32_t m_dwReenteredAt = 0;
     uint8_t SpinDataRecved = 0;
-    uint8_t TicketOutReq = 0;
     uint8_t m_bySpinDoneSent = 0;
-    uint8_t m_byValueReq = 0;
     uint8_t SpinEnd = 1;
     uint8_t m_bySpinEndReq = 0;
-    uint8_t finReq = 0;
     uint8_t playing = 0;
-    uint8_t m_byCoinInPending = 0;
+    // A refused spin end or game finish waits to be asked again.
+    uint8_t m_bySpinEndRetry = 0;
+    uint8_t m_byGameFinRetry = 0;
     CMorvaneSpinData m_Record;
 };

@@ -1,5 +1,6 @@
 // What the server link's answers change in the game state.
 #include "CMorvaneMain.h"
+#include "CMorvaneOwner.h"
 
 void CMorvaneMain::TakeCredit(int32_t credit)
 {
@@ -31,4 +32,39 @@ void CMorvaneMain::OnGameFin(bool ok)
     if (!ok)
         TicketFlag = 0;
     CheckTicketOut(true);
+}
+
+void CMorvaneMain::OnRequestsGivenUp()
+{
+    m_byAutoPlay = 0;
+    if (m_pOwner)
+        m_pOwner->OnMorvaneStopped(
+            "서버가 요청을 받아 주지 않습니다. 자동을 다시 누르시거나 기계를 바꿔 주십시오.");
+}
+
+void CMorvaneMain::OnMachineLost()
+{
+    m_byAutoPlay = 0;
+    if (m_pOwner)
+        m_pOwner->OnMorvaneStopped("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.");
+}
+
+void CMorvaneMain::OnReentered()
+{
+    // Whatever the spin, presentation or double-up stood at, the machine starts from the state
+    // the server gave: reels at rest, nothing armed, nothing due.
+    m_byArmed = 0;
+    m_nArmedTicks = 0;
+    m_bySpinInProgress = 0;
+    ClearDoubleUp();
+    ClearFeverSequence();
+    TicketFlag = 0;
+    m_nTicketCounter = 0;
+    m_nTicketState = 0;
+    m_nRefusedCounter = 0;
+    StopPresentationSounds();
+    ClearSpinState();
+    ResetReels();
+    m_nReelPhase = 0;
+    ApplySpinData(true);
 }

@@ -17,6 +17,9 @@ public:
     virtual bool Networked() const = 0;
     // What one spin costs.
     virtual int32_t GetBet() const = 0;
+    // The game's clock in milliseconds (wrapping): the pace of requests asked again and the wait
+    // for answers.
+    virtual uint32_t Now() = 0;
 
     // The machine row's credit and score, shown at once.
     virtual void TakeCredit(int32_t credit) = 0;
@@ -34,4 +37,11 @@ public:
                                      int32_t amount) = 0;
     // A refused card counts as lost.
     virtual void AnsPerformanceRefused() = 0;
+    // A request was refused too often: the game stops asking and auto play, and the player is told.
+    virtual void OnRequestsGivenUp() = 0;
+    // The machine was entered again after an answer that never came: the link's record and the
+    // machine row's money are the fresh state the spin cycle starts from.
+    virtual void OnReentered() = 0;
+    // The machine's state could not be taken again: the player is told and may change machines.
+    virtual void OnMachineLost() = 0;
 };

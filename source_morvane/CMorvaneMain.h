@@ -12,6 +12,7 @@
 #include "CMorvaneLinkHost.h"
 #include "CMorvaneSpinData.h"
 #include "MorvaneImageSets.h"
+#include "MorvaneLayout.h"
 #include "MorvaneReelStrips.h"
 #include "MorvaneSoundList.h"
 #include "MorvaneWindowEval.h"
@@ -107,6 +108,8 @@ public:
     void SpinReels1();
     void SpinReels2();
     void SpinReels3();
+    // The reels at rest before a spin: positions, speeds, settling and the spin step cleared.
+    void ResetReels();
     // Completes the shown win on the fourth reel's last settle tick.
     void FinishWinAmount();
 
@@ -161,6 +164,8 @@ public:
     // A refused card counts as lost: the stage ends instead of waiting for an answer.
     void AnsPerformanceRefused() override;
     void EndPerformance();
+    // No double-up offered, due or running: stage, counters, choices and the deck's presses.
+    void ClearDoubleUp();
 
     // --- Fever sequences and reel effects ----------------------------------------------------
     void FeverStartRock();
@@ -175,6 +180,8 @@ public:
     void InstallFeverReels();
     void ReturnNormalReels();
     void EndFeverSequence();
+    // The fever sequence's counters back to its start.
+    void ClearFeverSequence();
     void RunCurtain(bool start);
     bool WinShownPastRun() const;
 
@@ -204,8 +211,13 @@ public:
     void OnSpinEnded() override { m_byDoubleUpOffer = 0; }
     void OnTicketOut(bool paid) override;
     void OnGameFin(bool ok) override;
+    uint32_t Now() override { return m_pIO->Now(); }
+    void OnRequestsGivenUp() override;
+    void OnReentered() override;
+    void OnMachineLost() override;
 
     CMorvaneLink& GetLink() { return *m_pLink; }
+    const CMorvaneLink& GetLink() const { return *m_pLink; }
     CMorvaneIO& GetIO() { return *m_pIO; }
 
     // Ownership.
@@ -291,7 +303,8 @@ public:
     int32_t ReelPos[kMorvaneReels] = {};
     int32_t ReelDelta[kMorvaneReels] = {};
     int32_t ReelSettle[kMorvaneReels] = {};
-    const int32_t ReelX[kMorvaneReels] = {38, 231, 424, 617};
+    const int32_t ReelX[kMorvaneReels] = {kMorvaneReelLeft[0], kMorvaneReelLeft[1],
+                                          kMorvaneReelLeft[2], kMorvaneReelLeft[3]};
     int32_t ResultTaken = 0;
     int32_t m_nSettleWait = 20;
     int32_t FeverEndDue = 0;
@@ -409,8 +422,8 @@ private:
     // the fourth reel has settled, both as they were when the step began.
     // The series back and mark (shown at most as series 4); the series shown.
     int32_t DrawSeriesBack();
-    // An armed spin starts its reels from rest; reels at phase 0 are drawn.
-    void StartReelPhase();
+    // Reels that have not run since the game started are drawn still.
+    void DrawReelsAtRest();
     void SettleReelsAtRest();
     void UpdateDisplayedCredit();
     // Backgrounds and captions.
@@ -420,6 +433,9 @@ private:
     void DrawSeriesMarks(int32_t series);
     void DrawInsertCoin();
     void TriggerDoubleUp(int32_t v, bool pastRun);
+    // The record and the machine let a press start the double-up (a cue of 1..500, no fever or
+    // chance running, no block, reel set 0, the setting screen idle).
+    bool DoubleUpCued() const;
     // After a double-up game the stopped reels show again before the game ends.
     void ReshowStoppedReels(bool pastRun);
     // Fever sequences, else the end of the game.

@@ -18,4 +18,7 @@ public:
     virtual void AddMorvaneMoneyInserted(int64_t amount) = 0;
     // Zeroes the money-inserted and running totals.
     virtual void ClearMorvaneTotals() = 0;
+    // The game stopped asking the server (a request refused too often, or the machine lost):
+    // auto play goes off and the player is shown the message.
+    virtual void OnMorvaneStopped(const char* message) = 0;
 };

@@ -36,7 +36,8 @@ constexpr MorvaneRect kShow = {0, 0, 800, 461};
 constexpr float kRowBarY[kMorvaneRows] = {168, 304, 440};
 
 // Panels slots.
-constexpr int32_t kBar = 0, kMarks = 8, kBoxAniSlot = 9, kBoxAni01Slot = 10, kFeverAniSlot = 13;
+constexpr int32_t kBar = kMorvaneRowBar, kMarks = 8, kBoxAniSlot = 9, kBoxAni01Slot = 10,
+                  kFeverAniSlot = 13;
 constexpr int32_t kDoubleOfferSlot = 5;  // Messages
 
 bool Square(float size, MorvaneRect& r)
@@ -117,12 +118,14 @@ void CMorvaneMain::RunWinPresentation()
     RunWinStates(v);
     ShowWinDigits();
 
-    // Double-up offer, or the spin end at once.
-    if (m_nWinAmount >= 1 && m_nWinAmount <= 500 && m_Rec.PerformanceBlock == 0 &&
-        SettingFlag != 1 && m_Rec.nReelSet == 0) {
+    // Double-up offer, or the spin end at once. The offer stands only where the record lets a
+    // press start the double-up: an offer no press can take would leave the deck's button lit
+    // for nothing.
+    if (m_nWinAmount >= 1 && m_nWinAmount <= 500 && DoubleUpCued() &&
+        (m_byDoubleDue || m_Rec.FireValue <= 0)) {
         if (m_byDoubleDue) {
             m_byDoubleUpOffer = 0;
-        } else if (m_Rec.FireValue <= 0) {
+        } else {
             DrawSprite(324, 488, S::Messages, kDoubleOfferSlot, kDoubleOffer);
             m_byDoubleUpOffer = 1;
         }
@@ -189,8 +192,9 @@ void CMorvaneMain::RunWinStates(int32_t v)
     if (!m_byDoubleDue && SpinStep == 358 - v) {
         switch (m_nWinState) {
         case 0: {
-            ++m_nWinStateStep;
+            // The evaluation's time windows count the presentation's steps from 0.
             m_nEvalBaseStep = SpinStep - m_nWinStateStep;
+            ++m_nWinStateStep;
             EvaluateReelWindow();
             if (m_nWinStateStep < m_nPresentLength) {
                 if (m_nWinAmount > 5000)

@@ -8,6 +8,7 @@
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
 #include "CXSaturate.h"
+#include "MorvaneLayout.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ using S = MorvaneImageSet;
 
 // Panels slots.
 enum : int32_t {
-    kBar = 0,
-    kCounterDigits = 1,
-    kFeverDigits = 2,
-    kBack = 3,
+    kBar = kMorvaneRowBar,
+    kCounterDigits = kMorvaneCounterStrip,
+    kFeverDigits = kMorvaneFeverStrip,
+    kBack = kMorvaneFrame,
     kBack256 = 4,
     kBackM = 5,
     kMarks = 8,
@@ -31,14 +32,14 @@ constexpr int32_t kMultiplierReel = 5;                 // Multipliers: x2-reel a
 
 constexpr MorvaneRect kTopPanel = {0, 0, 800, 83};
 constexpr MorvaneRect kTopStrip = {0, 83, 800, 109};
-constexpr MorvaneRect kReelArea = {0, 109, 800, 518};
+constexpr MorvaneRect kReelArea = {0, kMorvaneReelTop, 800, kMorvaneReelBottom};
 constexpr MorvaneRect kLowStrip = {0, 518, 800, 544};
 constexpr MorvaneRect kBottomPanel = {0, 544, 800, 600};
 constexpr MorvaneRect kFeverArea = {0, 0, 800, 435};
 constexpr MorvaneRect kFeverStrip = {0, 0, 800, 26};
 constexpr MorvaneRect kMultiBack = {0, 0, 800, 413};
 constexpr MorvaneRect kMultiFrame = {0, 0, 738, 413};
-constexpr MorvaneRect kSymbol = {0, 0, 146, 125};
+constexpr MorvaneRect kSymbol = {0, 0, kMorvaneSymbolWidth, kMorvaneSymbolHeight};
 constexpr MorvaneRect kWindow = {0, 0, 200, 82};
 constexpr MorvaneRect kInsertRect = {0, 0, 238, 29};
 constexpr MorvaneRect kMarksRect = {0, 0, 161, 56};
@@ -52,7 +53,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kShadow = 0xFF000000;
 
 constexpr int32_t kReelRunSound = 28;
-constexpr int32_t kLeadingSound = 3;
 
 int32_t Mod23(int32_t v)
 {
@@ -76,8 +76,9 @@ void CMorvaneMain::Process()
     if (m_nPowerOffFlag == 1)
         CountPowerOff();
     const int32_t series = DrawSeriesBack();
-    StartReelPhase();
+    DrawReelsAtRest();
     SettleReelsAtRest();
+    m_pLink->Step();
     CheckTicketOut(false);
     StartSpin();
     UpdateDisplayedCredit();
@@ -119,20 +120,8 @@ int32_t CMorvaneMain::DrawSeriesBack()
     return series;
 }
 
-void CMorvaneMain::StartReelPhase()
+void CMorvaneMain::DrawReelsAtRest()
 {
-    if ((m_nReelPhase == 2 && m_byArmed && CanPlay()) || (m_nReelPhase == 0 && m_byArmed)) {
-        // The spin starts its reels from rest.
-        ClearSpinState();
-        StopSound(kLeadingSound);
-        SpinPhase = 0;
-        ResultTaken = 0;
-        std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
-        std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
-        std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
-        m_nSettleWait = 20;
-        m_nReelPhase = 1;
-    }
     if (m_nReelPhase == 0)
         DrawReels();
 }
@@ -209,10 +198,7 @@ void CMorvaneMain::DrawInsertCoin()
 
 void CMorvaneMain::TriggerDoubleUp(int32_t v, bool pastRun)
 {
-    if (DeckKeyRequest && m_Rec.FeverStop == 0 && m_Rec.MoSumState == 0 && m_Rec.FeverTime == 0 &&
-        m_Rec.nReelSet == 0 && SettingFlag != 1 && m_Rec.PerformanceCue >= 1 &&
-        m_Rec.PerformanceCue <= 500 && SpinStep == 358 - v && m_Rec.PerformanceBlock == 0 &&
-        pastRun) {
+    if (DeckKeyRequest && DoubleUpCued() && SpinStep == 358 - v && pastRun) {
         if (m_Rec.FireValue <= 0) {
             const bool wasDue = m_byDoubleDue != 0;
             m_byDoubleDue = 1;
@@ -225,6 +211,13 @@ void CMorvaneMain::TriggerDoubleUp(int32_t v, bool pastRun)
         SpinStep = 359 - v;
         StopPresentationSounds();
     }
+}
+
+bool CMorvaneMain::DoubleUpCued() const
+{
+    return m_Rec.FeverStop == 0 && m_Rec.MoSumState == 0 && m_Rec.FeverTime == 0 &&
+           m_Rec.nReelSet == 0 && SettingFlag != 1 && m_Rec.PerformanceCue >= 1 &&
+           m_Rec.PerformanceCue <= 500 && m_Rec.PerformanceBlock == 0;
 }
 
 void CMorvaneMain::ReshowStoppedReels(bool pastRun)
@@ -372,20 +365,22 @@ void CMorvaneMain::DrawStill3(int32_t y0)
 void CMorvaneMain::DrawCounters()
 {
     // Fever spins: three digits, most significant first.
+    const float feverWidth = float(kMorvaneFeverCell[0]), feverHeight = float(kMorvaneFeverCell[1]);
     for (int i = 0; i < 3; ++i)
         DrawSprite(109.0f + 19.0f * i, 30, S::Panels, kFeverDigits,
-                   DigitRect(m_abyFeverDigit[2 - i], 17, 26));
+                   DigitRect(m_abyFeverDigit[2 - i], feverWidth, feverHeight));
     if (SettingFlag == 1)
         return;
     // Seven digits each (the lower seven of larger values), most significant first.
-    for (int i = 0; i < 7; ++i) {
-        DrawSprite(131.0f + 16.0f * i, 561, S::Panels, kCounterDigits,
-                   DigitRect(m_abyCreditDigit[6 - i], 16, 22));
-        DrawSprite(393.0f + 17.0f * i, 561, S::Panels, kCounterDigits,
-                   DigitRect(m_abyWinDigit[6 - i], 16, 22));
-        DrawSprite(653.0f + 16.0f * i, 561, S::Panels, kCounterDigits,
-                   DigitRect(m_abyScoreDigit[6 - i], 16, 22));
-    }
+    const float width = float(kMorvaneCounterCell[0]), height = float(kMorvaneCounterCell[1]);
+    const auto row = [&](const MorvaneDigitRow& place, const uint8_t* digits) {
+        for (int i = 0; i < kMorvaneCounterDigits; ++i)
+            DrawSprite(place.x + place.step * float(i), place.y, S::Panels, kCounterDigits,
+                       DigitRect(digits[kMorvaneCounterDigits - 1 - i], width, height));
+    };
+    row(kMorvaneCreditDigits, m_abyCreditDigit);
+    row(kMorvaneWinDigits, m_abyWinDigit);
+    row(kMorvaneScoreDigits, m_abyScoreDigit);
 }
 
 void CMorvaneMain::DrawOverlayCounters()

@@ -1,5 +1,7 @@
 // The spin cycle with the server: arming, the spin-data request, the hand-over at the reels' full
 // speed, the end of the game, and the ticket-out rule.
+#include <algorithm>
+
 #include "CButtonSinHo.h"
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
@@ -62,15 +64,10 @@ void CMorvaneMain::StartSpin()
         // state when the credit no longer covers the bet, and a spin played from the score
         // would otherwise find its presentation already done.
         ClearSpinState();
-        // A new spin starts its reels from rest.
-        SpinStep = 0;
-        SpinPhase = 0;
-        std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
-        std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
-        std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
-        ResultTaken = 0;
-        m_nSettleWait = 20;
-        FeverEndDue = 0;
+        // A new spin starts its reels from rest, once: money arriving while it runs changes
+        // nothing of it.
+        ResetReels();
+        m_nReelPhase = 1;
     }
     if (m_dwPlayStartStamp == 0)
         m_dwPlayStartStamp = m_pIO->Now();
@@ -81,10 +78,22 @@ void CMorvaneMain::StartSpin()
         StopSound(kLoopSound);
 
     if (Networked() && !link.SpinDataReceived()) {
-        if (!link.Playing() && !link.SpinDataRequested())
+        if (link.Playing() || link.SpinDataRequested())
+            return;
+        // Nothing asked for yet: auto play switched off (or a machine that stopped asking)
+        // leaves the spin unstarted.
+        if (!m_byAutoPlay || link.Halted()) {
+            m_byArmed = 0;
+            m_nArmedTicks = 0;
+            return;
+        }
+        if (link.MayAskSpinData())
             link.ReqSpinData();
         return;
     }
+    // The step that arms the spin moves nothing: the reels start from rest on the next one.
+    if (m_nArmedTicks == 1)
+        return;
 
     m_bySpinInProgress = 1;
     const int32_t chosen = m_pSinHo->m_nSpinPattern;
@@ -152,6 +161,18 @@ void CMorvaneMain::EndSpin()
             m_Rec.WinMark = 2;
         SplitWin();
     }
+}
+
+void CMorvaneMain::ResetReels()
+{
+    SpinStep = 0;
+    SpinPhase = 0;
+    std::fill(std::begin(ReelPos), std::end(ReelPos), 0);
+    std::fill(std::begin(ReelDelta), std::end(ReelDelta), 0);
+    std::fill(std::begin(ReelSettle), std::end(ReelSettle), 0);
+    ResultTaken = 0;
+    m_nSettleWait = 20;
+    FeverEndDue = 0;
 }
 
 void CMorvaneMain::FinishWinAmount()

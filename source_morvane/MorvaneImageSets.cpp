@@ -36,20 +36,21 @@ const MorvaneImageName kPanels[] = {
     {"image/fever_ani", 400, 100},
 };
 
+// The win's large digits (drawn 104 x 144) and the comma between their groups (32 x 42).
 const MorvaneImageName kSmallDigits[] = {
-    {"image/number-bmp/0", 24, 32},    {"image/number-bmp/1", 24, 32},
-    {"image/number-bmp/2", 24, 32},    {"image/number-bmp/3", 24, 32},
-    {"image/number-bmp/4", 24, 32},    {"image/number-bmp/5", 24, 32},
-    {"image/number-bmp/6", 24, 32},    {"image/number-bmp/7", 24, 32},
-    {"image/number-bmp/8", 24, 32},    {"image/number-bmp/9", 24, 32},
-    {"image/number-bmp/goma", 24, 32},
+    {"image/number-bmp/0", 104, 144},  {"image/number-bmp/1", 104, 144},
+    {"image/number-bmp/2", 104, 144},  {"image/number-bmp/3", 104, 144},
+    {"image/number-bmp/4", 104, 144},  {"image/number-bmp/5", 104, 144},
+    {"image/number-bmp/6", 104, 144},  {"image/number-bmp/7", 104, 144},
+    {"image/number-bmp/8", 104, 144},  {"image/number-bmp/9", 104, 144},
+    {"image/number-bmp/goma", 32, 42},
 };
 
 const MorvaneImageName kMessages[] = {
     {"image/ment/gift-ment", 564, 97},  {"image/ment/rest", 564, 97},
     {"image/ment/jungsan", 564, 97},    {"image/ment/gift", 564, 97},
     {"image/ment/CoinNo", 564, 97},     {"image/ment/double", 564, 97},
-    {"image/ment/insertcoin", 564, 97},
+    {"image/ment/insertcoin", 238, 29},  // drawn 238 x 29 under the reels
 };
 
 const MorvaneImageName kSeriesMarks[] = {

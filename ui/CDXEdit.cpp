@@ -96,6 +96,10 @@ LRESULT CDXEdit::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     // The box's own reads and writes of its text always reach the editor.
     if (!IsInputMessage(msg))
         return platform::CallWindowProc(edit->m_pEditProc, hwnd, msg, wParam, lParam);
+    // Losing the focus always reaches the box, even behind a modal dialog: the syllable being
+    // composed stays in this box, typed.
+    if (msg == WM_KILLFOCUS)
+        return edit->OnEditMessage(msg, wParam, lParam);
     if (!edit->IsFocused() || !edit->m_pParent || !edit->m_pParent->IsEnabled()) {
         edit->m_bBlocked = true;
         return 0;
@@ -128,6 +132,7 @@ LRESULT CDXEdit::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_KILLFOCUS:
         m_bHasFocus = false;
+        m_nCompState = 3;
         break;
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -160,7 +165,7 @@ LRESULT CDXEdit::OnEditMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     const LRESULT r = platform::CallWindowProc(m_pEditProc, m_hEdit, msg, wParam, lParam);
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_IME_COMPOSITION ||
-        msg == WM_IME_ENDCOMPOSITION) {
+        msg == WM_IME_ENDCOMPOSITION || msg == WM_KILLFOCUS) {
         GetText();
         if (msg == WM_KEYDOWN) {
             m_bCaretVisible = true;

@@ -12,6 +12,7 @@
 #include "NetClientGlobal.h"
 #include "platform/clock.h"
 #include "platform/crash.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -125,13 +126,15 @@ int RunClient()
     if (!g_pFileLoad)
         g_pFileLoad = new CXFileLoad();
     Trace("engine");
-    bool bStarted = false;
+    bool bFailed = true;
     if (AppInit()) {
         Trace("application");
         if (InitGame()) {
-            bStarted = true;
             Trace("main loop");
             EngineMainLoop();
+            // A quit with a non-zero code ends the program as a failure: the box of a resource
+            // error at start, of a screen that cannot be made.
+            bFailed = platform::LastQuitCode() != 0;
         }
     }
     Trace("delete file registry");
@@ -149,5 +152,5 @@ int RunClient()
     ReleaseNetClient();
     Trace("end");
     platform::RemoveCrashReport();
-    return bStarted ? 0 : 1;
+    return bFailed ? 1 : 0;
 }

@@ -3,7 +3,8 @@
 // the application's callbacks, the application object, the main loop, and the teardown in the
 // reverse order with the network client closed and joined last.
 
-// Runs the whole program; returns its exit code: 0 after the main loop, 1 when start-up failed.
+// Runs the whole program; returns its exit code: 1 when start-up failed or the main loop ended with
+// a non-zero quit code (a fatal box's quit button, a resource error), else 0.
 int RunClient();
 
 // Fills the engine's start-up record and starts the engine; records the window.

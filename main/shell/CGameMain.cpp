@@ -212,7 +212,9 @@ void CGameMain::ProcessInput()
         return;
     CXInputEvent event;
     while (g_pGfxDevice->Input_GetEvent(&event)) {
-        const bool alt = platform::GetAsyncKeyState(VK_MENU) < 0;
+        // Alt as it was when Enter was typed, not as it is now: a quick chord is over by the time
+        // a slow frame reads it.
+        const bool alt = (event.flags & INPUT_FLAG_ALT) != 0;
         if (event.type == INPUT_KEYDOWN && event.key == VK_RETURN && alt && m_nMode >= MODE_LOGIN) {
             ToggleWindowMode(true);
             return;

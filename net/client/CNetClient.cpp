@@ -129,8 +129,10 @@ void CNetClient::OnVersionCheckResult(bool accepted)
 
 void CNetClient::OnUserInfo()
 {
-    if (!CurrentScreen<CWndLogin>())
+    CWndLogin* pLogin = CurrentScreen<CWndLogin>();
+    if (!pLogin)
         return;
+    pLogin->AnsUserInfo();
     if (g_pAppCore)
         g_pAppCore->SetMode(3);
     if (g_hWndMain)

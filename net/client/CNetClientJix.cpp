@@ -2,8 +2,6 @@
 // and hands the answer to it. Enter answers need no screen; the others need the lobby, which also
 // does its own part of an answer (labels, error boxes). An answer for a machine no deck hosts as
 // a Jix game is dropped.
-#include "CDemo.h"
-#include "CDemoLink.h"
 #include "CJix.h"
 #include "CNetClient.h"
 #include "CWndGame.h"
@@ -45,15 +43,13 @@ void CNetClient::OnJixPlayStart(int32_t gameType, int32_t machineNo, bool bGrant
                                 uint32_t dwValue)
 {
     if (CJix* pJix = FindJixInLobby(gameType, machineNo))
-        if (CDemo* pEngine = pJix->GetEngine())
-            pEngine->GetLink()->OnAnsPlayStart(bGranted, dwValue);
+        pJix->OnAnsPlayStart(bGranted, dwValue);
 }
 
 void CNetClient::OnJixBonus(int32_t gameType, int32_t machineNo, bool bGranted, uint32_t dwValue)
 {
     if (CJix* pJix = FindJixInLobby(gameType, machineNo))
-        if (CDemo* pEngine = pJix->GetEngine())
-            pEngine->GetLink()->OnAnsBonus(bGranted, dwValue);
+        pJix->OnAnsBonus(bGranted, dwValue);
 }
 
 void CNetClient::OnJixSpinData(int32_t gameType, int32_t machineNo, bool bGranted,

@@ -18,10 +18,10 @@ CMorvaneLink* LinkOf(CGameBase* game)
 
 void CoinInStep(CGameBase& game, int32_t nCredit, bool accepted)
 {
-    if (CMorvaneLink* link = LinkOf(&game)) {
-        link->OnAnsCoinIn(accepted);
-        game.SetCredit(nCredit);
-    }
+    // A coin-in nobody asked for shows no credit.
+    if (CMorvaneLink* link = LinkOf(&game))
+        if (link->OnAnsCoinIn(accepted))
+            game.SetCredit(nCredit);
 }
 
 // Only an accepted coin-in (code 0) counts 10000 into the money inserted.

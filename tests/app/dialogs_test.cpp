@@ -40,11 +40,11 @@ protected:
         Click(w->AbsoluteX() + w->GetWidth() / 2, w->AbsoluteY() + w->GetHeight() / 2);
         Posted(true);
     }
-    // Whether a quit with exit code 0 has been seen since the last call.
-    bool QuitPosted()
+    // Whether a quit with the exit code has been seen since the last call.
+    bool QuitPosted(int code = 0)
     {
         Posted();
-        const bool quit = m_nQuit == 0;
+        const bool quit = m_nQuit == code;
         m_nQuit = -100;
         return quit;
     }
@@ -123,7 +123,8 @@ TEST_F(DialogsTest, FatalBoxStaysUntilItsQuitButtonEndsTheProgram)
     EXPECT_TRUE(box->IsQuitBox());
     EXPECT_FALSE(box->FindById(CDlgCommon::kCloseId)->IsVisible());
     ClickOn(box->FindById(CDlgCommon::kQuitId));
-    EXPECT_TRUE(QuitPosted());
+    // The program it ends exits as a failure.
+    EXPECT_TRUE(QuitPosted(-1));
 }
 
 TEST_F(DialogsTest, ClosingTheBoxGivesTheFocusBackToTheNamedEdit)

@@ -9,6 +9,7 @@
 #include "CDXEdit.h"
 #include "platform/line_editor.h"
 #include "platform/window_sdl.h"
+#include "support/display_focus.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -173,6 +174,7 @@ TEST_F(EditBoxTest, ClickOrFocusEditGivesTheKeyboardFocusAndTellsTheParent)
 
 TEST_F(EditBoxTest, CompositionFromTextInputEvents)
 {
+    const IgnoreDisplayFocus quiet;
     CDXEdit* edit = Make(20);
     edit->TakeFocus();
     ASSERT_TRUE(edit->HasKeyboardFocus());

@@ -128,8 +128,10 @@ TEST(GameRequestsTest, ReenterStartsAfreshOrLosesTheMachine)
 TEST(GameRequestsTest, ASecondGiveUpBeforeACycleFinishesLosesTheMachine)
 {
     CGameRequests requests("Test");
+    EXPECT_FALSE(requests.Reentered());
     ASSERT_TRUE(requests.BeginReenter(true, 0));
     ASSERT_TRUE(requests.TakeReenter(true));
+    EXPECT_TRUE(requests.Reentered()) << "the game need not send the enter request";
     EXPECT_FALSE(requests.BeginReenter(true, 5000)) << "no loop of re-enters";
     EXPECT_TRUE(requests.Lost());
 
@@ -137,6 +139,7 @@ TEST(GameRequestsTest, ASecondGiveUpBeforeACycleFinishesLosesTheMachine)
     ASSERT_TRUE(finished.BeginReenter(true, 0));
     ASSERT_TRUE(finished.TakeReenter(true));
     finished.CycleFinished();
+    EXPECT_FALSE(finished.Reentered());
     EXPECT_TRUE(finished.BeginReenter(true, 5000)) << "a finished cycle allows a later re-enter";
 }
 

@@ -11,6 +11,7 @@
 #include "CRdoMachine.h"
 #include "CUIRes.h"
 #include "CWndGameChannel.h"
+#include "MessageIds.h"
 #include "lobby_fixture.h"
 
 namespace {
@@ -190,13 +191,37 @@ TEST_F(MachineSelectTest, OpeningChoosesTheTabOfTheDecksGame)
     EXPECT_FALSE(dialog->IsVisible());
 }
 
+// A new list replaces the machines of the old one: one without machines (the type has none left)
+// leaves no machine button to click.
+TEST_F(MachineSelectTest, AListWithoutMachinesClearsTheOldMachineButtons)
+{
+    CDlgMachineSelect* dialog = Open(0);
+    ASSERT_NE(dialog, nullptr);
+    CWndGameChannel* page = dialog->GetPage(dialog->GetGameType());
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        int count;
+        int shown;
+    } cases[] = {{30, 30}, {0, 0}, {70, 50}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " machines");
+        FillList(page, c.count);
+        m_lobby->AnsMachineListEnd();
+        for (int i = 0; i < 50; ++i) {
+            CRdoMachine* button = page->GetMachineButton(i);
+            EXPECT_EQ(button->IsVisible(), i < c.shown) << i;
+            EXPECT_EQ(button->GetUserValue(), i < c.shown ? i + 1 : -1) << i;
+        }
+    }
+}
+
 TEST_F(MachineSelectTest, ListEndShowsTheFirstChannelAndASelectedMachineIsTaken)
 {
     for (int i = 0; i < 4; ++i)
         SetRow(i, 0, 0);
     CDlgMachineSelect* dialog = Open(2);  // demo type 1
     ASSERT_NE(dialog, nullptr);
-    dialog->Enable(false);
+    dialog->WaitForAnswer(true, netmsg::MsgChannelInfo);  // the list asked for
     CWndGameChannel* page = dialog->GetPage(1);
     FillList(page, 1000, {3});
     page->OnRadioSelect(page->GetFirstChannelId() + 5);

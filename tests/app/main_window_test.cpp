@@ -321,6 +321,51 @@ TEST_F(WindowHandlingTest, AltEnterTogglesFromTheLoginOnAndLeavesLaterEventsQueu
     platform::HandleSdlEvent(alt);
 }
 
+// A quick Alt+Enter: Alt and Enter pressed and released before the frame reads its events, so Alt
+// is up again when the Enter is handled. The chord still toggles, from full screen and from the
+// framed window, through the real window procedure; an Enter typed without Alt does not.
+TEST_F(WindowHandlingTest, AQuickAltEnterChordTogglesOnTheNextFrame)
+{
+    CXGfxDevice* dev = s_dev;
+    g_pGameMain->SetMode(CGameMain::MODE_LOGIN);
+    auto key = [](SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(platform::GetSdlWindow(g_hWndMain));
+        e.key.keysym.scancode = code;
+        platform::HandleSdlEvent(e);
+    };
+    struct Case {
+        const char* name;
+        bool alt;
+        bool toggles;
+    };
+    const Case cases[] = {{"from full screen", true, true},
+                          {"from the framed window", true, true},
+                          {"Enter alone", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXInputEvent ignored;
+        while (dev->Input_GetEvent(&ignored)) {
+        }
+        if (c.alt)
+            key(SDL_SCANCODE_LALT, true);
+        key(SDL_SCANCODE_RETURN, true);
+        key(SDL_SCANCODE_RETURN, false);
+        if (c.alt)
+            key(SDL_SCANCODE_LALT, false);
+        MSG msg;
+        for (int i = 0; i < 100 && platform::PeekMessage(&msg, true); ++i) {
+            platform::TranslateMessage(&msg);
+            platform::DispatchMessage(&msg);
+        }
+        ASSERT_GE(platform::GetAsyncKeyState(VK_MENU), 0) << "Alt is up before the frame";
+        const bool before = g_bFullScreen;
+        g_pGameMain->ProcessInput();
+        EXPECT_EQ(g_bFullScreen != before, c.toggles);
+    }
+}
+
 TEST_F(WindowHandlingTest, CaptionShowsOnlyInFullScreenOnceTheLayoutIsEnabled)
 {
     CWndCaption* caption = g_pWndMain->GetCaption();

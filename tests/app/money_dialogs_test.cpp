@@ -11,6 +11,7 @@
 #include "CDlgChangeTicket.h"
 #include "CDlgChargeMoney.h"
 #include "CDlgExchangeMoney.h"
+#include "MessageIds.h"
 #include "lobby_fixture.h"
 
 namespace {
@@ -172,13 +173,16 @@ TEST_F(MoneyDialogsTest, GiftTicketInformationFillsTheLabels)
     } cases[] = {
         {0.1f, 3, 3000, "10", "3 장", "3,000 원"},
         {0.257f, 1234, 1234567, "25", "1,234 장", "1,234,567 원"},
+        {0.295f, 2, 2, "29", "2 장", "2 원"},
+        {-0.29f, 2, 2, "-29", "2 장", "2 원"},
+        {12.5f, 2, 2, "1250", "2 장", "2 원"},
         {std::numeric_limits<float>::quiet_NaN(), 0, 0, "0", "0 장", "0 원"},
         {std::numeric_limits<float>::infinity(), 1, 1, "0", "1 장", "1 원"},
         {1e30f, 1, 1, "0", "1 장", "1 원"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rateText);
-        dlg->Enable(false);
+        dlg->WaitForAnswer(true, netmsg::MsgGiftTicket);  // the information asked for
         dlg->SetTicketInfo(c.rate, c.count, c.amount);
         EXPECT_TRUE(dlg->IsEnabled());
         EXPECT_EQ(dlg->GetCount(), c.count);
@@ -193,6 +197,20 @@ TEST_F(MoneyDialogsTest, GiftTicketInformationFillsTheLabels)
     EXPECT_EQ(dlg->GetCountLabel()->GetText(), "");
 }
 
+// A float holds most hundredths a little below their value (0.29 as 0.28999999): each of the
+// whole-percent rates shows the percent the server wrote.
+TEST_F(MoneyDialogsTest, GiftTicketRateShowsEveryWholePercent)
+{
+    CDlgChangeTicket* dlg = m_lobby->GetChangeTicket();
+    ASSERT_NE(dlg, nullptr);
+    dlg->Show(true);
+    for (int percent = 0; percent <= 100; ++percent) {
+        const float rate = static_cast<float>(percent) / 100.0f;
+        dlg->SetTicketInfo(rate, 1, 1);
+        EXPECT_EQ(dlg->GetRateLabel()->GetText(), std::to_string(percent)) << "rate " << rate;
+    }
+}
+
 TEST_F(MoneyDialogsTest, AnswersCloseOrReenableTheirDialogs)
 {
     CDlgChargeMoney* charge = m_lobby->GetChargeDialog();
@@ -200,21 +218,28 @@ TEST_F(MoneyDialogsTest, AnswersCloseOrReenableTheirDialogs)
     CDlgChangeTicket* tickets = m_lobby->GetChangeTicket();
     struct Case {
         const char* name;
-        CDXDialog* dialog;
+        CDlgAnswerWait* dialog;
+        int answerId;  // the message id of the request's answer
         std::function<void()> answer;
         bool shown;  // afterwards; a dialog still shown is enabled again
     } cases[] = {
-        {"charge refused", charge, [&] { m_lobby->AnsChargeRequest(3); }, true},
-        {"charge done", charge, [&] { m_lobby->AnsChargeRequest(0); }, false},
-        {"exchange refused", exchange, [&] { m_lobby->AnsExchangeRequest(3); }, true},
-        {"exchange done", exchange, [&] { m_lobby->AnsExchangeRequest(0); }, false},
-        {"tickets short", tickets, [&] { m_lobby->AnsGiftTicketFail(14); }, true},
-        {"tickets exchanged", tickets, [&] { m_lobby->AnsGiftTicketExchange(2, 2000); }, false},
+        {"charge refused", charge, netmsg::MsgChargeRequestResult,
+         [&] { m_lobby->AnsChargeRequest(3); }, true},
+        {"charge done", charge, netmsg::MsgChargeRequestResult,
+         [&] { m_lobby->AnsChargeRequest(0); }, false},
+        {"exchange refused", exchange, netmsg::MsgExchangeRequestResult,
+         [&] { m_lobby->AnsExchangeRequest(3); }, true},
+        {"exchange done", exchange, netmsg::MsgExchangeRequestResult,
+         [&] { m_lobby->AnsExchangeRequest(0); }, false},
+        {"tickets short", tickets, netmsg::MsgGiftTicket, [&] { m_lobby->AnsGiftTicketFail(14); },
+         true},
+        {"tickets exchanged", tickets, netmsg::MsgGiftTicket,
+         [&] { m_lobby->AnsGiftTicketExchange(2, 2000); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.dialog->Show(true);
-        c.dialog->Enable(false);  // the request is out
+        c.dialog->WaitForAnswer(true, c.answerId);  // the request is out
         c.answer();
         EXPECT_EQ(c.dialog->IsVisible(), c.shown);
         if (c.shown) {

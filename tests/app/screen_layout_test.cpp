@@ -13,7 +13,17 @@
 #include <vector>
 
 #include "CDXEdit.h"
+#include "CDlgChangeTicket.h"
+#include "CDlgChargeMoney.h"
+#include "CDlgExchangeMoney.h"
+#include "CDlgGameExit.h"
+#include "CDlgGameExplain.h"
+#include "CDlgInquiry.h"
+#include "CDlgMachineInfo.h"
 #include "CDlgMachineSelect.h"
+#include "CDlgRequiredRead.h"
+#include "CDlgReserveInfo.h"
+#include "CDlgReserveMachine.h"
 #include "CUIFrames.h"
 #include "CUIRes.h"
 #include "CWndCaption.h"
@@ -24,6 +34,7 @@
 #include "CWndLoading.h"
 #include "CWndLogin.h"
 #include "CWndLoginPanel.h"
+#include "DialogFields.h"
 #include "UIResTable.h"
 #include "lobby_fixture.h"
 #include "platform/image.h"
@@ -216,6 +227,59 @@ TEST_F(ScreenLayoutTest, MachineSelectionChannelButtonsSitSideBySideInTwoRows)
     page->ShowMachines(1);
     ASSERT_EQ(page->GetChannelButtons().size(), 20u);
     CheckShownTree(dialog, "machine selection");
+}
+
+// Every lobby dialog as it first shows (and the inquiry once a call went through): its controls
+// lie inside it and cover no other control; the pages and columns the dialogs draw themselves
+// fit them too.
+TEST_F(ScreenLayoutTest, LobbyDialogsHoldTheirControls)
+{
+    CWndGame* lobby = EnterLobby();
+    ASSERT_NE(lobby, nullptr);
+    const std::pair<const char*, CDXWnd*> dialogs[] = {
+        {"charge", lobby->GetChargeDialog()},
+        {"exchange", lobby->GetExchangeDialog()},
+        {"gift tickets", lobby->GetChangeTicket()},
+        {"reservation", lobby->GetReserveMachine()},
+        {"reservation list", lobby->GetReserveInfo()},
+        {"inquiry", lobby->GetInquiry()},
+        {"explanation", lobby->GetExplain()},
+        {"required reading", lobby->GetRequiredRead()},
+        {"machine information", lobby->GetMachineInfo()},
+        {"exit", g_pWndMain->GetExitDialog()},
+    };
+    for (const auto& [name, dialog] : dialogs) {
+        ASSERT_NE(dialog, nullptr) << name;
+        dialog->Show(true);
+        CheckShownTree(dialog, name);
+        if (dialog == lobby->GetInquiry()) {
+            lobby->GetInquiry()->SetCallState(true);
+            CheckShownTree(dialog, "inquiry in a call");
+        }
+        dialog->Show(false);
+    }
+
+    // The explanation's pages, centred on their point, stay inside the dialog and under its tabs.
+    const CDXWnd* explain = lobby->GetExplain();
+    CUIFrames* pages = g_pUIRes->GetFrames(49);
+    ASSERT_EQ(pages->GetCount(), 1 + CDlgGameExplain::kPages);
+    const CDXWnd* tab = nullptr;
+    for (const CDXWnd* child : explain->GetChildren())
+        if (child->GetId() == CDlgGameExplain::kFirstTabId)
+            tab = child;
+    ASSERT_NE(tab, nullptr);
+    for (int page = 1; page <= CDlgGameExplain::kPages; ++page) {
+        const Area area{int(CDlgGameExplain::kPageCentreX - float(pages->GetWidth(page)) / 2),
+                        int(CDlgGameExplain::kPageCentreY - float(pages->GetHeight(page)) / 2),
+                        pages->GetWidth(page), pages->GetHeight(page)};
+        EXPECT_TRUE((Area{0, 0, explain->GetWidth(), explain->GetHeight()}.Contains(area)))
+            << "page " << page << " is " << area.width << "x" << area.height;
+        EXPECT_GE(area.y, tab->GetY() + tab->GetHeight()) << "page " << page << " covers the tabs";
+    }
+    // The reservation list's columns end inside it.
+    for (const DialogField& column : DialogFields::kReserveInfoColumns)
+        EXPECT_LE(column.x + column.width, lobby->GetReserveInfo()->GetWidth())
+            << "the column at x " << column.x;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Hex.h"
 #include "PlayMorvane.h"
 #include "PlayServer.h"
+#include "Utf16.h"
 #include "loopback_client.h"
 
 namespace {
@@ -73,12 +74,62 @@ TEST_F(PlayTest, AnyIdLogsInAndGetsThePlayersData)
     LoopbackClient client(server->Port(), "127.0.0.2");
     EXPECT_EQ(ToHex(Login(client)), "05 00 00");
     EXPECT_EQ(ToHex(Ask(client, ByteBuilder().U16(0).U32(257).Take())), "01 00 01");
-    // 9: a byte, the nickname "플레이어 kim" (UTF-16LE, counted), money 1000000, 3 tickets, four
-    // empty seats.
-    EXPECT_EQ(
-        ToHex(Ask(client, ByteBuilder().U16(8).Take())),
-        "09 00 00 10 00 0c d5 08 b8 74 c7 b4 c5 20 00 6b 00 69 00 6d 00 40 42 0f 00 03 00 00 00 "
-        "00 00 00 00");
+    // 9: a byte, the nickname "kim" (UTF-16LE, counted), money 1000000, 3 tickets, four empty
+    // seats.
+    EXPECT_EQ(ToHex(Ask(client, ByteBuilder().U16(8).Take())),
+              "09 00 00 06 00 6b 00 69 00 6d 00 40 42 0f 00 03 00 00 00 00 00 00 00");
+}
+
+// The counted UTF-16 text at the reader's place: its 16-bit byte count, then the units.
+std::u16string CountedText(const Bytes& body, size_t at)
+{
+    std::u16string text;
+    const size_t bytes = at + 2 <= body.size() ? size_t(body[at] | body[at + 1] << 8) : 0;
+    for (size_t i = at + 2; i + 1 < at + 2 + bytes && i + 1 < body.size(); i += 2)
+        text.push_back(char16_t(body[i] | body[i + 1] << 8));
+    return text;
+}
+
+// The nickname is the login ID read as CP949 (as the client sends it), cut to the ten UTF-16 units
+// (20 bytes) that the chat line's name field holds, never inside a character: the player's data
+// and every chat echo carry it whole, and the log shows the ID readably.
+TEST_F(PlayTest, NicknameIsTheIdCutToTheChatLinesNameField)
+{
+    struct Case {
+        const char* name;
+        std::string id;  // the login's 16-byte ID field, as the client fills it
+        std::u16string nickname;
+    };
+    const Case cases[] = {
+        {"short", "kim", u"kim"},
+        {"ten characters", "abcdefghij", u"abcdefghij"},
+        {"eleven characters", "abcdefghijk", u"abcdefghij"},
+        {"the whole field", "abcdefghijklmnop", u"abcdefghij"},
+        // This file's narrow literals are CP949, as the client's text.
+        {"hangul", "홍길동", u"홍길동"},
+        {"hangul filling the field", "가나다라마바사아", u"가나다라마바사아"},
+        {"ten mixed characters", "abcde가나다라마", u"abcde가나다라마"},
+        {"eleven mixed characters", "abcdef가나다라마", u"abcdef가나다라"},
+        {"a lead byte without its trail", "abc\xB0", u"abc?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackClient client(server->Port());
+        Ask(client, ByteBuilder().U16(4).Chars(16, c.id).Chars(16, "pw").Take());
+        const Bytes info = Ask(client, ByteBuilder().U16(8).Take());
+        EXPECT_EQ(CountedText(info, 3), c.nickname);
+        const Bytes chat = Ask(client, ByteBuilder().U16(100).U8(0).WStr(u"hi").Take());
+        const std::u16string name = CountedText(chat, 4);
+        EXPECT_EQ(name, c.nickname);
+        EXPECT_LE(name.size() * 2, 20u);
+        EXPECT_EQ(CountedText(chat, 6 + name.size() * 2), u"hi");
+    }
+    std::lock_guard<std::mutex> lock(logMutex);
+    bool logged = false;
+    for (const std::string& line : log)
+        logged = logged ||
+                 line.find(devserver::FromU8(u8"login of '홍길동' accepted")) != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(PlayTest, LobbyRequestsAnswerAndKeepTheMoney)
@@ -104,7 +155,7 @@ TEST_F(PlayTest, LobbyRequestsAnswerAndKeepTheMoney)
         {ByteBuilder().U16(12).U8(1).U8(2).U16(101).Take(), {"0d 00 00 01 02 65 00"}},
         // Chat echo under the nickname.
         {ByteBuilder().U16(100).U8(0).WStr(u"hi").Take(),
-         {"65 00 00 00 10 00 0c d5 08 b8 74 c7 b4 c5 20 00 6b 00 69 00 6d 00 04 00 68 00 69 00"}},
+         {"65 00 00 00 06 00 6b 00 69 00 6d 00 04 00 68 00 69 00"}},
         // Keep-alive echoed.
         {ByteBuilder().U16(1001).F32(1.5f).Take(), {"e9 03 00 00 c0 3f"}},
         {ByteBuilder().U16(123).Take(), {"7c 00 01"}},

@@ -1,6 +1,14 @@
-"""The set-up the end-to-end scripts share: a copy of the real client in a work folder of its own,
-the dev server's play mode on the first free built-in address, a login with synthetic input, and
-the lobby's and the machine selection dialog's layout.
+"""The set-up the end-to-end scripts share: a network of the run's own where the machine allows it,
+a copy of the real client in a work folder of its own, the dev server's play mode on the first free
+built-in address, a login with synthetic input, and the lobby's and the machine selection dialog's
+layout.
+
+Each run starts itself again in a network namespace of its own (`unshare -n`, with a user
+namespace when not root) with its loopback up, so that its client and dev server meet no other
+program's port 10912: a player's own scripts/run, or other runs at the same time. The X display is
+still reached through its socket file in /tmp/.X11-unix (a network namespace hides only the
+display's abstract socket, and Xlib then takes the file). When the machine allows no namespace, or
+the display cannot be reached from one, the run says so and shares the machine's network.
 
     def main(session):
         wait_for("...", lambda: "..." in session.log(), 60, session.log)
@@ -9,9 +17,12 @@ the lobby's and the machine selection dialog's layout.
     sys.exit(e2e_client.run_in_lobby("client_e2e_", main))
 """
 import contextlib
+import fcntl
 import glob
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -23,8 +34,18 @@ SERVERS = ["127.0.0.5", "127.0.0.4", "127.0.0.3", "127.0.0.2", "127.0.0.1"]
 LOGIN_PANEL_FILL = "283848"  # the placeholder login panel (see tools/assets)
 LOGIN_PANEL_PIXEL = (679 + 320, 676 + 70)
 TREES = ("data_ui", "font", "DATA_PELAGORN", "data_jix", "data_morvane")
+# ctest's SKIP_RETURN_CODE for these scripts: a run that cannot take place is reported skipped.
+SKIP = 77
+# Set in the environment of a run started again inside its own network namespace.
+PRIVATE_NETWORK = "E2E_PRIVATE_NETWORK"
 
 _xdrive_path = None
+
+
+def use_xdrive(path):
+    """The synthetic-input program that xdrive() runs."""
+    global _xdrive_path
+    _xdrive_path = path
 
 
 def xdrive(*args):
@@ -174,6 +195,58 @@ class Session:
             return f.read()
 
 
+def _loopback_up():
+    """Brings the namespace's loopback interface up (what `ip link set lo up` does)."""
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        request = struct.pack("16sH22x", b"lo", 0)
+        flags = struct.unpack("16sH22x", fcntl.ioctl(s, siocgifflags, request))[1]
+        fcntl.ioctl(s, siocsifflags, struct.pack("16sH22x", b"lo", flags | iff_up))
+
+
+def _probe(xdrive_path):
+    """Inside a new namespace: the loopback comes up, a built-in address's port can be bound, and
+    the display answers. Exit code 0 when all hold."""
+    _loopback_up()
+    with socket.socket() as s:
+        s.bind((SERVERS[0], 10912))
+    shown = subprocess.run([xdrive_path, "pixel", "0", "0"], capture_output=True, text=True)
+    if shown.returncode != 0:
+        sys.stderr.write(f"the display {os.environ.get('DISPLAY')} does not answer from here: "
+                         f"{shown.stderr.strip()}\n")
+        return 1
+    return 0
+
+
+def _in_private_network(xdrive_path):
+    """Starts this run again in a network namespace of its own, when the machine allows one and the
+    display can be reached from it; returns only when the run stays where it is (inside the
+    namespace already, or saying plainly why not)."""
+    if os.environ.get(PRIVATE_NETWORK):
+        _loopback_up()
+        print("network: a namespace of this run's own (loopback only)")
+        return
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        reason = "no unshare program (util-linux)"
+    else:
+        command = [unshare, "--net"] + ([] if os.geteuid() == 0 else ["--user", "--map-root-user"])
+        try:
+            probe = subprocess.run([*command, sys.executable, os.path.abspath(__file__), "probe", xdrive_path],
+                                   capture_output=True, text=True, timeout=60)
+            said = probe.stderr.strip().splitlines()
+            reason = None if probe.returncode == 0 else (said[-1] if said else f"exit code {probe.returncode}")
+        except subprocess.TimeoutExpired:
+            reason = "the probe did not end within 60 s"
+        if reason is None:
+            sys.stdout.flush()
+            os.execve(unshare, [*command, sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]],
+                      dict(os.environ, **{PRIVATE_NETWORK: "1"}))
+    print(f"NOTE: this run shares the machine's network, for want of a network namespace of its own ({reason}): "
+          "another program on port 10912 of 127.0.0.1 .. 127.0.0.5 (a scripts/run beside it, another run of "
+          "these tests) can take every address it could serve on")
+
+
 def _start_server(devserver, server_log, server_args):
     """Starts the dev server on the first built-in address it can serve on; returns it and that
     address."""
@@ -186,7 +259,8 @@ def _start_server(devserver, server_log, server_args):
                  10)
         if server.poll() is None:
             return server, address
-    raise SystemExit("FAIL: port 10912 is taken on every built-in address")
+    raise SystemExit("FAIL: port 10912 is taken on every built-in address"
+                     + ("" if os.environ.get(PRIVATE_NETWORK) else " (this run shares the machine's network)"))
 
 
 # Centres of the login panel's ID and password edits (the panel stands at 679, 676).
@@ -242,8 +316,7 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
     """Runs the client against the dev server (its play mode with the further arguments), types an
     ID and a password into the login panel with type_login (which ends with Enter); the caller
     checks what follows. Both processes end and the work folder goes on leaving the block."""
-    global _xdrive_path
-    _xdrive_path = xdrive_path
+    use_xdrive(xdrive_path)
     work = tempfile.mkdtemp(prefix=prefix)
     server = client = None
     try:
@@ -277,13 +350,15 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
 
 
 def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=type_login_slowly):
-    """A script's run (its arguments: CLIENT DEVSERVER XDRIVE BUILD_DIR): skipped without a display;
-    otherwise test(session) once the client is logged in and the lobby is up (wait_for_lobby), with
-    the work folder named from `prefix`. A failure leaves a screenshot (failed.ppm, or $E2E_SHOT)
-    and the tail of the client's error logs. Returns the exit code."""
+    """A script's run (its arguments: CLIENT DEVSERVER XDRIVE BUILD_DIR): skipped without a display
+    (exit code SKIP); otherwise, in a network of its own where the machine allows it,
+    test(session) once the client is logged in and the lobby is up (wait_for_lobby), with the work
+    folder named from `prefix`. A failure leaves a screenshot (failed.ppm, or $E2E_SHOT) and the
+    tail of the client's error logs. Returns the exit code."""
     if not os.environ.get("DISPLAY"):
-        print("SKIP: no display")
-        return 0
+        print("SKIP: no display (DISPLAY is not set): run under xvfb-run or a desktop session")
+        return SKIP
+    _in_private_network(sys.argv[3])
     with logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
         try:
             wait_for_lobby(session, games_running)
@@ -294,3 +369,7 @@ def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=ty
                 with open(path, errors="replace") as f:
                     print("--- client error log ---\n" + "".join(f.readlines()[-20:]))
             raise
+
+
+if __name__ == "__main__" and sys.argv[1:2] == ["probe"]:
+    sys.exit(_probe(sys.argv[2]))

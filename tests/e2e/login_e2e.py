@@ -26,8 +26,9 @@ def main(session):
     if LOGIN_REQUEST not in session.log():
         raise SystemExit("FAIL: the dev server did not get ID and password as typed:\n" + session.log())
     width, pixels = full_screen_shot(session, "lobby.ppm")
-    # The lobby's deck panels: the back lines under both large decks and a small deck's button.
-    expected = {(600, 975): "2a2a3a", (1200, 975): "2a2a3a", (20, 660): "6a4a2a"}
+    # The lobby's deck panels: the back lines under both large decks and a small deck's button
+    # (its fill above the caption in its middle).
+    expected = {(600, 975): "2a2a3a", (1200, 975): "2a2a3a", (20, 647): "6a4a2a"}
     for (x, y), colour in expected.items():
         got = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3].hex()
         if got != colour:

@@ -8,9 +8,12 @@
 //                             item {NAME} is a key by its keysym name, any other item its text
 //   xdrive down NAME...       presses the keys in order and holds them (Shift_L Control_L)
 //   xdrive up NAME...         releases the keys in order
+//   xdrive chord NAME...      presses the keys in order and releases them in reverse, all with no
+//                             pause between them (Alt_L Return: a quick Alt+Enter)
 //   xdrive pixel X Y          prints the pixel as RRGGBB
 //   xdrive shot FILE          writes the whole screen as a binary PPM
 //   xdrive windows            prints the number of mapped top-level windows
+//   xdrive geometry           prints "X Y WIDTH HEIGHT" of each mapped top-level window
 //   xdrive close              asks every mapped top-level window to close (the window manager's
 //                             delete request); prints how many were asked
 #include <X11/Xlib.h>
@@ -23,6 +26,8 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,16 @@ void Key(Display* d, KeySym sym, bool shift)
     Pause();
 }
 
+// The key code of a key by its keysym name; 0 (said on stderr) for a name without a key.
+KeyCode CodeOf(Display* d, const char* name)
+{
+    const KeySym sym = XStringToKeysym(name);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (!code)
+        std::fprintf(stderr, "xdrive: no key %s\n", name);
+    return code;
+}
+
 // The keysym and Shift of a printable ASCII character.
 KeySym CharSym(char c, bool* shift)
 {
@@ -63,7 +78,7 @@ int Usage()
     std::fprintf(
         stderr,
         "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | down NAME... | up "
-        "NAME... | pixel X Y | shot FILE | windows | close\n");
+        "NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close\n");
     return 2;
 }
 
@@ -129,14 +144,27 @@ int main(int argc, char** argv)
     } else if ((command == "down" || command == "up") && argc >= 3) {
         const bool press = command == "down";
         for (int i = 2; i < argc && result == 0; ++i) {
-            const KeySym sym = XStringToKeysym(argv[i]);
-            const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+            const KeyCode code = CodeOf(d, argv[i]);
             if (!code) {
-                std::fprintf(stderr, "xdrive: no key %s\n", argv[i]);
                 result = 2;
                 break;
             }
             XTestFakeKeyEvent(d, code, press ? True : False, 0);
+            XFlush(d);
+            Pause();
+        }
+    } else if (command == "chord" && argc >= 3) {
+        std::vector<KeyCode> codes;
+        for (int i = 2; i < argc && result == 0; ++i) {
+            codes.push_back(CodeOf(d, argv[i]));
+            if (!codes.back())
+                result = 2;
+        }
+        if (result == 0) {
+            for (KeyCode code : codes)
+                XTestFakeKeyEvent(d, code, True, 0);
+            for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+                XTestFakeKeyEvent(d, *it, False, 0);
             XFlush(d);
             Pause();
         }
@@ -185,6 +213,18 @@ int main(int argc, char** argv)
             XFree(children);
         }
         std::printf("%d\n", mapped);
+    } else if (command == "geometry" && argc == 2) {
+        Window rootOut, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                    std::printf("%d %d %d %d\n", a.x, a.y, a.width, a.height);
+            }
+            XFree(children);
+        }
     } else if (command == "close" && argc == 2) {
         const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
         const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);

@@ -212,19 +212,24 @@ TEST(JixRules, BonusAnswerAddsToTheShownScoreWhilePlayingElseRunsTheTicketTest)
     e.link.m_bPlaying = 1;
     e.demo.m_nScoreShown = 1200;
     e.link.OnAnsBonus(true, 300);
-    EXPECT_EQ(e.link.m_bBonusPending, 0);
+    EXPECT_FALSE(e.link.Outstanding(JixRequest::Bonus));
     EXPECT_EQ(e.demo.m_nScoreShown, 1500);
     EXPECT_EQ(e.demo.m_bTicketWanted, 0);
     EXPECT_EQ(e.demo.m_nScore, 10000) << "refreshed from the table";
 
     e.link.m_bPlaying = 0;
     e.link.OnAnsBonus(true, 300);
+    EXPECT_EQ(e.demo.m_nScoreShown, 1500) << "a second answer nobody asked for changes nothing";
+    EXPECT_TRUE(e.link.ReqBonus(2));
+    e.link.OnAnsBonus(true, 300);
     EXPECT_EQ(e.demo.m_nScoreShown, 10000);
     EXPECT_EQ(e.demo.m_bTicketWanted, 1);
 
     e.demo.m_bTicketWanted = 0;
+    EXPECT_TRUE(e.link.ReqBonus(2));
     e.link.OnAnsBonus(false, 0);
     EXPECT_EQ(e.demo.m_bTicketWanted, 0) << "a refused bonus runs no ticket test";
+    EXPECT_TRUE(e.link.ReqBonus(2));
     e.link.OnAnsBonus(true, 0);
     EXPECT_EQ(e.demo.m_bTicketWanted, 1);
 
@@ -271,8 +276,8 @@ namespace {
 TEST(JixRules, DebugOverlayShowsTheLinkAndTheBlock)
 {
     OnlineEngine e;
-    e.link.m_bSpinDataRequested = 1;
-    e.link.m_bTicketOutPending = 1;
+    e.link.Requests().Sent(uint16_t(JixRequest::SpinData), 0);
+    e.link.Requests().Sent(uint16_t(JixRequest::TicketOut), 0);
     e.demo.m_bTicketWanted = 1;
     e.demo.m_nScore = 5000;
     e.demo.m_nSavedScore = 4100;

@@ -53,9 +53,8 @@ int RunRound(OnlineEngine& e, const CJixSpinData& data)
 {
     e.link.RefreshMachine(true);
     e.demo.TickSpin();
-    if (!e.link.m_bSpinDataRequested)
+    if (!e.link.TakeAnswer(JixRequest::SpinData))
         return -1;
-    e.link.m_bSpinDataRequested = 0;
     const std::vector<uint8_t> block = Block(data);
     e.link.OnAnsSpinData(block.data());
     for (int tick = 0; tick < 5000; ++tick) {
@@ -103,7 +102,7 @@ TEST(JixSpin, RoundEndsByWinAndPresentationLength)
         for (int i = 0; i < 10; ++i)
             e.demo.TickSpin();
         EXPECT_EQ(e.demo.m_nSpinPhase, 40) << c.name;
-        e.link.m_bGameFinPending = 0;
+        ASSERT_TRUE(e.link.TakeAnswer(JixRequest::GameFin)) << c.name;
         e.link.OnAnsGameFin();
         EXPECT_EQ(e.demo.m_nSpinPhase, 0) << c.name;
         EXPECT_EQ(e.link.m_bPlaying, 0) << c.name;
@@ -121,7 +120,7 @@ TEST(JixSpin, PhasesRunTheirTickCounts)
     auto& [sender, row, e] = engine;
     e.link.RefreshMachine(true);
     e.demo.TickSpin();
-    e.link.m_bSpinDataRequested = 0;
+    ASSERT_TRUE(e.link.TakeAnswer(JixRequest::SpinData));
     CJixSpinData data;
     const std::vector<uint8_t> block = Block(data);
     e.link.OnAnsSpinData(block.data());
@@ -234,7 +233,7 @@ TEST(JixSpin, CellsWrapAndOnlyTheRightPartIsDrawn)
         EXPECT_EQ(CDemo::CellScreenX(c.x), c.shown) << c.x;
 }
 
-TEST(JixLink, RefusedPlayStartWaitsTheRetryTime)
+TEST(JixLink, RefusedPlayStartIsAskedAgainAfterASecondAndGivenUpAfterThreeRefusals)
 {
     FakeClock clock(5000);
     RecordedEngine engine(1000, 0, 0);
@@ -245,23 +244,32 @@ TEST(JixLink, RefusedPlayStartWaitsTheRetryTime)
     EXPECT_TRUE(e.link.ReqPlayStart());
     EXPECT_FALSE(e.link.ReqPlayStart()) << "pending";
     e.link.OnAnsPlayStart(false, 0);
-    EXPECT_EQ(e.link.m_bPlayStartPending, 0);
+    EXPECT_FALSE(e.link.Outstanding(JixRequest::PlayStart));
     clock.Advance(999);
     EXPECT_FALSE(e.link.ReqPlayStart()) << "999 ms after the refusal";
-    EXPECT_NE(e.link.m_dwRefusedAt, 0u);
     clock.Advance(1);
     EXPECT_TRUE(e.link.ReqPlayStart()) << "1000 ms after the refusal";
-    EXPECT_EQ(e.link.m_dwRefusedAt, 0u);
     EXPECT_EQ(sender.Count(MsgJixPlayStart), 2);
 
     // Across the clock's wrap the wait is still measured unsigned.
-    e.link.OnAnsPlayStart(false, 0);
     clock.Set(0xFFFFFF00u);
     e.link.OnAnsPlayStart(false, 0);
     clock.Set(0x000002E7u);  // 999 ms later
     EXPECT_FALSE(e.link.ReqPlayStart());
     clock.Set(0x000002E8u);
     EXPECT_TRUE(e.link.ReqPlayStart());
+
+    // The third refusal in a row: the game stops asking, auto play stops and the machine may
+    // be changed; the player's press asks again.
+    e.host.m_bAutoPlay = 1;
+    e.link.OnAnsPlayStart(false, 0);
+    clock.Advance(5000);
+    EXPECT_FALSE(e.link.ReqPlayStart());
+    EXPECT_EQ(e.host.m_bAutoPlay, 0);
+    EXPECT_TRUE(e.link.Requests().GivenUp());
+    e.link.Requests().PlayerPressed();
+    EXPECT_TRUE(e.link.ReqPlayStart());
+    EXPECT_EQ(sender.Count(MsgJixPlayStart), 4);
 
     // Granted: the coin starts from the marker.
     e.demo.m_nLaunchHeight = 100;
@@ -289,13 +297,8 @@ TEST(JixLink, PendingBytesAreSetOnlyWhenTheSendSucceeded)
     EXPECT_FALSE(e.link.ReqTicketOut());
     EXPECT_FALSE(e.link.ReqGameFin());
     EXPECT_FALSE(e.link.ReqBonus(2));
-    EXPECT_FALSE(e.link.ReqCoinIn());
-    EXPECT_EQ(e.link.m_bPlayStartPending, 0);
-    EXPECT_EQ(e.link.m_bSpinDataRequested, 0);
-    EXPECT_EQ(e.link.m_bTicketOutPending, 0);
-    EXPECT_EQ(e.link.m_bGameFinPending, 0);
-    EXPECT_EQ(e.link.m_bBonusPending, 0);
-    EXPECT_EQ(e.link.m_bCoinInPending, 0);
+    EXPECT_FALSE(e.link.ReqCoinIn(false));
+    EXPECT_FALSE(e.link.Requests().AnyOutstanding());
     sender.accept = true;
     EXPECT_TRUE(e.link.ReqTicketOut());
     EXPECT_FALSE(e.link.ReqTicketOut());
@@ -325,18 +328,22 @@ TEST(JixLink, EachGameSendsThroughItsOwnSenderAndRunsOnItsOwnClock)
     a.host.SetClock(&clockA);
     b.host.SetSender(&senderB);
     b.host.SetClock(&clockB);
-    EXPECT_TRUE(a.link.ReqCoinIn());
+    EXPECT_TRUE(a.link.ReqCoinIn(false));
     ASSERT_EQ(senderA.sent.size(), 1u);
     EXPECT_TRUE(senderB.sent.empty());
-    EXPECT_TRUE(b.link.ReqEnter());
+    b.link.ReqEnter();
     EXPECT_EQ(senderA.sent.size(), 1u);
     ASSERT_EQ(senderB.sent.size(), 1u);
     EXPECT_EQ(senderB.sent[0].wId, MsgJixEnter);
 
     // Both play starts are refused at 5000; only game A's clock moves past the retry wait.
+    a.link.RefreshMachine(true);
+    b.link.RefreshMachine(true);
+    ASSERT_TRUE(a.link.ReqPlayStart());
+    ASSERT_TRUE(b.link.ReqPlayStart());
     a.link.OnAnsPlayStart(false, 0);
     b.link.OnAnsPlayStart(false, 0);
-    clockA.Advance(CDemoLink::kRetryWaitMs);
+    clockA.Advance(CGameRequests::kRetryDelayMs);
     EXPECT_TRUE(a.link.ReqPlayStart());
     EXPECT_FALSE(b.link.ReqPlayStart()) << "game B's clock stands";
 }
@@ -351,7 +358,7 @@ TEST(JixLink, WithoutASenderOfItsOwnRequestsGoToTheProgramsClient)
     HiPointer<NetworkClient> saved = g_NetClient;
     g_NetClient = HiPointer<NetworkClient>(new NetworkClient(g_MachineTable));
     EXPECT_FALSE(e.link.ReqTicketOut()) << "a client that is not connected";
-    EXPECT_EQ(e.link.m_bTicketOutPending, 0);
+    EXPECT_FALSE(e.link.Outstanding(JixRequest::TicketOut));
     g_NetClient = saved;
 }
 
@@ -414,8 +421,10 @@ TEST(JixTicketOut, RequestsEvery200TicksAndEndsAfterTheScoreFallsBelowOneTicket)
 
 TEST(JixTicketOut, AnUnansweredRequestIsNotRepeatedAndAnInvalidAnswerRetestsTheScore)
 {
+    FakeClock clock(5000);
     RecordedEngine engine(0, 0, 10000);
     auto& [sender, row, e] = engine;
+    e.host.SetClock(&clock);
     e.link.RefreshMachine(true);
     e.demo.TicketTest();
     for (int tick = 1; tick <= 450; ++tick)
@@ -423,6 +432,10 @@ TEST(JixTicketOut, AnUnansweredRequestIsNotRepeatedAndAnInvalidAnswerRetestsTheS
     EXPECT_EQ(sender.Count(MsgJixTicketOut), 1);
     e.link.OnAnsTicketOut(false);
     EXPECT_EQ(e.demo.m_bTicketWanted, 1) << "the score still calls for a ticket";
+    clock.Advance(CGameRequests::kRetryDelayMs);
+    for (int tick = 451; tick <= 601; ++tick)
+        e.demo.TickGame();
+    ASSERT_EQ(sender.Count(MsgJixTicketOut), 2) << "asked again on the cadence";
     row.Set(200, 0, 10000);
     e.link.OnAnsTicketOut(false);
     EXPECT_EQ(e.demo.m_bTicketWanted, 0) << "credit 200: no ticket is due";
@@ -444,7 +457,7 @@ TEST(JixLink, TraceLinesGoToAnAttachedSinkOnly)
     std::remove(path.c_str());
     sink = new CDemoTrace(CDemoTrace::kFile, path);
     e.link.SetTraceSink(sink);
-    e.link.m_bTicketOutPending = 0;
+    e.link.TakeAnswer(JixRequest::TicketOut);
     e.link.ReqTicketOut();
     EXPECT_NE(sink->LastLine().find(" > ReqTicketOut: save=4321\n"), std::string::npos);
     // A line longer than the buffer is cut, not overrun.

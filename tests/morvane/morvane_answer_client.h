@@ -1,8 +1,10 @@
 #pragma once
-// A protocol client that hands each Morvane answer to one game's link, as the program's protocol
-// object does for the game it finds by the machine key.
+// A protocol client that hands each Morvane answer of one machine to its game's link, as the
+// program's protocol object does for the game it finds by the machine key; answers for other
+// machines reach nobody.
 
 #include "CMorvaneMain.h"
+#include "CMorvaneOwner.h"
 #include "MachineTable.h"
 #include "NetworkClient.h"
 
@@ -24,35 +26,56 @@ public:
     ~MorvaneAnswerClient() override { Close(); }
 
 protected:
-    void OnMorvaneEnter(int32_t, int32_t, const uint8_t* record) override
+    void OnMorvaneEnter(int32_t kind, int32_t machine, const uint8_t* record) override
     {
-        m_Main.GetLink().OnAnsEnter(record, CMorvaneSpinData::kSize);
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsEnter(record, CMorvaneSpinData::kSize);
     }
-    void OnMorvaneCoinIn(int32_t result, int32_t, int32_t) override
+    void OnMorvaneCoinIn(int32_t result, int32_t kind, int32_t machine) override
     {
-        m_Main.GetLink().OnAnsCoinIn(result == 0);
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsCoinIn(result == 0);
     }
-    void OnMorvaneSpinData(int32_t, int32_t, bool granted, const uint8_t* record) override
+    void OnMorvaneSpinData(int32_t kind, int32_t machine, bool granted,
+                           const uint8_t* record) override
     {
-        m_Main.GetLink().OnAnsSpinData(granted, record, CMorvaneSpinData::kSize);
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsSpinData(granted, record, CMorvaneSpinData::kSize);
     }
-    void OnMorvaneSpinEnd(int32_t, int32_t, bool ok) override { m_Main.GetLink().OnAnsSpinEnd(ok); }
-    void OnMorvaneTicketOut(int32_t, int32_t, int32_t result) override
+    void OnMorvaneSpinEnd(int32_t kind, int32_t machine, bool ok) override
     {
-        m_Main.GetLink().OnAnsTicketOut(result != 0);
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsSpinEnd(ok);
     }
-    void OnMorvaneGameFin(int32_t, int32_t, bool ok) override { m_Main.GetLink().OnAnsGameFin(ok); }
-    void OnMorvanePerformanceValue(int32_t, int32_t, uint32_t index, int32_t value, int32_t flag,
-                                   uint32_t amount) override
+    void OnMorvaneTicketOut(int32_t kind, int32_t machine, int32_t result) override
     {
-        m_Main.GetLink().OnAnsPerformanceValue(index, value, flag, int32_t(amount));
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsTicketOut(result != 0);
     }
-    void OnMorvanePerformanceRefused(int32_t, int32_t) override
+    void OnMorvaneGameFin(int32_t kind, int32_t machine, bool ok) override
     {
-        m_Main.GetLink().OnAnsPerformanceRefused();
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsGameFin(ok);
+    }
+    void OnMorvanePerformanceValue(int32_t kind, int32_t machine, uint32_t index, int32_t value,
+                                   int32_t flag, uint32_t amount) override
+    {
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsPerformanceValue(index, value, flag, int32_t(amount));
+    }
+    void OnMorvanePerformanceRefused(int32_t kind, int32_t machine) override
+    {
+        if (Mine(kind, machine))
+            m_Main.GetLink().OnAnsPerformanceRefused();
     }
 
 private:
+    bool Mine(int32_t kind, int32_t machine) const
+    {
+        const CMorvaneOwner* owner = m_Main.GetOwner();
+        return owner && owner->GetMorvaneKind() == kind && owner->GetMorvaneMachineNo() == machine;
+    }
+
     CMorvaneMain& m_Main;
 };
 

@@ -82,6 +82,7 @@ protected:
                 return false;
             m_Client.Process();
             if (m_Owner.m_bActive) {
+                m_IO.m_dwNow += 16;  // a game step of the game's clock
                 m_Main.m_byAutoPlay = autoPlay ? 1 : 0;
                 m_Main.Process();
             }
@@ -126,9 +127,11 @@ TEST_F(MorvaneDevServerTest, OneSpinRequestByRequest)
                   .Raw(devserver::MorvaneSpinRecord(spin))
                   .Take())
         .ExpectBody(Hex("2000 02 0700"))
+        // The spin end goes out as the win's presentation starts, well before the finish: an
+        // answer held back that long would make the game enter the machine again.
         .ExpectBody(Hex("1a00 02 0700 00"))
-        .ExpectBody(Hex("2100 02 0700"))
         .Send(ByteBuilder().Raw(Key(26)).U8(1).Take())
+        .ExpectBody(Hex("2100 02 0700"))
         .Send(ByteBuilder().Raw(Key(33)).U8(1).U32(4900).U32(0).Take())
         .ExpectBody(Hex("1900 02 0700"))
         .Send(ByteBuilder().Raw(Key(25)).U32(4900).U32(0).U8(0).Take())  // refused

@@ -31,6 +31,7 @@ public:
     }
     void AddMorvaneMoneyInserted(int64_t amount) override { m_nInserted += amount; }
     void ClearMorvaneTotals() override { m_nBetTotal = m_nWinTotal = m_nInserted = 0; }
+    void OnMorvaneStopped(const char* message) override { m_Told.push_back(message); }
 
     int32_t m_nKind;
     int32_t m_nMachineNo;
@@ -39,6 +40,7 @@ public:
     int64_t m_nBetTotal = 0;
     int64_t m_nWinTotal = 0;
     int64_t m_nInserted = 0;
+    std::vector<std::string> m_Told;  // the messages the player was shown
 };
 
 class RecordingSender : public CMorvaneSender {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "CButtonSinHo.h"
@@ -19,6 +21,7 @@
 #include "morvane_fakes.h"
 #include "morvane_winning_spin.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "support/gfx_device.h"
 
 using namespace morvane_test;
@@ -41,6 +44,23 @@ protected:
         g_MachineTable.Reset();
     }
     void TearDown() override { g_MachineTable.Reset(); }
+
+    // One drawing step of the game's frame (Process) on the device, read back (800 x 600).
+    static std::vector<uint32_t> DrawStep(CMorvane& game)
+    {
+        std::vector<uint32_t> pixels(800 * 600);
+        CMorvaneMain& main = *game.GetMain();
+        EXPECT_TRUE(s_pDevice->Gfx_BeginScene(game.m_pTarget->GetTarget()));
+        s_pDevice->Gfx_Clear(0);
+        main.m_byInStep = 1;
+        main.m_byDrawFlag = 1;
+        main.Process();
+        s_pDevice->Gfx_EndScene(false);
+        GpuRect all{0, 0, 800, 600};
+        EXPECT_TRUE(s_pDevice->GetGpu()->ReadPixels(
+            s_pDevice->Target_GetTexture(game.m_pTarget->GetTarget()), &all, pixels.data()));
+        return pixels;
+    }
 
     static inline CXGfxDevice* s_pDevice = nullptr;
     static inline std::string s_strError;
@@ -337,19 +357,9 @@ TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
         CMorvaneMain& main = *game.GetMain();
         SetWinningSpinAtRest(main);
 
-        ASSERT_TRUE(s_pDevice->Gfx_BeginScene(game.m_pTarget->GetTarget()));
-        s_pDevice->Gfx_Clear(0);
-        main.m_byInStep = 1;
-        main.m_byDrawFlag = 1;
-        main.Process();
-        s_pDevice->Gfx_EndScene(false);
+        const std::vector<uint32_t> pixels = DrawStep(game);
         ASSERT_FALSE(main.m_Hits.empty());
         EXPECT_EQ(main.m_Hits[0].nRow, 1);
-
-        std::vector<uint32_t> pixels(800 * 600);
-        GpuRect all{0, 0, 800, 600};
-        ASSERT_TRUE(s_pDevice->GetGpu()->ReadPixels(
-            s_pDevice->Target_GetTexture(game.m_pTarget->GetTarget()), &all, pixels.data()));
         auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
         // The placeholder fill of the highlighted-symbol pictures.
         const int set = static_cast<int>(MorvaneImageSet::HighlightedSymbols);
@@ -357,12 +367,117 @@ TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
                               uint32_t((set * 0x71 + 0x40) & 0xFF) << 8 |
                               uint32_t((set * 0x2F + 0x80) & 0xFF);
         // Cells of every reel (the strips stand over the big picture), each drawn with its own
-        // source from the same sprite; clear of the win digits drawn over them.
-        for (int x : {57, 170, 250, 300, 440, 540, 640, 738}) {
+        // source from the same sprite; clear of the win's first count-up digit drawn over them
+        // (one 104 x 144 digit centred on the picture, x 348 to 452).
+        for (int x : {57, 170, 250, 300, 470, 540, 640, 738}) {
             EXPECT_EQ(at(x, 257), fill) << "middle row at x " << x;
             EXPECT_EQ(at(x, 380), fill) << "middle row at x " << x;
             EXPECT_NE(at(x, 160), fill) << "top row at x " << x;
             EXPECT_NE(at(x, 420), fill) << "bottom row at x " << x;
+        }
+    }
+    g_strResourceBase = saved;
+}
+
+namespace {
+
+// A picture of the generated tree, decoded; empty when it cannot be read.
+ImageData TreePicture(const std::string& file)
+{
+    std::ifstream in(std::string(CX_ASSETS_DIR) + "/data_morvane/" + file + ".bmp",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ImageData image;
+    if (bytes.empty() || !platform::DecodeImage(bytes.data(), bytes.size(), 0, image))
+        return {};
+    return image;
+}
+
+// The largest difference of one colour channel between two blocks of pixels (each given by its
+// top-left pixel and its row pitch).
+int BlockDifference(const uint32_t* a, int aPitch, const uint32_t* b, int bPitch, int width,
+                    int height)
+{
+    int worst = 0;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            const uint32_t p = a[size_t(row) * size_t(aPitch) + size_t(col)];
+            const uint32_t q = b[size_t(row) * size_t(bPitch) + size_t(col)];
+            for (int shift : {0, 8, 16})
+                worst =
+                    std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    return worst;
+}
+
+}  // namespace
+
+// The game at rest on the real device over the generated tree: every counter digit shows its own
+// digit (the strip's cell of that digit, which differs from every other digit's cell), each reel
+// window shows the symbol picture with its letters, and the frame covers the gaps between the
+// reels.
+TEST_F(MorvaneGameTest, PlaceholderDeckShowsItsDigitsAndSymbols)
+{
+    const std::string saved = g_strResourceBase;
+    g_strResourceBase = std::string(CX_ASSETS_DIR) + "/";
+    {
+        CMorvane game(nullptr, 0, 2, true);
+        ASSERT_TRUE(game.Initialize(nullptr, false));
+        ASSERT_NE(game.m_pTarget, nullptr);
+        CMorvaneMain& main = *game.GetMain();
+        const int32_t stops[4] = {3, 9, 14, 20};
+        std::copy(std::begin(stops), std::end(stops), main.m_Rec.Array);
+        main.m_nCredit = 1234567;
+        main.SetCredit(main.m_nCredit, true);
+        main.m_nScore = 8901234;
+        main.SetScore(main.m_nScore, true);
+        main.SetWinAmount(5678901);
+        const std::vector<uint32_t> frame = DrawStep(game);
+
+        const ImageData strip = TreePicture("image/n_csb-256");
+        ASSERT_GE(strip.width, 10 * kMorvaneCounterCell[0]);
+        const int cw = kMorvaneCounterCell[0], ch = kMorvaneCounterCell[1];
+        const auto cell = [&](int digit) { return &strip.argb[size_t(digit * cw)]; };
+        const auto at = [&](int x, int y) { return &frame[size_t(y) * 800 + size_t(x)]; };
+        // The strip's cells are ten different pictures.
+        for (int a = 0; a < 10; ++a)
+            for (int b = a + 1; b < 10; ++b)
+                EXPECT_GT(BlockDifference(cell(a), strip.width, cell(b), strip.width, cw, ch), 96)
+                    << "digits " << a << " and " << b << " look alike";
+
+        struct Row {
+            const char* name;
+            MorvaneDigitRow place;
+            const char* digits;
+        };
+        const Row rows[] = {{"credit", kMorvaneCreditDigits, "1234567"},
+                            {"win", kMorvaneWinDigits, "5678901"},
+                            {"score", kMorvaneScoreDigits, "8901234"}};
+        for (const Row& row : rows)
+            for (int i = 0; i < kMorvaneCounterDigits; ++i) {
+                const int x = int(row.place.x + row.place.step * float(i));
+                const int y = int(row.place.y);
+                const int digit = row.digits[i] - '0';
+                EXPECT_LE(BlockDifference(at(x, y), 800, cell(digit), strip.width, cw, ch), 8)
+                    << row.name << " digit " << i << " is not a " << digit;
+            }
+
+        // Reels: the middle row's symbol of each reel (at the reel's stop, drawn at these heights)
+        // lies in the frame's open window, whole.
+        const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
+        const uint32_t frameFill = TreePicture("image/back").argb.at(size_t(800) * 20 + 400);
+        for (int reel = 0; reel < kMorvaneReels; ++reel) {
+            const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, stops[reel]);
+            const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
+            const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
+            ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
+            const int x = kMorvaneReelLeft[reel];
+            EXPECT_LE(BlockDifference(at(x, middleRowY[reel]), 800, picture.argb.data(),
+                                      picture.width, kMorvaneSymbolWidth, kMorvaneSymbolHeight),
+                      8)
+                << "reel " << reel << " does not show symbol " << symbol;
+            EXPECT_EQ(frame[size_t(300) * 800 + size_t(x - 20)] & 0xFFFFFF, frameFill & 0xFFFFFF)
+                << "the frame left of reel " << reel;
         }
     }
     g_strResourceBase = saved;

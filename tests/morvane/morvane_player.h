@@ -4,6 +4,8 @@
 // game step draws into a recording of pictures and sounds.
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -112,9 +114,16 @@ public:
         client.DispatchMessage(buffer);
     }
 
-    // One step of the game, drawn, then the server's answers to what it asked.
+    // One step of the game, drawn, then the server's answers to what it asked. Each step is 1/60 s
+    // of the game's clock; the deck's auto-play switch goes off when the game tells the player it
+    // stopped.
     void Frame()
     {
+        io.m_dwNow += (++m_nSteps % 3 == 0) ? 16 : 17;
+        if (owner.m_Told.size() > m_nTold) {
+            m_nTold = owner.m_Told.size();
+            m_byAutoPlay = 0;
+        }
         io.m_Draws.clear();
         io.m_Played.clear();
         io.m_Looped.clear();
@@ -126,6 +135,13 @@ public:
         main.Tick(main.m_nTopState);
         for (; m_nSeen < sender.m_Sent.size(); ++m_nSeen)
             Serve(sender.m_Sent[m_nSeen]);
+    }
+
+    // The player switches auto play on: a press that asks again what the game gave up.
+    void PressAutoPlay()
+    {
+        m_byAutoPlay = 1;
+        main.GetLink().PlayerPressed();
     }
 
     template <class Condition>
@@ -154,6 +170,12 @@ public:
     // The server's answers to the spin end (26) and the game finish (33).
     bool m_bGrantSpinEnd = true;
     bool m_bGrantGameFin = true;
+    // Requests the server refuses this many times more (the spin data, the spin end, the game
+    // finish), and requests it never answers.
+    std::map<MorvaneRequest, int> refusals;
+    std::set<MorvaneRequest> unanswered;
+    // Called with each request before the server answers it.
+    std::function<void(MorvaneRequest)> beforeServe;
     // The double-up cards the server deals, won or lost, in turn.
     std::vector<bool> cards;
     FakeOwner owner;
@@ -166,8 +188,31 @@ public:
 private:
     void Serve(MorvaneRequest request)
     {
+        if (beforeServe)
+            beforeServe(request);
+        if (unanswered.count(request))
+            return;
+        const bool refuse = refusals[request] > 0;
+        if (refuse)
+            --refusals[request];
         switch (request) {
+        case MorvaneRequest::Enter: {
+            Body b = Head(23);
+            U32(b, uint32_t(credit));
+            U32(b, uint32_t(score));
+            Append(b, Plain());
+            Deliver(b);
+            return;
+        }
         case MorvaneRequest::SpinData: {
+            if (refuse) {
+                Body b = Head(25);
+                U32(b, uint32_t(credit));
+                U32(b, uint32_t(score));
+                b.push_back(0);
+                Deliver(b);
+                return;
+            }
             if (m_nNext >= m_Records.size())
                 return;
             const CMorvaneSpinData& record = m_Records[m_nNext++];
@@ -186,7 +231,7 @@ private:
         }
         case MorvaneRequest::SpinEnd: {
             Body b = Head(26);
-            b.push_back(m_bGrantSpinEnd ? 1 : 0);
+            b.push_back(m_bGrantSpinEnd && !refuse ? 1 : 0);
             Deliver(b);
             return;
         }
@@ -220,7 +265,7 @@ private:
         }
         case MorvaneRequest::GameFin: {
             Body b = Head(33);
-            b.push_back(m_bGrantGameFin ? 1 : 0);
+            b.push_back(m_bGrantGameFin && !refuse ? 1 : 0);
             U32(b, uint32_t(credit));
             U32(b, uint32_t(score));
             Deliver(b);
@@ -236,6 +281,8 @@ private:
     size_t m_nNext = 0;
     size_t m_nSeen = 0;
     size_t m_nCard = 0;
+    size_t m_nTold = 0;
+    uint32_t m_nSteps = 0;
 };
 
 inline std::set<Seen> SeenIn(const std::vector<DrawCall>& draws, S set)

@@ -86,9 +86,9 @@ TEST(MorvaneServerAnswersTest, EveryMachineGoesOnAfterFeverRecordsAndStrayGrants
         {"fever flags of 2 with a win", WithFlags(1000, 2, 2), Stray::None, false,
          "fever flag other than 0 or 1 read as 0"},
         {"grant between 33 and 25", Plain(1000), Stray::AfterFinish, false,
-         "spin data nobody asked for ignored"},
+         "answer 25 for machine"},
         {"grant while the reels run", Plain(1000), Stray::WhileReelsRun, false,
-         "spin data nobody asked for ignored"},
+         "answer 25 for machine"},
     };
     for (uint8_t kind : kKinds) {
         for (const Case& c : cases) {
@@ -195,11 +195,9 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
         const char* logged;
     };
     const Stray strays[] = {
-        {Answer::Grant, "spin data nobody asked for ignored"},
-        {Answer::Card, "double-up card nobody asked for ignored"},
-        {Answer::RefusedCard, "double-up card nobody asked for ignored"},
-        {Answer::Finish, "game fin nobody asked for ignored"},
-        {Answer::Ticket, "ticket-out nobody asked for ignored"},
+        {Answer::Grant, "answer 25 for machine"},       {Answer::Card, "answer 30 for machine"},
+        {Answer::RefusedCard, "answer 30 for machine"}, {Answer::Finish, "answer 33 for machine"},
+        {Answer::Ticket, "answer 27 for machine"},
     };
     const At moments[] = {At::BeforeFirstSpin, At::ReelsRun, At::FeverReelsRest,
                           At::CountUp,         At::DoubleUp, At::AfterFinish};
@@ -297,8 +295,8 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
     }
 }
 
-// A refused spin end (26) or game finish (33) stops the machine: no further spin is asked for, and
-// the error log says why.
+// A spin end (26) or game finish (33) the server always refuses: each refusal is logged, and after
+// the third the game gives the request up (logged too); no further spin is asked for.
 TEST(MorvaneServerAnswersTest, RefusedSpinEndOrGameFinishIsLogged)
 {
     struct Case {
@@ -317,7 +315,8 @@ TEST(MorvaneServerAnswersTest, RefusedSpinEndOrGameFinishIsLogged)
         EXPECT_FALSE(
             p.RunUntil([&] { return Count(p.sender.m_Sent, MorvaneRequest::SpinData) > 1; }, 1000))
             << c.logged;
-        EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
+        EXPECT_EQ(log.Count(c.logged), 3) << log.Text();
+        EXPECT_EQ(log.Count("given up"), 1) << log.Text();
     }
 }
 

@@ -86,10 +86,14 @@ TEST_F(MorvaneSpinCycleTest, OneSpinDataRequestInFlight)
     EXPECT_EQ(m_Main.SpinStep, 0) << "the reels wait for the record";
 }
 
-TEST_F(MorvaneSpinCycleTest, RefusedSpinDataIsAskedAgain)
+TEST_F(MorvaneSpinCycleTest, RefusedSpinDataIsAskedAgainASecondLater)
 {
     Tick();
     AnswerSpinData(false, {});
+    m_IO.m_dwNow += 999;
+    Tick(30);
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 1) << "not within the second";
+    m_IO.m_dwNow += 1;
     Tick();
     EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 2);
 }
@@ -103,6 +107,7 @@ TEST_F(MorvaneSpinCycleTest, RecordOutOfRangeIsRefused)
     EXPECT_FALSE(m_Main.GetLink().SpinDataReceived());
     EXPECT_FALSE(m_Main.GetLink().Playing());
     EXPECT_EQ(m_Owner.m_nBetTotal, 0);
+    m_IO.m_dwNow += 1000;
     Tick();
     EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 2) << "asked again";
     bad.Array[2] = 0;
@@ -163,15 +168,35 @@ TEST_F(MorvaneSpinCycleTest, WholeSpinInOrder)
     EXPECT_EQ(m_Main.m_nSpinCount, 1);
 }
 
-TEST_F(MorvaneSpinCycleTest, RefusedSpinEndStopsTheMachine)
+// A refused spin end holds the next spin and is asked again a second later, three times in a row
+// at most; then the game stops asking and tells the player, until a press asks again.
+TEST_F(MorvaneSpinCycleTest, RefusedSpinEndIsAskedAgainAtItsPaceThenGivenUp)
 {
     Tick();
     AnswerSpinData(true, {});
     ASSERT_GT(TickToGameEnd(), 0);
-    m_Main.GetLink().OnAnsSpinEnd(false);
     m_Main.GetLink().OnAnsGameFin(true);
-    Tick(100);
-    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 1);
+    for (int refusal = 1; refusal <= 3; ++refusal) {
+        m_Main.GetLink().OnAnsSpinEnd(false);
+        Tick(100);
+        EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinEnd), refusal) << "not in the second";
+        m_IO.m_dwNow += 1000;
+        Tick();
+        EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinEnd), refusal == 3 ? 3 : refusal + 1);
+    }
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 1) << "no spin meanwhile";
+    ASSERT_EQ(m_Owner.m_Told.size(), 1u);
+    EXPECT_TRUE(m_Main.GetLink().Stopped());
+
+    m_IO.m_dwNow += 60000;
+    Tick(100, false);
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinEnd), 3) << "given up";
+    m_Main.GetLink().PlayerPressed();
+    Tick();
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinEnd), 4) << "the press asks again";
+    m_Main.GetLink().OnAnsSpinEnd(true);
+    Tick();
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 2) << "the next spin";
 }
 
 TEST_F(MorvaneSpinCycleTest, TicketRule)

@@ -278,6 +278,99 @@ TEST_F(AnswerWaitTest, AnAnswerInTimeEndsTheWait)
     EXPECT_TRUE(select->IsEnabled());
 }
 
+// Only its own answer ends a wait. The machine list's wait runs out and the player picks a machine:
+// the list that comes late after that leaves the dialog disabled while the machine's request is
+// out (a second click could win the deck a second machine), and the machine's answer, or its own
+// 15 s, ends that wait.
+TEST_F(AnswerWaitTest, ALateAnswerOfAnEarlierRequestLeavesTheNewWaitAlone)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6300");
+    CDlgMachineSelect* select = lobby->GetMachineSelect();
+    // Ten machines, the first taken: the page the player chose from shows it free.
+    const Bytes lateList = net_test::Hex("0b00 01 0a00 010000");
+    struct Case {
+        const char* name;
+        Bytes machineAnswer;  // empty: none comes
+        bool shown;           // the dialog afterwards
+        bool noAnswerBox;     // the message of a wait that ran out
+    };
+    const Case cases[] = {
+        {"refused", devserver::answers::MachineSelectResult(5, 0, 0, 0), true, false},
+        {"unanswered", {}, true, true},
+        {"granted", devserver::answers::MachineSelectResult(0, 2, 1, 7), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select->OpenFor(0, 2);
+        ASSERT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "0a0001");
+        m_clock.ms += 15000;
+        UpdateWidgets();
+        ASSERT_TRUE(select->IsEnabled());
+        Box()->Show(false);
+
+        // The player picks machine 7 of the list the page still shows.
+        CWndGameChannel* page = select->GetPage(1);
+        page->BeginList(10);
+        for (int n = 1; n <= 10; ++n)
+            page->SetEntry(n, 1);
+        page->ShowMachines(1);
+        page->OnRadioSelect(page->GetFirstMachineId() + 6);
+        ASSERT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "0c0002010700");
+        ASSERT_FALSE(select->IsEnabled());
+
+        ASSERT_TRUE(peer.Write(net_test::Frame(lateList)));
+        ASSERT_TRUE(
+            ProcessUntil([&] { return select->GetPage(1)->GetMachineList()[0].nFree == 0; }));
+        UpdateWidgets();
+        EXPECT_FALSE(select->IsEnabled()) << "the late list ended the machine's wait";
+        EXPECT_TRUE(select->IsWaiting());
+
+        if (!c.machineAnswer.empty()) {
+            ASSERT_TRUE(peer.Write(net_test::Frame(c.machineAnswer)));
+            ASSERT_TRUE(ProcessUntil([&] { return !select->IsWaiting() || !select->IsVisible(); }));
+            UpdateWidgets();
+        } else {
+            m_clock.ms += 15000;
+            UpdateWidgets();
+        }
+        EXPECT_EQ(select->IsVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(select->IsEnabled());
+        }
+        EXPECT_EQ(BoxShows(kNoAnswer), c.noAnswerBox) << Box()->GetText();
+        Box()->Show(false);
+        select->Show(false);
+    }
+}
+
+// The reservation's wait runs out: the hours box opens with the dialog, so the player can still
+// reserve (against the last known maximum) instead of facing a box that takes no keys.
+TEST_F(AnswerWaitTest, AReservationWithoutAnAnswerOpensItsHoursBox)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6300");
+    CDlgReserveMachine* reserve = lobby->GetReserveMachine();
+    reserve->Show(true);
+    ASSERT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "7500");
+    ASSERT_FALSE(reserve->IsEnabled());
+    m_clock.ms += 15000;
+    UpdateWidgets();
+    ASSERT_TRUE(BoxShows(kNoAnswer)) << Box()->GetText();
+    Box()->Show(false);
+    EXPECT_TRUE(reserve->IsEnabled());
+    CDXEdit* hours = reserve->GetHoursEdit();
+    EXPECT_TRUE(hours->IsEnabled());
+    hours->TakeFocus();
+    EXPECT_TRUE(hours->HasKeyboardFocus());
+}
+
 // No connection: no request goes out, and each dialog stays enabled and says so.
 TEST_F(AnswerWaitTest, ARequestThatCannotGoOutLeavesTheDialogEnabledWithAMessage)
 {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,14 +291,17 @@ TEST_F(HandlersTest, RefusedLoginIsSentAgainOnTheOpenConnection)
 
     panel->Login();
     ASSERT_TRUE(peer.Accept());
-    // The connected event reaches the login screen, which saves the choice and sends the login.
+    // The connected event reaches the login screen, which sends the login.
+    auto read = std::async(std::launch::async, [&peer] { return peer.ReadFrameBody(); });
     ASSERT_TRUE(net_test::WaitUntil([&] {
         Client().Process();
-        return std::filesystem::exists(CWndLoginPanel::SavePath());
+        return read.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
     }));
-    auto first = peer.ReadFrameBody();
+    auto first = read.get();
     ASSERT_TRUE(first);
     EXPECT_EQ(net_test::ToHex(*first).substr(0, 4), "0400");
+    EXPECT_FALSE(std::filesystem::exists(CWndLoginPanel::SavePath()))
+        << "the choice is kept once the server lets the player in";
 
     ASSERT_TRUE(peer.Write(net_test::Frame(Hex("0500 02"))));
     ASSERT_TRUE(net_test::WaitUntil([&] {

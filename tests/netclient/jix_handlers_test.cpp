@@ -9,12 +9,13 @@
 #include "CDemo.h"
 #include "CDemoLink.h"
 #include "CJix.h"
+#include "CJixHost.h"
 #include "CJixSpinData.h"
 #include "CNetClient.h"
 #include "CWndLogin.h"
 #include "GameFactory.h"
 #include "cxlib/error_log_capture.h"
-#include "netclient_lobby_fixture.h"
+#include "jix_lobby_fixture.h"
 
 using net_test::Bytes;
 using net_test::Hex;
@@ -22,24 +23,19 @@ using namespace netclient_test;
 
 namespace {
 
+// The game's request is outstanding, as when it went out.
+void Ask(CDemoLink& link, JixRequest request)
+{
+    link.Requests().Sent(uint16_t(request), link.m_pOwner->GetHost()->JixNow());
+}
+
 // A zero spin-data block.
 std::string ZeroBlock()
 {
     return std::string(360, '0');
 }
 
-class JixHandlersTest : public NetClientLobbyTest {
-protected:
-    void SetUp() override
-    {
-        NetClientLobbyTest::SetUp();
-        if (testing::Test::HasFatalFailure())
-            return;
-        RegisterJixGameType();
-        // The games start without their files: the loaders only register them.
-        g_pFileLoad->SetRegisterOnly(true);
-    }
-};
+using JixHandlersTest = JixLobbyTest;
 
 TEST_F(JixHandlersTest, AnswersReachTheJixGameOfTheirMachine)
 {
@@ -58,51 +54,52 @@ TEST_F(JixHandlersTest, AnswersReachTheJixGameOfTheirMachine)
     EXPECT_EQ(demo.m_nSpinsLeft, 2);
 
     // 15: coin-in accepted, credit 11000.
-    link.m_bCoinInPending = 1;
+    Ask(link, JixRequest::CoinIn);
     Client().Deliver(Hex("0f00 00 10270000 01 2a00 f82a0000"));
-    EXPECT_EQ(link.m_bCoinInPending, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::CoinIn));
     EXPECT_EQ(demo.m_nCredit, 11000);
     EXPECT_EQ(jix->m_nCreditIn, 10000);
 
     // 16: play start granted; the coin flies.
-    link.m_bPlayStartPending = 1;
+    Ask(link, JixRequest::PlayStart);
     Client().Deliver(Hex("1000 01 2a00 01 00000000 942a0000 03000000 00000000"));
-    EXPECT_EQ(link.m_bPlayStartPending, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::PlayStart));
     EXPECT_EQ(demo.m_bFlying, 1);
     EXPECT_EQ(demo.m_nCredit, 10900);
 
     // 17: bonus granted with 100 points, not playing: the score is shown.
-    link.m_bBonusPending = 1;
+    Ask(link, JixRequest::Bonus);
     Client().Deliver(Hex("1100 01 2a00 942a0000 03000000 64000000 01 64000000"));
-    EXPECT_EQ(link.m_bBonusPending, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::Bonus));
     EXPECT_EQ(demo.m_nScoreShown, 100);
 
     // 18: a granted block.
-    link.m_bSpinDataRequested = 1;
+    Ask(link, JixRequest::SpinData);
     Client().Deliver(Hex("1200 01 2a00 942a0000 02000000 64000000 01 " + ZeroBlock()));
-    EXPECT_EQ(link.m_bSpinDataRequested, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::SpinData));
     EXPECT_EQ(link.m_bSpinDataHeld, 1);
     EXPECT_EQ(link.m_bPlaying, 1);
     EXPECT_EQ(jix->m_nCreditPlayed, 100);
 
     // 19: spin end confirmed.
     link.m_bSpinEnded = 0;
+    Ask(link, JixRequest::SpinEnd);
     demo.m_nWinSum = 600;
     Client().Deliver(Hex("1300 01 2a00 01 942a0000 02000000 64000000"));
     EXPECT_EQ(link.m_bSpinEnded, 1);
     EXPECT_EQ(jix->m_nTotalGift, 600);
 
     // 20: a valid ticket.
-    link.m_bTicketOutPending = 1;
+    Ask(link, JixRequest::TicketOut);
     Client().Deliver(Hex("1400 01 2a00 942a0000 02000000 64000000 01 04000000"));
-    EXPECT_EQ(link.m_bTicketOutPending, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::TicketOut));
     EXPECT_EQ(jix->m_nTotalTicket, 1);
 
     // 22: game fin: the next spin may start.
-    link.m_bGameFinPending = 1;
+    Ask(link, JixRequest::GameFin);
     demo.m_nSpinPhase = 40;
     Client().Deliver(Hex("1600 01 2a00 01 942a0000 02000000 64000000"));
-    EXPECT_EQ(link.m_bGameFinPending, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::GameFin));
     EXPECT_EQ(link.m_bPlaying, 0);
     EXPECT_EQ(demo.m_nSpinPhase, 0);
 }
@@ -121,10 +118,10 @@ TEST_F(JixHandlersTest, RefusedGameFinIsLoggedAndKeepsTheRound)
     CDemoLink& link = *demo.GetLink();
 
     ErrorLogCapture log;
-    link.m_bGameFinPending = 1;
+    Ask(link, JixRequest::GameFin);
     demo.m_nSpinPhase = 40;
     Client().Deliver(Hex("1600 01 2a00 00 01000000 01000000 01000000"));
-    EXPECT_EQ(link.m_bGameFinPending, 0);
+    EXPECT_FALSE(link.Outstanding(JixRequest::GameFin));
     EXPECT_EQ(demo.m_nSpinPhase, 40);
     EXPECT_EQ(demo.m_nCredit, 1000);
     EXPECT_EQ(log.Count("game fin refused"), 1) << log.Text();
@@ -139,16 +136,16 @@ TEST_F(JixHandlersTest, LobbyAnswersNeedTheLobbyAndTheirMachinesJixGame)
     CDemoLink& link = *jix->GetEngine()->GetLink();
 
     // Another machine's answer does not reach this game.
-    link.m_bSpinDataRequested = 1;
+    Ask(link, JixRequest::SpinData);
     Client().Deliver(Hex("1200 01 2b00 942a0000 02000000 64000000 01 " + ZeroBlock()));
-    EXPECT_EQ(link.m_bSpinDataRequested, 1);
+    EXPECT_TRUE(link.Outstanding(JixRequest::SpinData));
 
     // Away from the lobby the game's answers are dropped.
     g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
     ASSERT_NE(dynamic_cast<CWndLogin*>(g_pWndMain->GetCurrentScreen()), nullptr);
-    link.m_bPlayStartPending = 1;
+    Ask(link, JixRequest::PlayStart);
     Client().Deliver(Hex("1000 01 2a00 01 00000000 942a0000 03000000 00000000"));
-    EXPECT_EQ(link.m_bPlayStartPending, 1);
+    EXPECT_TRUE(link.Outstanding(JixRequest::PlayStart));
 }
 
 // Extreme amounts from the server: every sum, product and count-up of them is clamped to the int32
@@ -201,6 +198,12 @@ protected:
         ASSERT_NE(m_pJix, nullptr);
     }
     CDemo& Demo() { return *m_pJix->GetEngine(); }
+    // An enter answer the game asked for (each sets the machine's state afresh).
+    void DeliverEnter(const Bytes& body)
+    {
+        Ask(Link(), JixRequest::Enter);
+        Client().Deliver(body);
+    }
     CDemoLink& Link() { return *Demo().GetLink(); }
 
     CJix* m_pJix = nullptr;
@@ -220,21 +223,21 @@ TEST_F(JixAmountsTest, TicketOutCashesSpinsLeftTimesHundredClamped)
     for (const Case& c : cases) {
         Demo().m_nScoreOverflow = 0;
         // A full score wants a ticket-out; its first tick cashes the spins left.
-        Client().Deliver(Enter(0, c.spins, 20000));
+        DeliverEnter(Enter(0, c.spins, 20000));
         ASSERT_EQ(Demo().m_bTicketWanted, 1) << c.spins;
         Demo().StepTicketOut(false);
         EXPECT_EQ(Demo().m_nScoreOverflow, c.once) << c.spins;
         EXPECT_EQ(Demo().m_nSpinsLeft, 0) << c.spins;
 
         // The score falls below one ticket and the ticket-out ends; the next one cashes again.
-        Client().Deliver(Enter(0, 0, 0));
+        DeliverEnter(Enter(0, 0, 0));
         for (int i = 0; i < 60 && Demo().m_bTicketWanted; ++i)
             Demo().StepTicketOut(false);
         ASSERT_EQ(Demo().m_bTicketWanted, 0) << c.spins;
-        Client().Deliver(Enter(0, c.spins, 20000));
+        DeliverEnter(Enter(0, c.spins, 20000));
         Demo().StepTicketOut(false);
         EXPECT_EQ(Demo().m_nScoreOverflow, c.twice) << c.spins;
-        Client().Deliver(Enter(0, 0, 0));
+        DeliverEnter(Enter(0, 0, 0));
         for (int i = 0; i < 60 && Demo().m_bTicketWanted; ++i)
             Demo().StepTicketOut(false);
     }
@@ -255,17 +258,17 @@ TEST_F(JixAmountsTest, PlayStartAndBonusMoveTheShownScoreClamped)
         {-1, INT_MAX, true, INT_MAX - 1},  {INT_MIN, INT_MAX, true, -1},
     };
     for (const Case& c : cases) {
-        Client().Deliver(Enter(0, 0, c.score));
+        DeliverEnter(Enter(0, 0, c.score));
         // A granted spin-data answer: the coin of a spin is in play.
-        Link().m_bSpinDataRequested = 1;
+        Ask(Link(), JixRequest::SpinData);
         Client().Deliver(GrantedSpinData(0, 0, c.score));
         ASSERT_EQ(Link().m_bPlaying, 1);
         if (c.bonus) {
-            Link().m_bBonusPending = 1;
+            Ask(Link(), JixRequest::Bonus);
             Client().Deliver(
                 Append(Hex("1100 01 2a00"), {0, 0, U(c.score)}, Append(Hex("01"), {U(c.value)})));
         } else {
-            Link().m_bPlayStartPending = 1;
+            Ask(Link(), JixRequest::PlayStart);
             Client().Deliver(Append(Hex("1000 01 2a00 01"), {U(c.value), 0, 0, U(c.score)}));
         }
         const int32_t shown = c.expected > 20000 ? 20000 : c.expected;
@@ -288,10 +291,12 @@ TEST_F(JixAmountsTest, EachAcceptedSpinEndAddsTheWinSumToTheTotalClamped)
         m_pJix->m_nTotalGift = 0;
         CJixSpinData data;
         data.WinSum = c.win;
-        Client().Deliver(Enter(0, 0, 0, data));
+        DeliverEnter(Enter(0, 0, 0, data));
         ASSERT_EQ(Demo().m_nWinSum, c.win);
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
+            Ask(Link(), JixRequest::SpinEnd);
             Client().Deliver(Hex("1300 01 2a00 01 00000000 00000000 00000000"));
+        }
         EXPECT_EQ(m_pJix->m_nTotalGift, c.expected) << c.win;
     }
 }
@@ -301,9 +306,9 @@ TEST_F(JixAmountsTest, CoinInAndGrantedSpinsAddToTheRunningTotalsClamped)
     m_pJix->m_nCreditIn = INT_MAX - 15000;
     m_pJix->m_nCreditPlayed = INT_MAX - 150;
     for (int32_t credit : {10000, 20000}) {
-        Link().m_bCoinInPending = 1;
+        Ask(Link(), JixRequest::CoinIn);
         Client().Deliver(Append(Hex("0f00 00"), {0}, Append(Hex("01 2a00"), {U(credit)})));
-        Link().m_bSpinDataRequested = 1;
+        Ask(Link(), JixRequest::SpinData);
         Client().Deliver(GrantedSpinData(credit, 0, 0));
     }
     EXPECT_EQ(m_pJix->m_nCreditIn, INT_MAX);
@@ -321,7 +326,7 @@ TEST_F(JixAmountsTest, WinCountUpIntoTheSavedScoreClamped)
         CJixSpinData data;
         data.SavedScore = c.saved;
         data.PendingWin = 1000;
-        Client().Deliver(Enter(0, 0, 0, data));
+        DeliverEnter(Enter(0, 0, 0, data));
         Demo().m_nStopTick = 400;
         Demo().CountUpScore();
         EXPECT_EQ(Demo().m_nSavedScore, c.expected) << c.saved;
@@ -337,8 +342,8 @@ TEST_F(JixAmountsTest, SpinsLeftCountDownAtTheSpinStartClamped)
     };
     for (const Case& c :
          {Case{INT_MIN, INT_MIN}, Case{INT_MAX, INT_MAX - 1}, Case{0, -1}, Case{-1, -2}}) {
-        Client().Deliver(Enter(0, c.spins, 0));
-        Link().m_bSpinDataRequested = 1;
+        DeliverEnter(Enter(0, c.spins, 0));
+        Ask(Link(), JixRequest::SpinData);
         Client().Deliver(GrantedSpinData(0, c.spins, 0));
         Link().m_bSpinEnded = 1;
         Demo().m_bTicketWanted = 0;
@@ -374,7 +379,7 @@ TEST_F(JixAmountsTest, WinPresentationLastsTheServersLengthPlusExtraTicksBounded
         CJixSpinData data;
         data.WinSum = c.win;
         data.PresentationLength = c.length;
-        Client().Deliver(Enter(0, 0, 0, data));
+        DeliverEnter(Enter(0, 0, 0, data));
         Demo().m_nSpinPhase = 30;
         Demo().m_nStopTick = 0;
         int32_t lastTick = 0;
@@ -385,7 +390,7 @@ TEST_F(JixAmountsTest, WinPresentationLastsTheServersLengthPlusExtraTicksBounded
         EXPECT_EQ(Demo().m_nSpinPhase, 40) << c.length;
         EXPECT_EQ(lastTick, c.lastTick) << c.length;
         EXPECT_EQ(Demo().m_nStopTick, 0) << "the end cleared the stop tick";
-        Link().m_bGameFinPending = 1;
+        Ask(Link(), JixRequest::GameFin);
         Client().Deliver(Hex("1600 01 2a00 01 942a0000 02000000 64000000"));
         EXPECT_EQ(Demo().m_nSpinPhase, 0) << "the next spin may start " << c.length;
     }
@@ -412,7 +417,7 @@ TEST_F(JixAmountsTest, PreviewEventSpinIsHintThreePlusTwentyClamped)
         data.Hint[3] = c.event;
         data.Series[4] = 165;
         data.ActionJix = 0;
-        Client().Deliver(Enter(0, 0, 0, data));
+        DeliverEnter(Enter(0, 0, 0, data));
         Demo().m_nEventKind = 0;
         Demo().TickGame();
         EXPECT_EQ(Demo().m_nEventKind, c.reached ? 0 : 9) << c.current << " " << c.event;

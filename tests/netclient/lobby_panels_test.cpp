@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,24 @@ protected:
         ASSERT_NE(m_lobby, nullptr);
         m_chat = m_lobby->GetChat()->GetChatList();
     }
+    void TearDown() override
+    {
+        if (m_server)
+            m_server->Stop();
+        NetClientLobbyTest::TearDown();
+    }
+    // A play-mode dev server on the address; the client connects, logs in with the ID and enters
+    // the lobby.
+    void EnterDevServerLobby(const char* address, const char* id)
+    {
+        m_server = std::make_unique<devserver::PlayServer>(std::vector<std::string>{address}, 0,
+                                                           devserver::DefaultPlayAnswers());
+        m_server->Start();
+        ASSERT_TRUE(Client().Connect(address, m_server->Port()));
+        ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
+        ASSERT_TRUE(Client().ReqLogin(id, "pw"));
+        ASSERT_TRUE(Client().ReqLobbyEnter());
+    }
     CDXLabel* LastLine() const { return m_chat->GetRows().back(); }
     // The text of every row that holds some, top to bottom (long lines wrap over rows).
     std::string Shown() const
@@ -50,6 +69,7 @@ protected:
     }
     CWndGame* m_lobby = nullptr;
     CWndGameChatList* m_chat = nullptr;
+    std::unique_ptr<devserver::PlayServer> m_server;
 };
 
 TEST_F(LobbyPanelsTest, PrizeAndPlayerAnswersReachTheChatListAndThePrizeList)
@@ -298,20 +318,56 @@ TEST_F(LobbyPanelsTest, PanelsSendTheirRequests)
                       "07000000");
 }
 
+// The play mode's prizes of other players on entering the lobby: one listed prize per game type,
+// top to bottom in the order sent, three announcements whole in the chat list, and the big
+// jackpot also on the welcome line.
+TEST_F(LobbyPanelsTest, PlayModePrizesReachThePrizeListTheChatAndTheWelcomeLine)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterDevServerLobby("127.0.0.63", "kim"));
+    const std::string jackpot = "[120] 달빛여행님 500,000점 양탄자잭팟 축하드립니다. (200)";
+    CWndGameNotice* welcome = m_lobby->GetChat()->GetWelcomeLine();
+    ASSERT_TRUE(ProcessUntil([&] { return welcome->GetPending() == std::vector{jackpot}; }));
+
+    struct Row {
+        const char* machine;
+        const char* name;
+        const char* line;
+        const char* amount;
+        int gameType;
+    };
+    const Row rows[] = {
+        {"[017]", "행운의별", "상", "3,000", 1},
+        {"[009]", "파도타기", "중", "25,000", 2},
+        {"[042]", "푸른바다", "하", "60,000", 3},
+        {"[120]", "달빛여행", "중", "12,000", 4},
+    };
+    const std::vector<CWndGamePrize*>& shown = m_lobby->GetChat()->GetPrizeList()->GetRows();
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i]->GetMachineText(), rows[i].machine);
+        EXPECT_EQ(shown[i]->GetNameText(), rows[i].name);
+        EXPECT_EQ(shown[i]->GetLineText(), rows[i].line);
+        EXPECT_EQ(shown[i]->GetAmountText(), rows[i].amount);
+        EXPECT_EQ(shown[i]->GetGameType(), rows[i].gameType);
+    }
+    EXPECT_EQ(Shown(), "[042] 푸른바다님 60,000점 바닥잭팟  축하드립니다."
+                       "[007] 파도타기님 큰불 출현 축하드립니다★ (100)" +
+                           jackpot);
+    EXPECT_EQ(LastLine()->GetColour(), 0xFFFF0000u);
+}
+
 TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
 {
-    devserver::PlayServer server({"127.0.0.62"}, 0, devserver::DefaultPlayAnswers());
-    server.Start();
-    ASSERT_TRUE(Client().Connect("127.0.0.62", server.Port()));
-    ASSERT_TRUE(ProcessUntil([] { return Client().IsConnected(); }));
-    ASSERT_TRUE(Client().ReqLogin("kim", "pw"));
-    ASSERT_TRUE(Client().ReqLobbyEnter());
+    // A Hangul ID filling its 16-byte field: the server reads it as CP949 and cuts the nickname
+    // to ten characters, which a chat line's name holds.
+    ASSERT_NO_FATAL_FAILURE(EnterDevServerLobby("127.0.0.62", "홍길동abcdefghij"));
 
     // The notice list fills the info panel's line, the notice the lobby's red line.
     CWndGameNotice* red = m_lobby->GetNotice();
     CWndGameNotice* info = m_lobby->GetInfo()->GetNoticeLine();
     ASSERT_TRUE(ProcessUntil([&] { return red->IsVisible(); }));
-    EXPECT_EQ(red->GetShownText(), "어서 오세요, 플레이어 kim");
+    EXPECT_EQ(red->GetShownText(), "어서 오세요, 홍길동abcdefg");
     EXPECT_EQ(info->GetPending(), (std::vector<std::string>{"개발 서버에 오신 것을 환영합니다.",
                                                             "모든 게임은 연습용입니다."}));
 
@@ -320,7 +376,7 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     CWndGameChat* chat = m_lobby->GetChat();
     chat->GetEdit()->SetText("hello");
     ASSERT_TRUE(chat->SendInput());
-    ASSERT_TRUE(ProcessUntil([&] { return LastLine()->GetText() == "플레이어 kim:hello"; }))
+    ASSERT_TRUE(ProcessUntil([&] { return LastLine()->GetText() == "홍길동abcdefg:hello"; }))
         << Shown();
     EXPECT_EQ(LastLine()->GetColour(), CWndGameChatList::ChatColour(CWndGameChatList::kColourChat));
 
@@ -363,7 +419,6 @@ TEST_F(LobbyPanelsTest, ChatNoticesMoneyAndTicketsAgainstTheDevServer)
     EXPECT_TRUE(BoxShows("상품권: 3 장\n교환금액: 3,000 원\n\n상품권 교환을 완료하였습니다."));
     EXPECT_EQ(m_lobby->GetInfo()->GetTicketLabel()->GetText(), "0");
     EXPECT_EQ(money->GetText(), "1,043,000");
-    server.Stop();
 }
 
 }  // namespace

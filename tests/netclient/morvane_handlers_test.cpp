@@ -144,6 +144,24 @@ TEST_F(MorvaneHandlersTest, CoinInAndTicketOut)
     EXPECT_EQ(Main().m_nTicketState, 2) << "result 0: refused";
 }
 
+// A coin-in answer nobody asked for (a duplicate, or another deck's) puts no credit on the machine
+// and counts nothing as inserted; the answer to the game's own request does.
+TEST_F(MorvaneHandlersTest, CoinInNobodyAskedForShowsNoCredit)
+{
+    const int32_t credit = Main().m_nCredit;
+    const Bytes answer = With(Hex("1800 00"), {40000}, With(Hex("02 2a00"), {11000}));
+    Client().Deliver(answer);
+    EXPECT_EQ(Main().m_nCredit, credit);
+    EXPECT_EQ(Main().m_nDispCredit, credit);
+    EXPECT_EQ(m_pGame->m_nCreditIn, 0);
+
+    ASSERT_TRUE(Main().GetLink().ReqCoinIn(false));
+    Client().Deliver(answer);
+    Client().Deliver(answer);
+    EXPECT_EQ(Main().m_nCredit, 11000);
+    EXPECT_EQ(m_pGame->m_nCreditIn, 10000) << "the duplicate counts nothing";
+}
+
 // Extreme amounts from the server: every sum and count-up of them is clamped to the int32 range.
 TEST_F(MorvaneHandlersTest, EachStepSumsCreditAndScoreClamped)
 {
@@ -159,6 +177,7 @@ TEST_F(MorvaneHandlersTest, EachStepSumsCreditAndScoreClamped)
         {-1, INT_MAX, false, true},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(Main().GetLink().ReqEnter());
         Client().Deliver(EnterAnswer(c.credit, c.score));
         ASSERT_EQ(Main().m_nCredit, c.credit);
         ASSERT_EQ(Main().m_nScore, c.score);
@@ -220,6 +239,7 @@ TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
         {0, INT_MAX, -INT_MAX},      {INT_MAX, INT_MAX, 0},
     };
     for (const SplitCase& c : splits) {
+        ASSERT_TRUE(Main().GetLink().ReqEnter());
         Client().Deliver(EnterAnswer(0, c.score, AmountRecord(c.win)));
         Main().m_nWinAmount = c.win;
         Main().SplitWin();
@@ -243,6 +263,7 @@ TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
         {-1, -1, kStep - 1, kStep - 1},
     };
     for (const StepCase& c : steps) {
+        ASSERT_TRUE(Main().GetLink().ReqEnter());
         Client().Deliver(EnterAnswer(0, 0, AmountRecord(INT_MAX, c.counted)));
         Main().m_nWinAmount = INT_MAX;
         Main().SplitWin();

@@ -189,7 +189,7 @@ TEST_F(GpuImageFiles, SavedDdsHasTheHandWrittenLayout)
     EXPECT_EQ(ReadFile(path), Hex(kDds2x1));
 }
 
-TEST_F(GpuImageFiles, PngKeepsAlphaAndBmpIsOpaque)
+TEST_F(GpuImageFiles, PngAndAlphaBmpKeepAlphaAndBmpIsOpaque)
 {
     const uint32_t pixels[4] = {0x80112233, 0xFF445566, 0x00000000, 0xFFFFFFFF};
     struct Case {
@@ -200,6 +200,7 @@ TEST_F(GpuImageFiles, PngKeepsAlphaAndBmpIsOpaque)
     const Case cases[] = {
         {"a.png", platform::SavePng, {0x80112233, 0xFF445566, 0x00000000, 0xFFFFFFFF}},
         {"a.bmp", platform::SaveBmp, {0xFF112233, 0xFF445566, 0xFF000000, 0xFFFFFFFF}},
+        {"b.bmp", platform::SaveBmpWithAlpha, {0x80112233, 0xFF445566, 0x00000000, 0xFFFFFFFF}},
     };
     for (const Case& c : cases) {
         const std::string path = (m_folder.Path() / c.file).string();

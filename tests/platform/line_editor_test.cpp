@@ -9,6 +9,7 @@
 
 #include "platform/line_editor.h"
 #include "platform/window_sdl.h"
+#include "support/display_focus.h"
 
 namespace {
 
@@ -115,13 +116,17 @@ TEST(LineEditor, EditingScripts)
         {"cancelled composition leaves nothing", 10, Typed("a") + "[{B0A1}{0}]", "a", 1, 1},
         {"composition over the limit shows nothing", 2, Typed("ab") + "[{B0A1}", "ab", 2, 2},
         {"composition replaces the selection", 10, Typed("abc") + "l[{B0A1}", "ab가", 4, 4},
-        {"typing during a composition drops the syllable", 10, Typed("a") + "[{B0A1}" + Typed("b"),
-         "ab", 2, 2},
+        {"typing during a composition keeps the syllable before the byte", 10,
+         Typed("a") + "[{B0A1}" + Typed("b"), "a가b", 4, 4},
+        {"...and a late end of that composition takes nothing away", 10,
+         Typed("a") + "[{B0A1}" + Typed("b") + "]", "a가b", 4, 4},
         {"syllable follows a selection moved while none was shown", 10,
          Typed("abc") + "[{0}s00{B0A1}", "가abc", 2, 2},
         {"...and ending that composition removes only the syllable", 10,
          Typed("abc") + "[{0}s00{B0A1}]", "abc", 0, 0},
-        {"caret keys wait while composing", 10, Typed("a") + "[{B0A1}LLD", "a가", 3, 3},
+        {"a caret key keeps the syllable, then moves", 10, Typed("a") + "[{B0A1}L", "a가", 1, 1},
+        {"delete keeps the syllable, then deletes after the caret", 10, Typed("ab") + "L[{B0A1}D",
+         "a가", 3, 3},
     };
     for (const auto& c : cases) {
         LineEditor ed;
@@ -219,6 +224,7 @@ protected:
     }
     HWND top = nullptr;
     HWND edit = nullptr;
+    const IgnoreDisplayFocus quiet;  // a focus loss would end the compositions under test
 };
 
 TEST_F(EditWindowTest, TextInputEventsComposeThenCommit)

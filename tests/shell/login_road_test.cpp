@@ -1,10 +1,10 @@
 // The login road of the real protocol client against the scripted dev server on loopback:
 // messages 4, 0 and 8 with their exact bytes, the lobby after 9 with 99 sent, a refused login sent
 // again on the open connection, failed connections that walk the server list and come back to
-// the first, save.dat written only after a connection succeeded, the quit box when the lobby loses
-// its connection, a request of the login that the server does not answer (the panel enabled again
-// after 15 s, a late answer or a new login going on to the lobby), and the keep-alive every 30 s
-// of the clock, also over slow frames.
+// the first, save.dat written only once a server let the player in, the quit box when the lobby
+// loses its connection, a server that falls silent on the login (after 15 s a failed connection,
+// the next login on the next server), and the keep-alive every 30 s of the clock, also over slow
+// frames.
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -251,13 +251,16 @@ protected:
     StepClock m_clock;
 };
 
-// Answers a server holds: each request of the login (login, version check, player data) leaves
-// the panel disabled until its answer, at most 15 s of the clock; then the panel is enabled with a
-// message on the open connection, and either a late answer or a new login goes on to the lobby.
+// A server that accepts the connection and then holds an answer of the login (login, version
+// check or player data): the panel stays disabled until 15 s of the clock have passed; then the
+// road ends as a failed connection does (the connection closed, the failure box, the next server,
+// the panel enabled), and the player's next login goes to the next server and reaches the lobby.
+// save.dat names only the server that let the player in.
 class LoginWaitTest : public ClockedLoginTest {
 protected:
     // The client's next request, read by the peer while the client's frames run; keep-alives
-    // (1001), which the moved clock sends between them, are passed over.
+    // (1001), which the moved clock sends between them, are passed over. None once the client
+    // has closed the connection.
     static std::optional<Bytes> NextRequest(net_test::RawPeer& peer)
     {
         for (;;) {
@@ -271,9 +274,8 @@ protected:
     }
 };
 
-TEST_F(LoginWaitTest, AnUnansweredRequestEnablesThePanelAndTheLoginGoesOn)
+TEST_F(LoginWaitTest, ASilentServerEndsAsAFailedConnectionAndTheNextServerLetsThePlayerIn)
 {
-    const std::string kNoAnswer = "서버의 응답이 없습니다. 잠시 후 다시 시도해 주세요.";
     const Bytes login =
         Hex("0400 75736572000000000000000000000000 70770000000000000000000000000000");
     const Bytes version = Hex("0000 01010000");
@@ -284,62 +286,66 @@ TEST_F(LoginWaitTest, AnUnansweredRequestEnablesThePanelAndTheLoginGoesOn)
         {version, devserver::answers::VersionCheckResult(1)},
         {player, devserver::answers::UserInfo(u"tester", 1000000, 3, {})},
     };
+    ASSERT_EQ(BuildServerList(0)[0], "127.0.0.1");
+    ASSERT_EQ(BuildServerList(0)[1], "127.0.0.2");
     struct Case {
         const char* name;
-        size_t held;      // the road's step whose answer the server holds
-        bool lateAnswer;  // the held answer comes after the wait, else the player logs in again
+        size_t held;  // the road's step whose answer the silent server holds
     };
-    const Case cases[] = {
-        {"login held, answered late", 0, true},
-        {"login held, logged in again", 0, false},
-        {"version held, answered late", 1, true},
-        {"version held, logged in again", 1, false},
-        {"player data held, answered late", 2, true},
-        {"player data held, logged in again", 2, false},
-    };
+    const Case cases[] = {{"login held", 0}, {"version held", 1}, {"player data held", 2}};
     for (const Case& c : cases) {
-        net_test::RawPeer peer;
-        CWndLoginPanel::SetServerPort(peer.Port());
+        SCOPED_TRACE(c.name);
+        // The silent server first in the list, the one that answers next, on the same port.
+        net_test::RawPeer silent;
+        devserver::DevServer next("127.0.0.2", silent.Port());
+        devserver::Script script;
+        script.answerPings = true;
+        for (const auto& [request, answer] : road)
+            script.ExpectBody(request).Send(answer);
+        script.Expect(99).Close();
+        ASSERT_TRUE(next.Start(script));
+        CWndLoginPanel::SetServerPort(silent.Port());
+
         CWndLoginPanel* panel = OpenLogin(0);
-        ASSERT_NE(panel, nullptr) << c.name;
+        ASSERT_NE(panel, nullptr);
         panel->Login();
-        ASSERT_TRUE(peer.Accept()) << c.name;
+        ASSERT_TRUE(silent.Accept());
         for (size_t step = 0;; ++step) {
-            EXPECT_EQ(NextRequest(peer), road[step].first) << c.name << ", step " << step;
+            ASSERT_EQ(NextRequest(silent), road[step].first) << "step " << step;
             if (step == c.held)
                 break;
-            ASSERT_TRUE(peer.Write(net_test::Frame(road[step].second))) << c.name;
+            ASSERT_TRUE(silent.Write(net_test::Frame(road[step].second)));
         }
-
         m_clock.ms += 14999;
         UpdateWidgets();
-        EXPECT_FALSE(panel->IsEnabled()) << c.name << ": still waiting";
+        EXPECT_FALSE(panel->IsEnabled()) << "still waiting";
+        ASSERT_TRUE(g_NetClient->IsConnected());
+
         m_clock.ms += 1;
         UpdateWidgets();
-        EXPECT_TRUE(panel->IsEnabled()) << c.name;
-        EXPECT_TRUE(BoxShows(kNoAnswer)) << c.name;
-        EXPECT_EQ(Box()->GetTitle(), "로그인") << c.name;
-        ASSERT_TRUE(g_NetClient->IsConnected()) << c.name << ": the connection stays up";
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsEnabled(); }));
+        EXPECT_TRUE(BoxShows("로그인에 실패하였습니다.")) << Box()->GetText();
+        EXPECT_EQ(Box()->GetTitle(), "로그인");
+        EXPECT_FALSE(g_NetClient->IsConnected());
+        EXPECT_EQ(NextRequest(silent), std::nullopt) << "the silent server's connection is closed";
+        EXPECT_EQ(panel->GetServerIndex(), 1) << "the next server is chosen";
+        EXPECT_FALSE(std::filesystem::exists(CWndLoginPanel::SavePath()))
+            << "the silent server is not kept for the next start";
         Box()->Show(false);
 
-        size_t step = c.held;
-        if (!c.lateAnswer) {
-            panel->Login();
-            EXPECT_FALSE(panel->IsEnabled()) << c.name;
-            EXPECT_EQ(NextRequest(peer), login) << c.name << ": the login again";
-            step = 0;
-        }
-        for (;; ++step) {
-            ASSERT_TRUE(peer.Write(net_test::Frame(road[step].second))) << c.name;
-            if (step + 1 == road.size())
-                break;
-            EXPECT_EQ(NextRequest(peer), road[step + 1].first) << c.name << ", step " << step + 1;
-        }
-        EXPECT_TRUE(PumpUntil([] {
+        panel->Login();
+        ASSERT_TRUE(PumpUntil([] {
             return g_pWndMain->GetHistory().back() == CWndMain::kScreenGame;
-        })) << c.name
-            << ": the lobby";
+        })) << "the lobby, through the next server";
+        const ServerChoice saved = ReadServerChoice(CWndLoginPanel::SavePath());
+        EXPECT_EQ(saved.nVariant, 0);
+        EXPECT_EQ(saved.nIndex, 1);
+        auto outcome = next.Wait(10s);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_TRUE(outcome->ok) << outcome->message;
         g_NetClient->Close();
+        std::filesystem::remove(CWndLoginPanel::SavePath());
+        Box()->Show(false);
     }
 }
 

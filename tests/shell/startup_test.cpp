@@ -20,13 +20,14 @@
 namespace {
 
 std::vector<std::string> g_steps;
+int g_quitCode = 0;  // the code of the quit that ends the main loop
 
 void Record(const char* step)
 {
     g_steps.push_back(step);
     // The application is up: end the main loop before its first frame.
     if (std::string(step) == "main loop")
-        platform::PostQuitMessage(0);
+        platform::PostQuitMessage(g_quitCode);
 }
 
 int SilentBox(const char*, const char*, uint32_t)
@@ -66,6 +67,34 @@ TEST(StartupTest, RunsEveryStepInOrderAndShutsDownInReverse)
         "<delete file registry><stop channels><delete application><engine shutdown><network "
         "client><end> "
         "clean 1");
+}
+
+// A main loop ended by a failure's quit (the fatal box's button after a resource error at start,
+// a screen that cannot be made: quit code -1) ends the program with exit code 1, after the same
+// shutdown; the player's own quit (code 0) with 0.
+TEST(StartupTest, AFailuresQuitEndsTheProgramWithExitCodeOne)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        int quitCode;
+        int exitCode;
+    };
+    for (const Case c : {Case{-1, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.quitCode);
+        EXPECT_EXIT(
+            {
+                g_quitCode = c.quitCode;
+                std::string steps;
+                const int code = RunRecorded(steps);
+                std::fprintf(stderr, "steps %s code %d\n", steps.c_str(), code);
+                std::fflush(stderr);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0),
+            "<main loop><delete file registry><stop channels><delete application><engine "
+            "shutdown><network client><end> code " +
+                std::to_string(c.exitCode));
+    }
 }
 
 // An engine that cannot start, for want of a display or of a sound device: the device's reason

@@ -45,10 +45,11 @@ int WritePelagornPlaceholders(const std::string& out)
             std::snprintf(name, sizeof name, group.sound ? "%s/snd_%04d.wav" : "%s/img_%04d.png",
                           group.folder, i);
             const std::string path = out + "/DATA_PELAGORN/" + name;
-            const bool ok =
-                group.sound
-                    ? WriteToneWAV(path, 440.0 + 10.0 * i, 0.05)
-                    : WritePlaceholderPNG(path, PlaceholderImage{8, 8, group.fill, false, ""});
+            PlaceholderImage image;
+            image.width = image.height = 8;
+            image.fill = group.fill;
+            const bool ok = group.sound ? WriteToneWAV(path, 440.0 + 10.0 * i, 0.05)
+                                        : WritePlaceholderPNG(path, image);
             if (!ok) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 ++failures;

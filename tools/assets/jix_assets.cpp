@@ -5,6 +5,7 @@
 #include "jix_assets.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "JixImageList.h"
 #include "JixSoundTable.h"
@@ -44,19 +45,43 @@ const JixLook kLooks[] = {
     {1734, 1756, 62, 67, 0xFFB09030},   // win frame
 };
 
+// Pictures that say what they are: the insert-coin call and the counters' captions.
+const std::pair<int, const char*> kCaptions[] = {
+    {21, "INSERT COIN"}, {22, "INSERT COIN"}, {87, "크레딧"}, {88, "상품권"}, {89, "스핀"},
+};
+
 PlaceholderImage LookOf(int slot)
 {
-    PlaceholderImage image{64, 64, 0xFF808080, false, std::to_string(slot)};
+    PlaceholderImage image;
+    image.width = image.height = 64;
+    // The file's own name, small in a corner (a number of one or two digits would fill the
+    // picture as a glyph).
+    const std::string name = JixImageName(slot);
+    image.label = name.substr(name.rfind('/') + 1);
     for (const JixLook& look : kLooks)
         if (slot >= look.first && slot <= look.last) {
             image.width = look.width;
             image.height = look.height;
             image.fill = look.fill;
         }
-    if (slot >= 892 && slot <= 921)
+    if (slot == kJixPlainFrameSlot || slot == kJixLitFrameSlot) {
+        // The frame lies over the reels: only its edge is drawn.
+        image.label.clear();
+        image.windows.push_back({4, 4, image.width - 8, image.height - 8});
+    }
+    const PlaceholderRect whole{0, 0, image.width, image.height};
+    if (slot >= 892 && slot <= 921) {
         image.label = std::to_string((slot - 892) % 10);
-    else if (slot >= 679 && slot <= 689)
-        image.label = JixImageName(slot).substr(5);  // after "Reel/"
+    } else if (slot >= 679 && slot <= 689) {
+        image.label.clear();
+        image.texts.push_back({whole, JixImageName(slot).substr(5)});  // after "Reel/"
+    } else {
+        for (const auto& [captioned, caption] : kCaptions)
+            if (slot == captioned) {
+                image.label.clear();
+                image.texts.push_back({whole, caption});
+            }
+    }
     return image;
 }
 

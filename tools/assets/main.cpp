@@ -1,5 +1,6 @@
 // Writes the placeholder resource tree the client loads: every UI image of the registry's table
-// as a labelled PNG of a size its layout can use, the two UI font files (copied from installed
+// as a labelled PNG of a size its layout can use (with a frame and a name where a dialog's
+// control draws only its text), the two UI font files (copied from installed
 // fonts), the login sound, the placeholder trees the loading screen walks, the Jix and Morvane
 // games' images and sounds (jix_assets.cpp, morvane_assets.cpp) and the Pelagorn game's data tree
 // (pelagorn_assets.cpp).
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogFields.h"
 #include "UIFontFiles.h"
 #include "UIResTable.h"
 #include "data_tree.h"
@@ -54,20 +56,21 @@ const SlotLook kSlotLooks[] = {
     {40, 43, 100, 48, 0xFF4A6A7A},    // channel buttons, 102 px apart in rows 50 px apart
     {44, 47, 110, 100, 0xFF5A6A5A},   // machine buttons
     {48, 48, 24, 32, 0xFFE0E0E0},     // digit glyphs
-    {49, 49, 1000, 720, 0xFF2C3444},  // game explanation
+    {49, 49, 1505, 995, 0xFF2C3444},  // game explanation: the pages are centred on its middle
     {50, 52, 140, 56, 0xFF4A5A7A},    // explanation tabs
-    {53, 53, 900, 660, 0xFF2C3444},   // reservation list
+    {53, 53, 1120, 660, 0xFF2C3444},  // reservation list, its end-time column up to x 1075
     {54, 54, 160, 56, 0xFF3A7A3A},
     {55, 55, 1880, 900, 0xFF2C3444},  // machine information
-    {57, 57, 960, 760, 0xFF2C3444},   // exchange
+    {57, 57, 960, 800, 0xFF2C3444},   // exchange, its request button at y 720
     {58, 58, 160, 56, 0xFF3A7A3A},
     {59, 59, 960, 760, 0xFF2C3444},  // charge
     {60, 61, 160, 56, 0xFF3A7A3A},
     {62, 62, 960, 760, 0xFF2C3444},  // reserve machine
     {63, 63, 160, 56, 0xFF3A7A3A},
-    {64, 64, 120, 40, 0xFF7A7A3A},
+    {64, 64, 100, 40, 0xFF7A7A3A},   // deck checks, the last at x 842
     {65, 65, 900, 600, 0xFF2C3444},  // inquiry
-    {66, 67, 160, 56, 0xFF3A7A3A},
+    {66, 66, 160, 56, 0xFF3A7A3A},
+    {67, 67, 120, 40, 0xFF3A7A3A},          // send, beside the input line at x 770
     {68, 68, 1000, 720, 0xFF2C3444},        // required reading
     {69, 69, 960, 620, 0xFF2C3444},         // gift tickets
     {70, 70, 740, 480, 0xFF3A2A2A},         // message box
@@ -81,17 +84,133 @@ const SlotLook kSlotLooks[] = {
     {84, 84, 124, 52, 0x80FFD040},  // glow over auto-play, x1.5 on large decks
 };
 
-// Text fields drawn into a slot's pictures where the screens put their edit boxes (the boxes draw
-// only their text): the login panel's ID and password edits.
-struct FieldLook {
+// What a player reads on a picture: buttons say what they do, dialogs and pages what they are.
+// A row names a file (any slot that holds it) or, without one, a whole slot; a file's row comes
+// first. An empty label leaves the picture without one (the screen draws its own texts there).
+// Pictures no row names show their slot and file name.
+struct Caption {
     int slot;
-    PlaceholderField field;
+    const char* file;
+    const char* label;
+    const char* body = nullptr;
 };
 
-const FieldLook kFieldLooks[] = {
-    {10, {200, 129, 300, 40}},
-    {10, {200, 205, 300, 40}},
+const Caption kCaptions[] = {
+    {0, nullptr, ""},
+    {1, nullptr, "창"},
+    {2, nullptr, "전"},
+    {3, nullptr, "X"},
+    {4, nullptr, "확인"},
+    {5, nullptr, "취소"},
+    {6, nullptr, "게임 종료", "게임을 종료하시겠습니까?"},
+    {10, nullptr, "로그인"},
+    {11, nullptr, "로그인"},
+    {12, nullptr, "X"},
+    {13, nullptr, "직원 호출"},
+    {14, nullptr, "상품권 교환"},
+    {15, nullptr, "충전"},
+    {16, nullptr, "환전"},
+    {17, nullptr, "게임 종료"},
+    {18, nullptr, "게임 설명"},
+    {19, nullptr, "기계 정보"},
+    {20, nullptr, "내 예약"},
+    {21, nullptr, "필독"},
+    {22, nullptr, "기계 예약"},
+    {23, "Button_volume_off.png", "끔"},
+    {23, nullptr, "켬"},
+    {24, nullptr, "자동"},
+    {25, nullptr, "기계 선택"},
+    {26, nullptr, "코인 투입"},
+    {27, nullptr, "자동"},
+    {28, nullptr, "기계 선택"},
+    {29, nullptr, "코인 투입"},
+    {30, nullptr, "<"},
+    {31, nullptr, ">"},
+    {32, nullptr, ""},
+    {33, nullptr, ""},
+    {34, nullptr, ""},
+    // Machine selection: the tabs cover the background's top; the channel and machine buttons
+    // show the numbers the dialog draws on them.
+    {35, nullptr, ""},
+    {36, nullptr, "Jix"},
+    {37, nullptr, "Morvane 100"},
+    {38, nullptr, "Pelagorn"},
+    {39, nullptr, "Morvane 200"},
+    {40, nullptr, ""},
+    {41, nullptr, ""},
+    {42, nullptr, ""},
+    {43, nullptr, ""},
+    {44, nullptr, ""},
+    {45, nullptr, ""},
+    {46, nullptr, ""},
+    {47, nullptr, ""},
+    {49, "game_reading_back.png", "게임 설명"},
+    {49, "game_reading_1.png", "게임 설명 1", "Jix 게임 설명"},
+    {49, "game_reading_2.png", "게임 설명 2", "Morvane 게임 설명"},
+    {49, "game_reading_3.png", "게임 설명 3", "Pelagorn 게임 설명"},
+    {51, nullptr, "Morvane"},
+    {53, nullptr, "내 예약 정보"},
+    {54, nullptr, "확인"},
+    {55, nullptr, "기계 정보: 덱 1~4 기계의 최근 당첨 기록과 내 게임 기록(맨 오른쪽)"},
+    {57, nullptr, "환전 신청"},
+    {58, nullptr, "환전 신청"},
+    {59, nullptr, "충전 신청"},
+    {60, nullptr, "충전 신청"},
+    {61, nullptr, "입력 확인"},
+    {62, nullptr, "기계 예약"},
+    {63, nullptr, "예약 신청"},
+    {64, nullptr, "예약"},
+    {65, nullptr, "1:1 문의"},
+    {66, nullptr, "직원 호출"},
+    {67, nullptr, "보내기"},
+    {68, nullptr, "필독 사항", "게임을 시작하기 전에 꼭 읽어 주십시오: 이용 규칙과 주의 사항"},
+    {69, nullptr, "상품권 교환"},
+    {70, nullptr, ""},
+    {71, nullptr, ""},
+    {72, nullptr, ""},
+    {73, nullptr, ""},
+    {74, nullptr, ""},
+    // The deck draws its machine number in the top-left corner: the game's name in the middle.
+    {71, "Morv_topBackg100.png", "", "Morvane 100"},
+    {72, "Morv_topBackg_small100.png", "", "Morvane 100"},
+    {73, "Morv_topBackg200.png", "", "Morvane 200"},
+    {74, "Morv_topBackg_small_200.png", "", "Morvane 200"},
+    {75, nullptr, "더블업"},
+    {76, nullptr, "빨강/계속"},
+    {77, nullptr, "검정/받기"},
+    {78, nullptr, "더블업"},
+    {79, nullptr, "빨강/계속"},
+    {80, nullptr, "검정/받기"},
+    {84, nullptr, ""},
 };
+
+const Caption* CaptionOf(int slot, const char* file)
+{
+    for (const Caption& c : kCaptions)
+        if (c.slot == slot && c.file && std::strcmp(c.file, file) == 0)
+            return &c;
+    for (const Caption& c : kCaptions)
+        if (c.slot == slot && !c.file)
+            return &c;
+    return nullptr;
+}
+
+// The places where a control draws only its text, from the table the screens build them from.
+std::vector<PlaceholderField> FieldsOf(int slot)
+{
+    std::vector<PlaceholderField> fields;
+    const auto add = [&](const DialogField& f) {
+        if (f.slot != slot)
+            return;
+        const PlaceholderName place =
+            f.place == DialogFieldName::Above ? PlaceholderName::Above : PlaceholderName::Left;
+        fields.push_back({f.x, f.y, f.width, f.height, f.name, place});
+    };
+    for (const DialogFieldGroup& group : DialogFields::kAll)
+        for (int i = 0; i < group.count; ++i)
+            add(group.rows[i]);
+    return fields;
+}
 
 // Pictures of a slot that differ from its look: the gauge bar and the tops of the deck frames.
 struct NameLook {
@@ -102,6 +221,9 @@ struct NameLook {
 
 const NameLook kNameLooks[] = {
     {"Loading_gauge.png", 544, 48, false},
+    {"game_reading_1.png", 1400, 800, false},
+    {"game_reading_2.png", 1400, 800, false},
+    {"game_reading_3.png", 1400, 800, false},
     {"Morv_topBackg100.png", 578, 249, false},
     {"Morv_topBackg200.png", 578, 249, false},
     {"Morv_topBackg_small100.png", 382, 215, false},
@@ -149,6 +271,8 @@ std::string Label(int slot, const char* name)
         if (std::sscanf(name, "number_%d", &digit) == 1)
             return std::to_string(digit);
     }
+    if (const Caption* caption = CaptionOf(slot, name))
+        return caption->label;
     std::string label = name;
     if (label.size() > 4 && label.compare(label.size() - 4, 4, ".png") == 0)
         label.resize(label.size() - 4);
@@ -157,7 +281,11 @@ std::string Label(int slot, const char* name)
 
 PlaceholderImage Look(const UIResRow& row, int index, const char* name)
 {
-    PlaceholderImage image{64, 64, 0xFF808080, false, Label(row.slot, name)};
+    PlaceholderImage image;
+    image.width = image.height = 64;
+    image.label = Label(row.slot, name);
+    if (const Caption* caption = CaptionOf(row.slot, name); caption && caption->body)
+        image.body = caption->body;
     for (const SlotLook& look : kSlotLooks)
         if (row.slot >= look.first && row.slot <= look.last) {
             image.width = look.width;
@@ -171,8 +299,14 @@ PlaceholderImage Look(const UIResRow& row, int index, const char* name)
             image.height = look.height;
             image.hollow = look.hollow;
         }
-    if (row.kind == UIResKind::Button)
+    if (row.kind == UIResKind::Button) {
         image.fill = Shade(image.fill, index);
+        // A button's caption in its middle, as large as fits.
+        if (image.label.size() > 2 && CaptionOf(row.slot, name)) {
+            image.texts.push_back({{4, 4, image.width - 8, image.height - 8}, image.label});
+            image.label.clear();
+        }
+    }
     return image;
 }
 
@@ -201,11 +335,9 @@ int main(int argc, char** argv)
             const std::string path = UIResPath(imageFolder.c_str(), row.set, names[i]);
             if (!written.insert(path).second)
                 continue;
-            std::vector<PlaceholderField> fields;
-            for (const FieldLook& look : kFieldLooks)
-                if (look.slot == row.slot)
-                    fields.push_back(look.field);
-            if (!WritePlaceholderPNG(path, Look(row, static_cast<int>(i), names[i]), fields)) {
+            if (!WritePlaceholderPNG(path, Look(row, static_cast<int>(i), names[i]),
+                                     i == 0 ? FieldsOf(row.slot)
+                                            : std::vector<PlaceholderField>{})) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 ++failures;
             }

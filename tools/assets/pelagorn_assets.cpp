@@ -96,9 +96,12 @@ bool WriteAnimation(const std::string& root, const PelagornAnimation& a)
     const std::filesystem::path base = std::filesystem::path(root) / a.path;
     const std::string stem = base.filename().string();
     for (int n = 0; n < a.frames; ++n) {
-        PlaceholderImage image{a.width, a.height, a.fill, a.look == Look::Hollow,
-                               a.look == Look::Digits ? std::to_string(n)
-                                                      : stem + " " + std::to_string(n)};
+        PlaceholderImage image;
+        image.width = a.width;
+        image.height = a.height;
+        image.fill = a.fill;
+        image.hollow = a.look == Look::Hollow;
+        image.label = a.look == Look::Digits ? std::to_string(n) : stem + " " + std::to_string(n);
         if (!WritePlaceholderPNG(base.string() + "_" + std::to_string(n) + ".png", image))
             return false;
     }

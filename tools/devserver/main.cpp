@@ -2,7 +2,9 @@
 // or, in play mode, answers like a small real server on several loopback addresses.
 //
 //   devserver [--script NAME | --file PATH] [--address 127.0.0.x] [--port N] [--once] [--list]
+//             [--log PATH]
 //   devserver --play [--address 127.0.0.x]... [--port N] [--hold-select MS] [--morvane-spins NAMES]
+//             [--log PATH]
 
 #include <csignal>
 #include <cstdio>
@@ -31,8 +33,9 @@ void Usage()
     std::cerr
         << "usage: devserver [--script NAME | --file PATH] [--address 127.0.0.x] [--port N] "
            "[--once] [--list]\n"
+           "                 [--log PATH]\n"
            "       devserver --play [--address 127.0.0.x]... [--port N] [--hold-select MS]\n"
-           "                        [--morvane-spins NAMES]\n"
+           "                        [--morvane-spins NAMES] [--log PATH]\n"
            "  --play         answer like a small server (any ID and password) until stopped;\n"
            "                 on 127.0.0.1 .. 127.0.0.5 unless addresses are given\n"
            "  --hold-select MS  in play mode, hold each machine selection's answer this long\n"
@@ -42,8 +45,43 @@ void Usage()
            "  --file PATH    a script in the text format of tools/devserver/README.md\n"
            "  --address A    a loopback address to listen on (default 127.0.0.1)\n"
            "  --port N       the port (default 10912; 0 picks a free one)\n"
-           "  --once         serve one connection, then exit with 0 when the script passed\n";
+           "  --once         serve one connection, then exit with 0 when the script passed\n"
+           "  --log PATH     write the log there (emptied first) once listening; the terminal\n"
+           "                 gets only the line that says it listens; a server that cannot\n"
+           "                 listen leaves the file alone\n";
 }
+
+// Where the log goes: the terminal, or a file opened only once the server listens, so that a
+// second server that finds its port taken leaves the running one's log alone.
+class LogOutput {
+public:
+    explicit LogOutput(std::string path) : m_path(std::move(path)) {}
+    // False, after saying so, when the file cannot be written.
+    bool Open()
+    {
+        if (m_path.empty())
+            return true;
+        m_file.open(m_path, std::ios::binary | std::ios::trunc);
+        if (!m_file)
+            std::cerr << "devserver: cannot write the log " << m_path << "\n";
+        return static_cast<bool>(m_file);
+    }
+    void Line(const std::string& line)
+    {
+        (m_path.empty() ? std::cout : m_file) << line << std::endl;
+    }
+    // The line that says the server listens: also on the terminal, with the log's place.
+    void Listening(const std::string& line)
+    {
+        Line(line);
+        if (!m_path.empty())
+            std::cout << line << " (log: " << m_path << ")" << std::endl;
+    }
+
+private:
+    std::string m_path;
+    std::ofstream m_file;
+};
 
 std::optional<devserver::Script> LoadFile(const std::string& path)
 {
@@ -77,7 +115,7 @@ bool ParseNumber(const char* text, long max, const char* what, long& value)
 
 // Serves until SIGINT or SIGTERM.
 int RunPlay(std::vector<std::string> addresses, uint16_t port, uint32_t holdSelectMs,
-            std::optional<std::vector<size_t>> morvaneOrder)
+            std::optional<std::vector<size_t>> morvaneOrder, LogOutput& log)
 {
     if (addresses.empty())
         addresses = {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
@@ -88,18 +126,20 @@ int RunPlay(std::vector<std::string> addresses, uint16_t port, uint32_t holdSele
         if (morvaneOrder)
             devserver::ServeMorvaneSpinsInOrder(answers, std::move(*morvaneOrder));
         devserver::PlayServer server(addresses, port, std::move(answers));
-        server.SetLog([](const std::string& line) { std::cout << line << std::endl; });
-        std::cout << "play mode on";
+        if (!log.Open())
+            return 2;
+        server.SetLog([&log](const std::string& line) { log.Line(line); });
+        std::string listening = "play mode on";
         for (const std::string& a : addresses)
-            std::cout << " " << a;
-        std::cout << " port " << server.Port() << std::endl;
+            listening += " " + a;
+        log.Listening(listening + " port " + std::to_string(server.Port()));
         server.Start();
         boost::asio::io_context io;
         boost::asio::signal_set signals(io, SIGINT, SIGTERM);
         signals.async_wait([](const boost::system::error_code&, int) {});
         io.run();
         server.Stop();
-        std::cout << "stopped" << std::endl;
+        log.Line("stopped");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "devserver: " << e.what() << "\n";
@@ -120,6 +160,7 @@ int main(int argc, char** argv)
     long holdSelectMs = 0;
     std::optional<std::vector<size_t>> morvaneOrder;
     std::vector<std::string> playAddresses;
+    std::string logPath;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -146,6 +187,8 @@ int main(int argc, char** argv)
                 std::cerr << "devserver: no Morvane spin named '" << unknown << "'\n";
                 return 2;
             }
+        } else if (arg == "--log" && hasValue) {
+            logPath = argv[++i];
         } else if (arg == "--once") {
             once = true;
         } else if (arg == "--list") {
@@ -158,9 +201,10 @@ int main(int argc, char** argv)
         }
     }
 
+    LogOutput log(logPath);
     if (play)
         return RunPlay(playAddresses, static_cast<uint16_t>(port),
-                       static_cast<uint32_t>(holdSelectMs), std::move(morvaneOrder));
+                       static_cast<uint32_t>(holdSelectMs), std::move(morvaneOrder), log);
 
     std::optional<devserver::Script> script =
         file.empty() ? devserver::ReadyScript(scriptName) : LoadFile(file);
@@ -172,9 +216,11 @@ int main(int argc, char** argv)
 
     try {
         devserver::DevServer server(address, static_cast<uint16_t>(port));
-        server.SetLog([](const std::string& line) { std::cout << line << std::endl; });
-        std::cout << "listening on " << server.Address() << ":" << server.Port() << " (script "
-                  << script->name << ")" << std::endl;
+        if (!log.Open())
+            return 2;
+        server.SetLog([&log](const std::string& line) { log.Line(line); });
+        log.Listening("listening on " + server.Address() + ":" + std::to_string(server.Port()) +
+                      " (script " + script->name + ")");
         for (;;) {
             const devserver::Outcome outcome = server.Run(*script);
             if (once)

@@ -292,6 +292,8 @@ public:
 
     // --- Window procedure and queue (used by the window layer and the facade) ---------------
     static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Shift, Ctrl and the lock keys join the flags from the keyboard state; a key event's Alt is
+    // only the one the flags give (its message's, as it was typed).
     void QueueEvent(int type, int key, int scanCode, uint32_t flags, int x, int y);
     void ClearQueue();
 

@@ -317,3 +317,39 @@ TEST(CXMemoryPoolThreadTest, AThreadEndingAfterItsPoolWasDestroyed)
     EXPECT_EQ(pool->GetChunkCount(), 1u);
     pool->~CXMemoryPoolBase();
 }
+
+// Threads that end while FreeAll runs: each gives its cached blocks back before the chunks go or
+// not at all, so the first allocation afterwards makes a new chunk and never hands out a block of
+// a freed one (the sanitizer reports the read of the freed chunk otherwise). The race is narrow:
+// many rounds, several threads ending in each.
+TEST(CXMemoryPoolThreadTest, ThreadsEndingWhileFreeAllRunsGiveNothingToTheEmptiedPool)
+{
+    CXMemoryPoolBase pool;
+    pool.SetSize(8192, 48);
+    constexpr int kRounds = 1000, kThreads = 3;
+    Deadline deadline(kTestDeadline);
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                void* blocks[8];
+                for (void*& p : blocks)
+                    p = pool.AllocateMemory(48);
+                for (void* p : blocks)
+                    pool.FreeMemory(p);  // cached by this thread until it ends
+                ready.fetch_add(1);
+            });
+        }
+        while (ready.load() != kThreads)
+            std::this_thread::yield();
+        pool.FreeAll();
+        for (std::thread& th : threads)
+            th.join();
+        void* p = pool.AllocateMemory(48);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 1, 48);
+        ASSERT_EQ(pool.GetChunkCount(), 1u) << "round " << round;
+        pool.FreeAll();
+    }
+}

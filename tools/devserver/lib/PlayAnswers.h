@@ -36,7 +36,7 @@ private:
 
 // What the server knows of the one player on a connection.
 struct PlayState {
-    std::string userId;
+    std::string userId;  // UTF-8 (the client sends CP949)
     std::u16string nickname;
     uint32_t money = 0;
     uint32_t giftTickets = 0;

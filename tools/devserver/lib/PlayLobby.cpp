@@ -4,10 +4,11 @@
 #include "PlayAnswers.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "MessageIds.h"
-#include "Utf16.h"
+#include "platform/codepage.h"
 
 namespace devserver {
 
@@ -16,6 +17,8 @@ namespace {
 constexpr uint32_t kStartMoney = 1000000;
 constexpr uint32_t kStartGiftTickets = 3;
 constexpr uint32_t kMoneyPerGiftTicket = 1000;
+// The chat line's name field holds 20 bytes of UTF-16: a longer nickname reaches no chat line.
+constexpr size_t kNicknameUnits = 10;
 
 Bytes MachineTableAnswer(uint16_t id, const answers::MachineTable& machines)
 {
@@ -27,9 +30,15 @@ Bytes MachineTableAnswer(uint16_t id, const answers::MachineTable& machines)
 
 void Login(PlaySession& s, BodyReader& r)
 {
-    s.state.userId = r.Chars(16);
+    // The client sends its ID in CP949.
+    const std::string id = r.Chars(16);
     r.Chars(16);  // any password
-    s.state.nickname = std::u16string(u"플레이어 ") + Utf8ToUtf16(s.state.userId);
+    s.state.userId = platform::Cp949ToUtf8(id);
+    // The nickname is the ID, cut to what the chat line's name field holds (never inside a
+    // character).
+    char16_t nickname[kNicknameUnits + 1];
+    platform::Cp949ToUtf16(id.c_str(), nickname, std::size(nickname));
+    s.state.nickname = nickname;
     s.state.money = kStartMoney;
     s.state.giftTickets = kStartGiftTickets;
     s.state.loggedIn = true;
@@ -232,6 +241,57 @@ void MachineLog(PlaySession& s, BodyReader&)
     s.Send(body.Take());
 }
 
+// Prizes of other players, so the lobby's prize list and its chat announcements show something:
+// one listed prize per game type (the Pelagorn one also announced), a Morvane symbol's appearance,
+// and a jackpot big enough to scroll on the welcome line; three announcements, which the chat
+// list's seven rows hold whole.
+struct ListedPrize {
+    uint8_t gameType;
+    uint16_t machine;
+    const char16_t* name;
+    uint8_t line;         // 0..2
+    uint8_t symbol;       // the picture of all four reels
+    uint32_t amount;      // listed and announced
+    uint8_t value;        // the symbol a bonus jackpot names
+    uint8_t jackpotKind;  // 1 bottom, 2 bonus, 3 none announced, 6 Morvane
+};
+constexpr ListedPrize kListedPrizes[] = {
+    {1, 17, u"행운의별", 0, 7, 3000, 1, 3},
+    {2, 9, u"파도타기", 1, 4, 25000, 11, 3},
+    {3, 42, u"푸른바다", 2, 3, 60000, 20, 1},
+    {4, 120, u"달빛여행", 1, 7, 12000, 13, 3},
+};
+
+void PrizeNotices(PlaySession& s)
+{
+    for (const ListedPrize& p : kListedPrizes)
+        s.Send(ByteBuilder()
+                   .U16(netmsg::MsgPrizeNoticeC)
+                   .U8(p.gameType)
+                   .U16(p.machine)
+                   .WStr(p.name)
+                   .U8(p.line)
+                   .U8(p.symbol)
+                   .U8(p.symbol)
+                   .U8(p.symbol)
+                   .U8(p.symbol)
+                   .U32(p.amount)
+                   .U8(0)
+                   .U8(p.value)
+                   .U32(p.amount)
+                   .U8(p.jackpotKind)
+                   .Take());
+    s.Send(ByteBuilder().U16(netmsg::MsgPrizeNoticeA).U8(2).U16(7).WStr(u"파도타기").U8(13).Take());
+    s.Send(ByteBuilder()
+               .U16(netmsg::MsgPrizeNoticeB)
+               .U8(4)
+               .U16(120)
+               .WStr(u"달빛여행")
+               .U8(12)
+               .U32(500000)
+               .Take());
+}
+
 void LobbyEnter(PlaySession& s, BodyReader&)
 {
     ByteBuilder list;
@@ -241,6 +301,7 @@ void LobbyEnter(PlaySession& s, BodyReader&)
         .WStr(std::u16string(u"모든 게임은 연습용입니다."));
     s.Send(list.Take());
     s.Send(answers::Notice(std::u16string(u"어서 오세요, ") + s.state.nickname));
+    PrizeNotices(s);
 }
 
 }  // namespace

@@ -25,13 +25,19 @@ LivePools& Live()
     return *pLive;
 }
 
-uint64_t NewGeneration()
+// A generation never given before, recorded as alive; the caller holds the live pools' lock.
+uint64_t NewGenerationLocked(LivePools& live)
 {
     const uint64_t generation = g_qwNextGeneration.fetch_add(1, std::memory_order_relaxed);
-    LivePools& live = Live();
-    std::lock_guard<std::mutex> guard(live.mutex);
     live.generations.insert(generation);
     return generation;
+}
+
+uint64_t NewGeneration()
+{
+    LivePools& live = Live();
+    std::lock_guard<std::mutex> guard(live.mutex);
+    return NewGenerationLocked(live);
 }
 
 void RetireGeneration(uint64_t generation)
@@ -275,12 +281,19 @@ void CXMemoryPoolBase::FreeAll()
 {
     void* chunks;
     {
+        // The generation is retired and the lists emptied under the live pools' lock, which an
+        // ending thread holds while it returns its cache: it gives its blocks back either before
+        // (they go with the chunks) or not at all (their generation is gone), never onto the
+        // emptied list.
+        LivePools& live = Live();
+        std::lock_guard<std::mutex> liveGuard(live.mutex);
+        live.generations.erase(
+            m_qwGeneration.exchange(NewGenerationLocked(live), std::memory_order_relaxed));
         CXLockSpin::Guard guard(m_Lock);
         chunks = m_pChunkList;
         m_pChunkList = nullptr;
         m_pFreeList = nullptr;
     }
-    RetireGeneration(m_qwGeneration.exchange(NewGeneration(), std::memory_order_relaxed));
     while (chunks != nullptr) {
         void* chunk = chunks;
         chunks = LinkOf(chunk);

@@ -1,0 +1,32 @@
+#pragma once
+// Places on the Morvane game's 800 x 600 picture that its drawing and the placeholder pictures
+// share: the reel windows the frame ("image/back") leaves open, and the counters' digit cells.
+
+#include <cstdint>
+
+#include "MorvaneReelStrips.h"
+
+constexpr int32_t kMorvaneReelLeft[kMorvaneReels] = {38, 231, 424, 617};
+constexpr int32_t kMorvaneSymbolWidth = 146;
+constexpr int32_t kMorvaneSymbolHeight = 125;
+// The reel area between the top and the low strip.
+constexpr int32_t kMorvaneReelTop = 109;
+constexpr int32_t kMorvaneReelBottom = 518;
+
+// Pictures of the panel set ("image/..."): the line over a winning row, the counters' digit strip,
+// the fever spins' digit strip, the frame over the reels.
+constexpr int32_t kMorvaneRowBar = 0;
+constexpr int32_t kMorvaneCounterStrip = 1;
+constexpr int32_t kMorvaneFeverStrip = 2;
+constexpr int32_t kMorvaneFrame = 3;
+
+// A row of seven digits cut from a strip of the ten digits side by side (cells of width x height).
+struct MorvaneDigitRow {
+    float x, y, step;
+};
+constexpr MorvaneDigitRow kMorvaneCreditDigits = {131, 561, 16};
+constexpr MorvaneDigitRow kMorvaneWinDigits = {393, 561, 17};
+constexpr MorvaneDigitRow kMorvaneScoreDigits = {653, 561, 16};
+constexpr int32_t kMorvaneCounterDigits = 7;
+constexpr int32_t kMorvaneCounterCell[2] = {16, 22};  // the counters' strip ("image/n_csb-256")
+constexpr int32_t kMorvaneFeverCell[2] = {17, 26};    // the fever spins' strip ("image/n_f02-256")

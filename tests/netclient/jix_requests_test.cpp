@@ -1,0 +1,323 @@
+// The Jix game's requests and the answers a server may send at any moment, through the program's
+// protocol client and lobby: an answer no request waits for changes nothing; a refused request is
+// asked again at most once a second and three times in a row, then the player is told and the
+// machine may be changed; an unanswered request makes the game enter the machine again, and a
+// failed re-enter loses it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../jix/jix_test_support.h"
+#include "CDXRadioButton.h"
+#include "CDemo.h"
+#include "CDemoLink.h"
+#include "CGameDeck.h"
+#include "CGameDeckList.h"
+#include "CJix.h"
+#include "CWndDeck.h"
+#include "CWndGame.h"
+#include "GameFactory.h"
+#include "JixClock.h"
+#include "MessageIds.h"
+#include "jix_lobby_fixture.h"
+
+using net_test::Hex;
+using namespace netclient_test;
+using namespace netmsg;
+
+namespace {
+
+std::string ZeroBlock()
+{
+    return std::string(360, '0');
+}
+
+// Answers for machine 42 (credit, spins left, score in the meters).
+const std::string kMeters = "e8030000 02000000 10270000";  // 1000, 2, 10000
+Bytes EnterAnswer(const std::string& meters = kMeters)
+{
+    return Hex("0e00 01 2a00 " + meters + ZeroBlock());
+}
+
+class JixRequestsTest : public JixLobbyTest {
+protected:
+    void SetUp() override
+    {
+        JixLobbyTest::SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        m_pLobby = EnterLobby();
+        ASSERT_NE(m_pLobby, nullptr);
+        FreshGame();
+    }
+
+    // A new game for machine 42 in deck 1, as the deck starts it (its enter goes nowhere: the
+    // client is not connected), then the test's seams.
+    void FreshGame()
+    {
+        SetRow(1, 1, 42, 1000);
+        m_sender.sent.clear();
+        Box()->Show(false);
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(1, 42, false));
+        // The deck's first enter was stamped with the platform's time.
+        m_clock.Set(CJixPlatformClock().Now());
+        m_pJix = dynamic_cast<CJix*>(Game(1));
+        ASSERT_NE(m_pJix, nullptr);
+        m_pJix->SetSender(&m_sender);
+        m_pJix->SetClock(&m_clock);
+        m_pJix->SetDrawSink(&m_sink);
+        Demo().m_nEngineState = CDemo::kEngineGame;
+    }
+
+    CDemo& Demo() { return *m_pJix->GetEngine(); }
+    CDemoLink& Link() { return *Demo().GetLink(); }
+    int Count(uint16_t id) const { return m_sender.Count(id); }
+    // Frames of the deck (17 ms of game time each) for ms of game time.
+    void Run(uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 17) {
+            m_clock.Advance(17);
+            m_pJix->Frame(0.017f);
+        }
+    }
+    // Runs until the request went out n times in all, or the time passes; true when it did.
+    bool RunUntilSent(uint16_t id, int n, uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms && Count(id) < n; t += 17) {
+            m_clock.Advance(17);
+            m_pJix->Frame(0.017f);
+        }
+        return Count(id) >= n;
+    }
+    // The enter answer the game waits for since it started (its first enter).
+    void Enter(const std::string& meters = kMeters)
+    {
+        Client().Deliver(EnterAnswer(meters));
+        ASSERT_TRUE(m_pJix->IsStarted());
+    }
+    void PressAutoPlay(bool on)
+    {
+        CWndDeck* deck = m_pLobby->GetDeckPanel(1);
+        deck->GetAutoPlayRadio()->SetChecked(on);
+        deck->OnRadioSelect(deck->GetAutoPlayRadio()->GetId());
+    }
+    // What an answer may change, as the player and the lobby see it.
+    std::vector<int64_t> State()
+    {
+        CDemo& d = Demo();
+        CDemoLink& l = Link();
+        return {d.m_nCredit,
+                d.m_nSpinsLeft,
+                d.m_nScore,
+                d.m_nCreditShown,
+                d.m_nSpinsShown,
+                d.m_nScoreShown,
+                d.m_nSpinPhase,
+                d.m_nWinSum,
+                d.m_bTicketWanted,
+                d.m_nTicketsPaid,
+                d.m_bFlying,
+                d.m_anReelStop[0],
+                l.m_bPlaying,
+                l.m_bSpinDataHeld,
+                l.m_bSpinEnded,
+                m_pJix->m_nCreditIn,
+                m_pJix->m_nCreditPlayed,
+                m_pJix->m_nTotalGift,
+                m_pJix->m_nTotalTicket};
+    }
+
+    CWndGame* m_pLobby = nullptr;
+    CJix* m_pJix = nullptr;
+    jix_test::RecordingSender m_sender;
+    jix_test::FakeClock m_clock{0};
+    struct : CJixDrawSink {
+        void Draw(CX2DSprite*, const CXSpriteRect*, int, int) override {}
+    } m_sink;
+};
+
+// Each answer of the game's family, sent when no request of the game waits for it (also the
+// second copy of one that did): the game's meters, round, coin and totals stay, nothing is sent.
+TEST_F(JixRequestsTest, AnAnswerNobodyAskedForChangesNothingAndSendsNothing)
+{
+    Enter();
+    struct Case {
+        const char* name;
+        Bytes body;
+        std::function<void()> ask;  // sends its request first, for a duplicate
+    };
+    const std::string meters = "50c30000 09000000 204e0000";  // 50000, 9, 20000
+    const Case cases[] = {
+        // Its block starts a character action, which would send 21.
+        {"enter 14", Hex("0e00 01 2a00 " + meters + std::string(352, '0') + "02000000"), nullptr},
+        {"coin-in 15", Hex("0f00 00 10270000 01 2a00 50c30000"), nullptr},
+        {"play start 16", Hex("1000 01 2a00 01 00000000 " + meters), nullptr},
+        {"bonus 17", Hex("1100 01 2a00 " + meters + " 01 64000000"), nullptr},
+        {"spin data 18", Hex("1200 01 2a00 " + meters + " 01 " + ZeroBlock()), nullptr},
+        {"spin end 19", Hex("1300 01 2a00 01 " + meters), nullptr},
+        {"ticket-out 20", Hex("1400 01 2a00 " + meters + " 01 04000000"), nullptr},
+        {"game fin 22", Hex("1600 01 2a00 01 " + meters), nullptr},
+        {"a second play start 16", Hex("1000 01 2a00 01 00000000 " + meters),
+         [this] { ASSERT_TRUE(Link().ReqPlayStart()); }},
+        {"a second spin data 18", Hex("1200 01 2a00 " + meters + " 01 " + ZeroBlock()),
+         [this] { ASSERT_TRUE(Link().ReqSpinData()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ask) {
+            c.ask();
+            Client().Deliver(c.body);
+        }
+        const std::vector<int64_t> before = State();
+        const size_t sent = m_sender.sent.size();
+        Client().Deliver(c.body);
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(m_sender.sent.size(), sent);
+        // The lobby's row took the meters; the game reads them only with an answer of its own.
+        SetRow(1, 1, 42, 1000);
+        g_MachineTable.m_aRows[1].m_nWin = 2;
+        g_MachineTable.m_aRows[1].m_nScore = 10000;
+    }
+}
+
+// Refusals the game used to stop on for good (spin data, spin end, game finish) or asked again
+// without end (play start, ticket-out): asked again no sooner than a second after the refusal, at
+// most three times in a row; then auto play stops, the player is told, the machine may be changed,
+// and nothing more is asked until the player switches auto play on again.
+TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenThePlayerIsTold)
+{
+    struct Case {
+        const char* name;
+        uint16_t id;
+        std::string meters;           // the enter's: credit, spins, score
+        std::function<void()> start;  // the game ticks unless it stops them
+        Bytes refusal;
+        uint32_t cadenceMs;  // the longest the game takes to ask again once it may
+    };
+    // The spin end and game finish alone: the round's ticks stand still.
+    auto stopTicks = [this] { Demo().m_nEngineState = CDemo::kEngineIdle; };
+    const std::string m = "e8030000 00000000 00000000";  // credit 1000, no spins, score 0
+    const Case cases[] = {
+        {"spin data 18", MsgJixSpinData, "e8030000 02000000 00000000", [] {},
+         Hex("1200 01 2a00 e8030000 02000000 00000000 00"), 100},
+        {"spin end 19", MsgJixSpinEnd, m,
+         [this, stopTicks] {
+             stopTicks();
+             ASSERT_TRUE(Link().ReqSpinData());
+             Client().Deliver(Hex("1200 01 2a00 e8030000 00000000 00000000 01 " + ZeroBlock()));
+             ASSERT_TRUE(Link().ReqSpinEnd());
+         },
+         Hex("1300 01 2a00 00"), 100},
+        {"game fin 22", MsgJixGameFin, m,
+         [this, stopTicks] {
+             stopTicks();
+             ASSERT_TRUE(Link().ReqGameFin());
+         },
+         Hex("1600 01 2a00 00"), 100},
+        {"play start 16", MsgJixPlayStart, m, [this] { PressAutoPlay(true); },
+         Hex("1000 01 2a00 00 e8030000 00000000 00000000"), 100},
+        {"ticket-out 20", MsgJixTicketOut, "00000000 00000000 10270000", [] {},
+         Hex("1400 01 2a00 00000000 00000000 10270000 00 00000000"), 2400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter(c.meters);
+        c.start();
+        ASSERT_TRUE(RunUntilSent(c.id, 1, c.cadenceMs));
+        for (int refusal = 1; refusal <= 3; ++refusal) {
+            SCOPED_TRACE(refusal);
+            Client().Deliver(c.refusal);
+            Run(950);
+            EXPECT_EQ(Count(c.id), refusal) << "asked again within the second";
+            if (refusal < 3) {
+                EXPECT_TRUE(RunUntilSent(c.id, refusal + 1, 50 + c.cadenceMs));
+            }
+        }
+        Run(20000);
+        EXPECT_EQ(Count(c.id), 3) << "given up";
+        EXPECT_EQ(Count(MsgJixEnter), 0) << "a refusal is no silence";
+        EXPECT_TRUE(BoxShows(CJix::kGivenUpText));
+        EXPECT_EQ(m_pJix->m_bAutoPlay, 0);
+        EXPECT_TRUE(m_pJix->IsOutOfCredit()) << "the machine may be changed";
+
+        // The player's press asks again.
+        Box()->Show(false);
+        PressAutoPlay(true);
+        EXPECT_FALSE(m_pJix->IsOutOfCredit());
+        EXPECT_TRUE(RunUntilSent(c.id, 4, 50 + c.cadenceMs));
+    }
+}
+
+// A request the server never answers: 15 s later the game enters the machine again (14) and
+// takes its state afresh; the late answer to the old request changes nothing. When that happens
+// again before a cycle finished, or the re-enter is not answered either, the machine is lost: the
+// player is told, it may be changed, and the game asks nothing more.
+TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIsLost)
+{
+    Enter("e8030000 03000000 00000000");  // three spins
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+    Run(14800);
+    EXPECT_EQ(Count(MsgJixEnter), 0);
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 400));
+    Run(5000);
+    EXPECT_EQ(Count(MsgJixSpinData), 1) << "nothing else while the machine is entered again";
+    EXPECT_FALSE(m_pJix->IsIdle()) << "the coin button waits for the machine";
+    EXPECT_FALSE(m_pJix->RequestCoinIn(false));
+
+    // The machine's state comes back (two spins left); the old request's answer is nobody's.
+    Client().Deliver(EnterAnswer("e8030000 02000000 00000000"));
+    EXPECT_EQ(Demo().m_nSpinsLeft, 2);
+    Client().Deliver(Hex("1200 01 2a00 e8030000 02000000 00000000 01 " + ZeroBlock()));
+    EXPECT_EQ(Link().m_bSpinDataHeld, 0);
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 2, 100)) << "the round starts afresh";
+
+    // No answer again before a cycle finished: the machine is lost.
+    Run(15500);
+    EXPECT_EQ(Count(MsgJixEnter), 1) << "entered again once, not in a loop";
+    EXPECT_TRUE(BoxShows(CJix::kLostText));
+    EXPECT_TRUE(m_pJix->IsOutOfCredit());
+    const size_t sent = m_sender.sent.size();
+    PressAutoPlay(true);
+    Run(60000);
+    EXPECT_FALSE(m_pJix->RequestCoinIn(false));
+    EXPECT_EQ(m_sender.sent.size(), sent) << "a lost machine asks for nothing";
+}
+
+TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswerLosesTheMachine)
+{
+    // The deck's enter went nowhere (the client was not connected): 15 s later it is asked again.
+    ASSERT_FALSE(m_pJix->IsStarted());
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
+    Client().Deliver(EnterAnswer());
+    EXPECT_TRUE(m_pJix->IsStarted());
+    EXPECT_EQ(Demo().m_nCredit, 1000);
+
+    // A coin-in never answered held the coin button for good; the machine was entered again
+    // already, so it is lost at once and the button is free.
+    ASSERT_TRUE(m_pJix->RequestCoinIn(false));
+    EXPECT_FALSE(m_pJix->IsIdle());
+    Run(15100);
+    EXPECT_EQ(Count(MsgJixEnter), 1);
+    EXPECT_TRUE(m_pJix->IsIdle());
+    EXPECT_TRUE(BoxShows(CJix::kLostText));
+    EXPECT_TRUE(m_pJix->IsOutOfCredit());
+
+    // A machine entered normally: its unanswered coin-in makes it ask once more, and an enter
+    // answer that never comes loses it; one arriving after that changes nothing.
+    FreshGame();
+    Enter();
+    ASSERT_TRUE(m_pJix->RequestCoinIn(false));
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
+    EXPECT_FALSE(m_pJix->IsOutOfCredit()) << "not while it waits for the machine";
+    Run(15100);
+    EXPECT_TRUE(BoxShows(CJix::kLostText));
+    EXPECT_TRUE(m_pJix->IsOutOfCredit());
+    Client().Deliver(EnterAnswer());
+    EXPECT_TRUE(m_pJix->IsOutOfCredit()) << "an answer after the machine was lost changes nothing";
+    EXPECT_EQ(Count(MsgJixEnter), 1);
+}
+
+}  // namespace
