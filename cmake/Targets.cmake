@@ -1,7 +1,9 @@
 # Helpers that keep one library target per subsystem folder. Sources are collected from the named
 # folders (not recursively), so adding a file needs no edit here.
 
-# Flags for the project's own code: CP949 narrow literals from UTF-8 sources, warnings on.
+# Flags for the project's own code: CP949 narrow literals from UTF-8 sources, warnings on. Only
+# GCC converts to CP949; the fuzz build (clang) keeps UTF-8 literals, which nothing it runs
+# depends on.
 # //TRANSLIT: the standard <chrono> header holds one micro-sign literal that has no CP949 form.
 # __FILE__ is the path from the project's root in every build, so log records and assertion
 # messages name files the same way wherever the tree was checked out: the compiler may be given
@@ -17,7 +19,7 @@ function(cx_project_flags target)
     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
     $<$<BOOL:${from_build}>:-fmacro-prefix-map=${from_build}/=>
     $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-fno-lifetime-dse>
-    $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP949//TRANSLIT>)
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-finput-charset=UTF-8 -fexec-charset=CP949//TRANSLIT>)
 endfunction()
 
 # cx_library(name DIRS dir... [PUBLIC_INCLUDES dir...] [DEPS target...])

@@ -2,7 +2,8 @@
 // What the Pelagorn link fuzz target does with one input, shared with the test that replays its
 // seed corpus: a stream of server answers (kind, accepted flag, body of any length) read through
 // the answer records and handed to the link, mixed with the requests the game makes, on a clock
-// that moves with the input. Aborts when the link breaks a rule of the spin cycle.
+// that moves with the input. Aborts when the link breaks a rule of the spin cycle, or when an
+// answer it did not take reached the game or made it send.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,34 +13,40 @@
 
 namespace pelagorn_link_fuzz {
 
+// Counts what reaches the game.
 class Host : public CPelagornLinkHost {
 public:
     uint32_t GetTimeMs() const override { return now; }
-    void ApplyEnterData(const CPelagornEnterRecord&) override {}
-    void ApplyCoinInCredit(int32_t) override {}
-    void ApplyCoinDrop(bool) override {}
-    void ApplyMeters(int32_t, int32_t, int32_t, bool) override {}
-    void RefreshSpin() override {}
+    void ApplyEnterData(const CPelagornEnterRecord&) override { ++calls; }
+    void ApplyCoinInCredit(int32_t) override { ++calls; }
+    void ApplyCoinDrop(bool) override { ++calls; }
+    void ApplyMeters(int32_t, int32_t, int32_t, bool) override { ++calls; }
+    void RefreshSpin() override { ++calls; }
     void ApplyItemHit(const CPelagornItemRecord& r) override
     {
         if (!r.bComplete)
             std::abort();
+        ++calls;
     }
     void ApplySpinData(const CPelagornSpinRecord& r) override
     {
         if (!r.bComplete)
             std::abort();
+        ++calls;
     }
     void ApplySpinResult(const CPelagornResultRecord& r) override
     {
         if (!r.bComplete || r.byStatus != 0)
             std::abort();
+        ++calls;
     }
-    void ApplyTicketOut(bool, const CPelagornTicketOutRecord&) override {}
-    void ApplyGameFin(const CPelagornGameFinRecord&) override {}
-    void OnMachineLost() override {}
+    void ApplyTicketOut(bool, const CPelagornTicketOutRecord&) override { ++calls; }
+    void ApplyGameFin(const CPelagornGameFinRecord&) override { ++calls; }
+    void OnMachineLost() override { ++calls; }
+    void OnRequestsGivenUp() override { ++calls; }
 
     uint32_t now = 0;
+    unsigned calls = 0;
 };
 
 // Checks each request against the link's state at the moment it goes out.
@@ -47,30 +54,31 @@ class Sender : public CPelagornSender {
 public:
     bool Send(PelagornRequest request, uint8_t, uint16_t, const CPelagornItemHit&) override
     {
+        ++sends;
         if (!link)
             return true;
         switch (request) {
         case PelagornRequest::SpinData:
-            if (link->m_bSpinDataHeld || link->m_bSpinDataPending)
+            if (link->m_bSpinDataHeld || link->IsPending(PelagornRequest::SpinData))
                 std::abort();
             spinEnds = gameFins = 0;
             break;
         case PelagornRequest::SpinEnd:
             // 40 of an open cycle whose end is not confirmed; the first only after a refused or
             // empty 39, then at most the bounded resends.
-            if (!link->m_bSpinCycleOpen || link->m_bSpinEndConfirmed || link->m_bSpinEndGivenUp ||
+            if (!link->m_bSpinCycleOpen || link->m_bSpinEndConfirmed || link->IsHalted() ||
                 (!link->m_bSpinEndSent && !link->m_bResultFailed) ||
-                (accept && ++spinEnds > 1 + CPelagornProbClient::kMaxResends))
+                (accept && ++spinEnds > CGameRequests::kMaxRefusals))
                 std::abort();
             break;
         case PelagornRequest::GameFin:
-            if (!link->m_bSpinEndConfirmed || !link->m_bSpinDataHeld || link->m_bGameFinPending ||
-                link->m_bGameFinGivenUp ||
-                (accept && ++gameFins > 1 + CPelagornProbClient::kMaxResends))
+            if (!link->m_bSpinEndConfirmed || !link->m_bSpinDataHeld ||
+                link->IsPending(PelagornRequest::GameFin) || link->IsHalted() ||
+                (accept && ++gameFins > CGameRequests::kMaxRefusals))
                 std::abort();
             break;
         case PelagornRequest::Result:
-            if (link->m_bResultPending)
+            if (link->IsPending(PelagornRequest::Result))
                 std::abort();
             break;
         case PelagornRequest::ReelsStopped:
@@ -88,6 +96,7 @@ public:
     // 40s and 43s that went out in this cycle.
     int spinEnds = 0;
     int gameFins = 0;
+    unsigned sends = 0;
 };
 
 // An answer record read from a body of any length.
@@ -99,45 +108,47 @@ Record ReadBody(const uint8_t* body, size_t n)
     return r;
 }
 
-// Kinds 0..8: a server answer handed to the link. False for another kind.
-inline bool Answer(CPelagornProbClient& link, int kind, bool ok, const uint8_t* body, size_t n)
+// Kinds 0..8: a server answer handed to the link; `taken` says whether the link took it. False
+// for another kind.
+inline bool Answer(CPelagornProbClient& link, int kind, bool ok, const uint8_t* body, size_t n,
+                   bool& taken)
 {
     switch (kind) {
     case 0:
-        link.OnEnter(ReadBody<CPelagornEnterRecord>(body, n));
+        taken = link.OnEnter(ReadBody<CPelagornEnterRecord>(body, n));
         return true;
     case 1:
-        link.OnCoinIn(n >= 1 ? body[0] : 0);
+        taken = link.OnCoinIn(n >= 1 ? body[0] : 0);
         return true;
     case 2:
-        link.OnCoinDrop(ok, ReadBody<CPelagornCoinDropRecord>(body, n));
+        taken = link.OnCoinDrop(ok, ReadBody<CPelagornCoinDropRecord>(body, n));
         return true;
     case 3:
-        link.OnItemHit(ok, ReadBody<CPelagornItemRecord>(body, n));
+        taken = link.OnItemHit(ok, ReadBody<CPelagornItemRecord>(body, n));
         return true;
     case 4:
-        link.OnSpinData(ok, ReadBody<CPelagornSpinRecord>(body, n));
+        taken = link.OnSpinData(ok, ReadBody<CPelagornSpinRecord>(body, n));
         return true;
     case 5: {
         const auto r = ReadBody<CPelagornResultRecord>(body, n);
-        link.OnSpinResult(ok, n ? &r : nullptr);
+        taken = link.OnSpinResult(ok, n ? &r : nullptr);
         return true;
     }
     case 6:
-        link.OnSpinEnd(ok);
+        taken = link.OnSpinEnd(ok);
         return true;
     case 7:
-        link.OnTicketOut(ok, ReadBody<CPelagornTicketOutRecord>(body, n));
+        taken = link.OnTicketOut(ok, ReadBody<CPelagornTicketOutRecord>(body, n));
         return true;
     case 8:
-        link.OnGameFin(ok, ReadBody<CPelagornGameFinRecord>(body, n));
+        taken = link.OnGameFin(ok, ReadBody<CPelagornGameFinRecord>(body, n));
         return true;
     default:
         return false;
     }
 }
 
-// Kinds 9..15: a request the game makes. False for another kind.
+// Kinds 9..16: a request the game makes. False for another kind.
 inline bool Request(CPelagornProbClient& link, int kind, bool ok, const uint8_t* body, size_t n)
 {
     switch (kind) {
@@ -162,6 +173,12 @@ inline bool Request(CPelagornProbClient& link, int kind, bool ok, const uint8_t*
     case 15:
         link.RequestCoinIn(ok);
         return true;
+    case 16: {
+        CPelagornItemHit hit;
+        hit.wItemType = n >= 1 ? body[0] : 0;
+        link.RequestItemHit(hit);
+        return true;
+    }
     default:
         return false;
     }
@@ -189,8 +206,15 @@ inline void Run(const uint8_t* data, size_t size)
         host.now += 97u * (op & 0x0F);
         sender.accept = (op & 0x40) == 0;
         const int kind = (op & 0x3F) % 20;
-        if (!Answer(link, kind, ok, body, n) && !Request(link, kind, ok, body, n))
+        const unsigned calls = host.calls, sends = sender.sends;
+        bool taken = true;
+        if (Answer(link, kind, ok, body, n, taken)) {
+            // An answer nobody asked for reaches nothing and sends nothing.
+            if (!taken && (host.calls != calls || sender.sends != sends))
+                std::abort();
+        } else if (!Request(link, kind, ok, body, n)) {
             link.Process();
+        }
     }
 }
 

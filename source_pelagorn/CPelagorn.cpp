@@ -274,23 +274,40 @@ void CPelagorn::OnDeviceReset()
 
 bool CPelagorn::IsIdle()
 {
-    return !m_bDemo && m_pProbClient && !m_pProbClient->m_bCoinInPending;
+    return !m_bDemo && m_pProbClient && !m_pProbClient->IsPending(PelagornRequest::CoinIn);
 }
 
 bool CPelagorn::RequestCoinIn(bool bForce)
 {
     if (m_bDemo || !m_pProbClient)
         return false;
+    // Money going in asks nothing else again: a refused request keeps its pace.
     return m_pProbClient->RequestCoinIn(bForce);
+}
+
+bool CPelagorn::SetAutoPlay(bool bOn)
+{
+    if (bOn && m_pProbClient)
+        m_pProbClient->PlayerPressed();
+    return CGameBase::SetAutoPlay(bOn);
 }
 
 bool CPelagorn::IsOutOfCredit()
 {
-    // A machine whose state could not be taken again holds nothing the player can play.
-    if (m_pProbClient && m_pProbClient->m_bMachineLost)
+    // A machine whose state could not be taken again, or whose server refused a request until
+    // the game gave it up, holds nothing the player can play on.
+    if (m_pProbClient && m_pProbClient->IsStopped())
         return true;
     return m_pSceneGAME && m_pSceneGAME->m_iCredit == 0 && m_pSceneGAME->m_iGift == 0 &&
            m_pSceneGAME->m_iSpin == 0;
+}
+
+void CPelagorn::OnRequestsGivenUp()
+{
+    SetAutoPlay(false);
+    if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
+        pPanel->ShowMessage("서버가 요청을 받지 않습니다. 자동을 다시 켜거나 기계를 바꿔 주십시오.",
+                            "알림");
 }
 
 void CPelagorn::OnMachineLost()

@@ -38,7 +38,8 @@ public:
     bool IsIdle() override;
     bool RequestCoinIn(bool bForce) override;
     bool CanPlay() override { return true; }
-    bool SetAutoPlay(bool bOn) override { return CGameBase::SetAutoPlay(bOn); }
+    // Switching auto play on is a press of the player's: given-up requests may be asked again.
+    bool SetAutoPlay(bool bOn) override;
     bool IsOutOfCredit() override;
 
     bool CreateTarget();
@@ -55,6 +56,9 @@ public:
     // The server link could not take the machine's state again: auto play stops and the player
     // is told through the deck's panel (the machine may now be changed, see IsOutOfCredit).
     void OnMachineLost();
+    // A refused request was given up: auto play stops and the player is told (the machine may be
+    // changed, and a press of the player's asks again).
+    void OnRequestsGivenUp();
     // Game milliseconds: the clock's seconds x 1.1 x 1000, kept in 64 bits, wrapping at 32.
     uint32_t GetTimeMs() const override;
 

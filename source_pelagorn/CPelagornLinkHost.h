@@ -36,4 +36,7 @@ public:
     // The machine's state could not be taken again after a give-up: the player is told, and the
     // machine can be changed.
     virtual void OnMachineLost() = 0;
+    // A refused request was given up: auto play stops, the player is told, and the machine can
+    // be changed (a press of the player's asks again).
+    virtual void OnRequestsGivenUp() = 0;
 };

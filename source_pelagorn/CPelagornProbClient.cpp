@@ -7,11 +7,23 @@ namespace {
 
 constexpr const char* kLogFile = "source_pelagorn\\CPelagornProbClient";
 
+uint16_t Id(PelagornRequest request)
+{
+    return static_cast<uint16_t>(request);
+}
+
 }  // namespace
 
 CPelagornProbClient::CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender)
     : m_pHost(pHost), m_pSender(pSender)
 {}
+
+void CPelagornProbClient::SetKey(int32_t iKind, int32_t iMachine)
+{
+    m_iKind = iKind;
+    m_iMachine = iMachine;
+    m_Requests.SetMachine(iKind, iMachine);
+}
 
 bool CPelagornProbClient::HasKey() const
 {
@@ -23,14 +35,6 @@ uint32_t CPelagornProbClient::Now() const
     return m_pHost ? m_pHost->GetTimeMs() : 0;
 }
 
-uint32_t CPelagornProbClient::Elapsed(uint32_t& dwStamp) const
-{
-    const uint32_t dwNow = Now();
-    if (static_cast<int32_t>(dwNow - dwStamp) < 0)
-        dwStamp = dwNow;
-    return dwNow - dwStamp;
-}
-
 bool CPelagornProbClient::Send(PelagornRequest request, const CPelagornItemHit& hit)
 {
     if (!m_pSender || !HasKey())
@@ -39,56 +43,58 @@ bool CPelagornProbClient::Send(PelagornRequest request, const CPelagornItemHit& 
                            static_cast<uint16_t>(m_iMachine), hit);
 }
 
+bool CPelagornProbClient::Ask(PelagornRequest request, const CPelagornItemHit& hit)
+{
+    if (!Send(request, hit))
+        return false;
+    m_Requests.Sent(Id(request), Now());
+    return true;
+}
+
 bool CPelagornProbClient::RequestEnter()
 {
-    return Send(PelagornRequest::Enter);
+    return Ask(PelagornRequest::Enter);
 }
 
 bool CPelagornProbClient::RequestCoinIn(bool bForce)
 {
-    if (IsHalted() || (m_bCoinInPending && !bForce))
+    if (IsHalted() || (IsPending(PelagornRequest::CoinIn) && !bForce))
         return false;
-    if (!Send(PelagornRequest::CoinIn))
-        return false;
-    m_bCoinInPending = 1;
-    return true;
+    return Ask(PelagornRequest::CoinIn);
 }
 
 bool CPelagornProbClient::RequestCoinDrop()
 {
-    if (m_bCoinDropPending || IsHalted() || !Send(PelagornRequest::CoinDrop))
-        return false;
-    m_bCoinDropPending = 1;
-    return true;
+    return !IsHalted() && MayAsk(PelagornRequest::CoinDrop) && Ask(PelagornRequest::CoinDrop);
 }
 
 bool CPelagornProbClient::RequestItemHit(const CPelagornItemHit& hit)
 {
-    return Send(PelagornRequest::ItemHit, hit);
+    if (IsHalted() || !Ask(PelagornRequest::ItemHit, hit))
+        return false;
+    if (m_byItemHitsOwed < UINT8_MAX)
+        ++m_byItemHitsOwed;
+    return true;
 }
 
 bool CPelagornProbClient::RequestSpinData()
 {
-    if (m_bSpinDataHeld || m_bSpinDataPending || IsHalted() || !Send(PelagornRequest::SpinData))
+    if (m_bSpinDataHeld || IsHalted() || !MayAsk(PelagornRequest::SpinData) ||
+        !Ask(PelagornRequest::SpinData))
         return false;
-    m_bSpinDataPending = 1;
     m_bSpinCycleOpen = 0;
-    m_bResultPending = 0;
     m_bResultFailed = 0;
     return true;
 }
 
 bool CPelagornProbClient::RequestResult()
 {
-    if (m_bResultPending || !Send(PelagornRequest::Result))
-        return false;
-    m_bResultPending = 1;
-    return true;
+    return !IsHalted() && !IsPending(PelagornRequest::Result) && Ask(PelagornRequest::Result);
 }
 
 bool CPelagornProbClient::RequestReelsStopped()
 {
-    if (m_bReelsStoppedSent || !Send(PelagornRequest::ReelsStopped))
+    if (m_bReelsStoppedSent || IsHalted() || !Send(PelagornRequest::ReelsStopped))
         return false;
     m_bReelsStoppedSent = 1;
     return true;
@@ -96,86 +102,72 @@ bool CPelagornProbClient::RequestReelsStopped()
 
 bool CPelagornProbClient::RequestGameFin()
 {
-    if (!m_bSpinEndConfirmed || !m_bSpinDataHeld || m_bGameFinPending || m_bGameFinRetry ||
-        m_bGameFinGivenUp)
+    if (!m_bSpinEndConfirmed || !m_bSpinDataHeld || m_bGameFinRetry || IsHalted() ||
+        !MayAsk(PelagornRequest::GameFin))
         return false;
-    if (!Send(PelagornRequest::GameFin))
-        return false;
-    m_bGameFinPending = 1;
-    return true;
+    return Ask(PelagornRequest::GameFin);
 }
 
 bool CPelagornProbClient::RequestTicketOut(int32_t iCommGift)
 {
-    if (iCommGift < 1 || Elapsed(m_dwTicketStamp) < kTicketOutIntervalMs)
+    if (iCommGift < 1 || IsHalted())
         return false;
-    m_dwTicketStamp = Now();
-    if (m_bTicketOutPending || !Send(PelagornRequest::TicketOut))
+    const uint32_t dwNow = Now();
+    // A stamp later than now (the clock set back) counts from now.
+    if (static_cast<int32_t>(dwNow - m_dwTicketStamp) < 0)
+        m_dwTicketStamp = dwNow;
+    if (dwNow - m_dwTicketStamp < kTicketOutIntervalMs)
         return false;
-    m_bTicketOutPending = 1;
-    return true;
+    m_dwTicketStamp = dwNow;
+    return MayAsk(PelagornRequest::TicketOut) && Ask(PelagornRequest::TicketOut);
 }
 
-void CPelagornProbClient::ScheduleResend(const char* pszWhat, uint8_t& bRetry, uint8_t& byResends,
-                                         uint8_t& bGivenUp, uint32_t& dwStamp)
+void CPelagornProbClient::CycleRequestRefused(PelagornRequest request)
 {
-    if (bGivenUp)
-        return;
-    if (byResends >= kMaxResends) {
-        bRetry = 0;
-        bGivenUp = 1;
-        CX_LOG_ERROR("CPelagornProbClient::ScheduleResend",
-                     "%s refused after %d resends; no further request. [%d:%d]", pszWhat, byResends,
-                     m_iKind, m_iMachine);
-        // A machine entered again that gives up before it finished a spin has not come back.
-        if (m_bReentered)
-            LoseMachine("the machine entered again gave up again");
-        else
-            Reenter();
+    uint8_t& bRetry = request == PelagornRequest::SpinEnd ? m_bSpinEndRetry : m_bGameFinRetry;
+    if (m_Requests.Refused(Id(request), Now())) {
+        bRetry = 1;
         return;
     }
-    ++byResends;
-    bRetry = 1;
-    dwStamp = Now();
+    bRetry = 0;
+    Reenter(request == PelagornRequest::SpinEnd ? "spin end (40) given up"
+                                                : "game finish (43) given up");
 }
 
-void CPelagornProbClient::Reenter()
+void CPelagornProbClient::PlayRequestRefused(PelagornRequest request)
+{
+    if (!m_Requests.Refused(Id(request), Now()) && m_pHost)
+        m_pHost->OnRequestsGivenUp();
+}
+
+void CPelagornProbClient::Reenter(const char* pszWhy)
 {
     if (IsHalted())
         return;
-    if (!Send(PelagornRequest::Enter)) {
-        LoseMachine("the enter request could not be sent");
-        return;
-    }
-    m_bReenterPending = 1;
-    m_dwReenterStamp = Now();
+    CX_LOG_ERROR("CPelagornProbClient::Reenter", "%s. [%d:%d]", pszWhy, m_iKind, m_iMachine);
+    // A machine entered again that needs it once more has not come back: no second request.
+    const bool bSent = !m_Requests.Reentered() && Send(PelagornRequest::Enter);
+    if (!m_Requests.BeginReenter(bSent, Now()))
+        LoseMachine();
 }
 
 void CPelagornProbClient::RestartCycle()
 {
-    m_bGameFinPending = 0;
     m_bSpinDataHeld = 0;
-    m_bSpinDataPending = 0;
     m_bSpinCycleOpen = 0;
-    m_bResultPending = 0;
     m_bResultFailed = 0;
     m_bSpinEndConfirmed = 1;
     m_bSpinEndSent = 0;
     m_bReelsStoppedSent = 0;
     m_bSpinEndRetry = 0;
     m_bGameFinRetry = 0;
-    m_bySpinEndResends = 0;
-    m_byGameFinResends = 0;
-    m_bSpinEndGivenUp = 0;
-    m_bGameFinGivenUp = 0;
+    m_byItemHitsOwed = 0;
 }
 
-void CPelagornProbClient::LoseMachine(const char* pszWhy)
+void CPelagornProbClient::LoseMachine()
 {
-    m_bReenterPending = 0;
-    m_bMachineLost = 1;
-    CX_LOG_ERROR("CPelagornProbClient::LoseMachine", "machine state not taken again: %s. [%d:%d]",
-                 pszWhy, m_iKind, m_iMachine);
+    CX_LOG_ERROR("CPelagornProbClient::LoseMachine", "machine state not taken again. [%d:%d]",
+                 m_iKind, m_iMachine);
     if (m_pHost)
         m_pHost->OnMachineLost();
 }
@@ -183,98 +175,112 @@ void CPelagornProbClient::LoseMachine(const char* pszWhy)
 void CPelagornProbClient::SendSpinEnd()
 {
     m_bSpinEndRetry = 0;
-    if (Send(PelagornRequest::SpinEnd)) {
+    if (Ask(PelagornRequest::SpinEnd))
         m_bSpinEndSent = 1;
-        return;
-    }
-    ScheduleResend("spin end (40)", m_bSpinEndRetry, m_bySpinEndResends, m_bSpinEndGivenUp,
-                   m_dwSpinEndRetryStamp);
+    else
+        CycleRequestRefused(PelagornRequest::SpinEnd);
 }
 
 void CPelagornProbClient::Process()
 {
-    if (m_bReenterPending && Elapsed(m_dwReenterStamp) >= kReenterWaitMs) {
-        LoseMachine("no answer to the enter request");
+    const uint32_t dwNow = Now();
+    if (m_Requests.ReenterExpired(dwNow)) {
+        LoseMachine();
+        return;
+    }
+    if (IsHalted())
+        return;
+    if (m_Requests.Overdue(dwNow)) {
+        Reenter("an answer did not come in time");
         return;
     }
     // A cycle that ended or whose end is confirmed leaves nothing to resend.
     if (m_bSpinEndRetry && (!m_bSpinCycleOpen || m_bSpinEndConfirmed))
         m_bSpinEndRetry = 0;
-    if (m_bSpinEndRetry && Elapsed(m_dwSpinEndRetryStamp) >= kRetryDelayMs)
+    if (m_bSpinEndRetry && MayAsk(PelagornRequest::SpinEnd))
         SendSpinEnd();
-
     if (m_bGameFinRetry && !m_bSpinDataHeld)
         m_bGameFinRetry = 0;
-    if (m_bGameFinRetry && Elapsed(m_dwGameFinRetryStamp) >= kRetryDelayMs) {
+    if (m_bGameFinRetry && MayAsk(PelagornRequest::GameFin)) {
         m_bGameFinRetry = 0;
         if (!RequestGameFin())
-            ScheduleResend("game finish (43)", m_bGameFinRetry, m_byGameFinResends,
-                           m_bGameFinGivenUp, m_dwGameFinRetryStamp);
+            CycleRequestRefused(PelagornRequest::GameFin);
     }
 }
 
-void CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
+bool CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
 {
-    if (m_bReenterPending) {
+    if (m_Requests.Reentering()) {
         // A short answer carries no state of the machine: the server refused it.
+        m_Requests.TakeReenter(record.bComplete);
         if (!record.bComplete) {
-            LoseMachine("the enter request was refused");
-            return;
+            LoseMachine();
+            return true;
         }
-        m_bReenterPending = 0;
-        m_bReentered = 1;
         RestartCycle();
         CX_LOG_SYSTEM("CPelagornProbClient::OnEnter", "machine state taken again. [%d:%d]", m_iKind,
                       m_iMachine);
+    } else if (!Take(PelagornRequest::Enter)) {
+        return false;
     }
     if (m_pHost)
         m_pHost->ApplyEnterData(record);
+    return true;
 }
 
-void CPelagornProbClient::OnCoinIn(int32_t iCredit)
+bool CPelagornProbClient::OnCoinIn(int32_t iCredit)
 {
-    m_bCoinInPending = 0;
+    if (!Take(PelagornRequest::CoinIn))
+        return false;
     if (m_pHost)
         m_pHost->ApplyCoinInCredit(iCredit);
+    return true;
 }
 
-void CPelagornProbClient::OnCoinDrop(bool bOk, const CPelagornCoinDropRecord& record)
+bool CPelagornProbClient::OnCoinDrop(bool bOk, const CPelagornCoinDropRecord& record)
 {
-    m_bCoinDropPending = 0;
-    if (!m_pHost)
-        return;
-    if (bOk)
-        m_pHost->ApplyCoinDrop(record.dwFromCredit != 0);
-    else if (record.bComplete)
+    if (!Take(PelagornRequest::CoinDrop))
+        return false;
+    if (bOk) {
+        m_Requests.Accepted(Id(PelagornRequest::CoinDrop));
+        if (m_pHost)
+            m_pHost->ApplyCoinDrop(record.dwFromCredit != 0);
+        return true;
+    }
+    if (m_pHost && record.bComplete)
         m_pHost->ApplyMeters(record.iCredit, record.iGift, 0, false);
+    PlayRequestRefused(PelagornRequest::CoinDrop);
+    return true;
 }
 
-void CPelagornProbClient::OnItemHit(bool bOk, const CPelagornItemRecord& record)
+bool CPelagornProbClient::OnItemHit(bool bOk, const CPelagornItemRecord& record)
 {
+    if (!Take(PelagornRequest::ItemHit))
+        return false;
+    // Several hits may be under way: the next one's answer is still awaited.
+    if (m_byItemHitsOwed > 0 && --m_byItemHitsOwed > 0)
+        m_Requests.Sent(Id(PelagornRequest::ItemHit), Now());
     if (!m_pHost)
-        return;
+        return true;
     if (bOk) {
         if (record.bComplete)
             m_pHost->ApplyItemHit(record);
-        return;
+        return true;
     }
     // While a spin's data is held the spin's own answers own the meters.
     if (m_bSpinDataHeld || !record.bComplete)
-        return;
+        return true;
     m_pHost->ApplyMeters(record.iCredit, record.iGift, record.iSpin, true);
     m_pHost->RefreshSpin();
+    return true;
 }
 
-void CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record)
+bool CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record)
 {
-    m_bSpinDataPending = 0;
-    if (bOk && !record.bComplete) {
-        // An accepted answer without its record has no event to show: no cycle starts, and the
-        // next spin asks again.
-        CX_LOG_ERROR("CPelagornProbClient::OnSpinData", "short spin record ignored.");
-        return;
-    }
-    if (bOk) {
+    if (!Take(PelagornRequest::SpinData))
+        return false;
+    if (bOk && record.bComplete) {
+        m_Requests.Accepted(Id(PelagornRequest::SpinData));
         if (m_pHost)
             m_pHost->ApplySpinData(record);
         m_LastSpinData = record;
@@ -282,73 +288,84 @@ void CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record
         m_bSpinEndConfirmed = 0;
         m_bSpinEndSent = 0;
         m_bSpinEndRetry = 0;
-        m_bySpinEndResends = 0;
-        m_bSpinEndGivenUp = 0;
         m_bGameFinRetry = 0;
-        m_byGameFinResends = 0;
-        m_bGameFinGivenUp = 0;
         m_bSpinDataHeld = 1;
         m_bReelsStoppedSent = 0;
-        return;
+        return true;
     }
-    if (!record.bComplete || !m_pHost)
-        return;
-    m_pHost->ApplyMeters(record.iCredit, record.iGift, record.iSpin, true);
-    m_pHost->RefreshSpin();
+    if (bOk) {
+        // An accepted answer without its record has no event to show: no cycle starts, and the
+        // next spin asks again as after a refusal.
+        CX_LOG_ERROR("CPelagornProbClient::OnSpinData", "short spin record ignored.");
+    } else if (record.bComplete && m_pHost) {
+        m_pHost->ApplyMeters(record.iCredit, record.iGift, record.iSpin, true);
+        m_pHost->RefreshSpin();
+    }
+    PlayRequestRefused(PelagornRequest::SpinData);
+    return true;
 }
 
-void CPelagornProbClient::OnSpinResult(bool bOk, const CPelagornResultRecord* pRecord)
+bool CPelagornProbClient::OnSpinResult(bool bOk, const CPelagornResultRecord* pRecord)
 {
-    m_bResultPending = 0;
+    if (!Take(PelagornRequest::Result))
+        return false;
     if (bOk && pRecord && pRecord->bComplete && pRecord->byStatus == 0) {
         m_bResultFailed = 0;
         if (m_pHost)
             m_pHost->ApplySpinResult(*pRecord);
-        return;
+        return true;
     }
     m_bResultFailed = 1;
-    // Once per cycle: a 40 already sent, waiting to go again or given up is not asked for anew.
-    if (m_bSpinCycleOpen && !m_bSpinEndConfirmed && !m_bSpinEndSent && !m_bSpinEndRetry &&
-        !m_bSpinEndGivenUp)
+    // Once per cycle: a 40 already sent or waiting to go again is not asked for anew.
+    if (m_bSpinCycleOpen && !m_bSpinEndConfirmed && !m_bSpinEndSent && !m_bSpinEndRetry)
         SendSpinEnd();
+    return true;
 }
 
-void CPelagornProbClient::OnSpinEnd(bool bOk)
+bool CPelagornProbClient::OnSpinEnd(bool bOk)
 {
-    // Only the answer to this cycle's 40 counts: an answer nobody asked for must not let the game
-    // finish go out while results are still wanted.
-    if (!m_bSpinEndSent || m_bSpinEndConfirmed)
-        return;
+    if (!Take(PelagornRequest::SpinEnd))
+        return false;
+    if (m_bSpinEndConfirmed || !m_bSpinCycleOpen)
+        return true;
     if (bOk) {
+        m_Requests.Accepted(Id(PelagornRequest::SpinEnd));
         m_bSpinEndConfirmed = 1;
         m_bSpinEndRetry = 0;
-        return;
+        return true;
     }
-    if (m_bSpinCycleOpen)
-        ScheduleResend("spin end (40)", m_bSpinEndRetry, m_bySpinEndResends, m_bSpinEndGivenUp,
-                       m_dwSpinEndRetryStamp);
+    CycleRequestRefused(PelagornRequest::SpinEnd);
+    return true;
 }
 
-void CPelagornProbClient::OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record)
+bool CPelagornProbClient::OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record)
 {
-    m_bTicketOutPending = 0;
+    if (!Take(PelagornRequest::TicketOut))
+        return false;
     if (m_pHost && record.bComplete)
         m_pHost->ApplyTicketOut(bOk, record);
+    if (bOk)
+        m_Requests.Accepted(Id(PelagornRequest::TicketOut));
+    else
+        PlayRequestRefused(PelagornRequest::TicketOut);
+    return true;
 }
 
-void CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& record)
+bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& record)
 {
-    m_bGameFinPending = 0;
+    if (!Take(PelagornRequest::GameFin))
+        return false;
     if (bOk) {
         m_bSpinCycleOpen = 0;
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
-        m_bReentered = 0;
+        m_Requests.Accepted(Id(PelagornRequest::GameFin));
+        m_Requests.CycleFinished();
         if (m_pHost && record.bComplete)
             m_pHost->ApplyGameFin(record);
-        return;
+        return true;
     }
     if (m_bSpinDataHeld)
-        ScheduleResend("game finish (43)", m_bGameFinRetry, m_byGameFinResends, m_bGameFinGivenUp,
-                       m_dwGameFinRetryStamp);
+        CycleRequestRefused(PelagornRequest::GameFin);
+    return true;
 }

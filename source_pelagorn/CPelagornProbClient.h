@@ -1,23 +1,28 @@
 #pragma once
 // The Pelagorn game's side of its conversation with the server (messages 34 to 43): the machine
-// key, one pending or state byte per request, and the last accepted spin record.
+// key, which requests await their answers (the shared CGameRequests), the spin cycle's state
+// bytes, and the last accepted spin record.
 //
 // A spin cycle: 38 out -> 38 in (held, open) -> the reels run; 42 once when they stop; 39 while
 // results are wanted -> 39 in (next event) or a refused/empty 39 -> 40 once -> 40 in (end
 // confirmed) -> 43 -> 43 in (held and open cleared) -> a new 38 may go out.
 //
-// A pending byte is set only when its request was sent. 40 goes out at most once per cycle, and
-// its answer confirms the spin end whenever it comes (also after a later accepted 39). A refused
-// (or unsent) 40 or 43 is sent again after kRetryDelayMs of game time (Process), at most
-// kMaxResends times; after that the link stops asking, logs it and asks to enter the machine
-// again (34) to take its state anew. While that answer is awaited no spin, coin drop or coin-in
-// goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request or no
-// answer within kReenterWaitMs loses the machine: the game tells the player and may be changed.
-// A machine entered again that gives up once more before a cycle ends with an accepted 43 is
+// Every answer is taken only while its request is outstanding; any other is logged and changes
+// nothing. 40 goes out once per cycle, and its answer confirms the spin end whenever it comes
+// (also after a later accepted 39). A refused (or unsent) 40 or 43 is sent again once
+// CGameRequests::kRetryDelayMs of game time has passed (Process); once given up the link asks to
+// enter the machine again (34) to take its state anew. A refused 36, 38 or 41 is asked again no
+// sooner either; once given up the game stops asking and auto play, and tells the player (a
+// press of the player's asks again). A request unanswered for CGameRequests::kAnswerWaitMs also
+// makes the link enter the machine again. While that answer is awaited no spin, coin drop or
+// coin-in goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request
+// or no answer in time loses the machine: the game tells the player and may be changed. A
+// machine entered again that needs entering once more before a cycle ends with an accepted 43 is
 // lost too, so a server that keeps refusing never holds the player in a loop of re-enters.
 
 #include <cstdint>
 
+#include "CGameRequests.h"
 #include "CPelagornRecords.h"
 #include "CPelagornSender.h"
 
@@ -26,20 +31,13 @@ class CPelagornLinkHost;
 class CPelagornProbClient {
 public:
     static constexpr uint32_t kTicketOutIntervalMs = 1500;
-    static constexpr uint32_t kRetryDelayMs = 1000;
-    static constexpr uint8_t kMaxResends = 3;
-    static constexpr uint32_t kReenterWaitMs = 15000;
 
     CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender);
     virtual ~CPelagornProbClient() = default;
     CPelagornProbClient(const CPelagornProbClient&) = delete;
     CPelagornProbClient& operator=(const CPelagornProbClient&) = delete;
 
-    void SetKey(int32_t iKind, int32_t iMachine)
-    {
-        m_iKind = iKind;
-        m_iMachine = iMachine;
-    }
+    void SetKey(int32_t iKind, int32_t iMachine);
     void SetSender(CPelagornSender* pSender) { m_pSender = pSender; }
     bool HasKey() const;
 
@@ -47,7 +45,7 @@ public:
     bool RequestEnter();
     // Refused while a coin-in is pending unless forced.
     bool RequestCoinIn(bool bForce);
-    // The scene has checked its own conditions; refused while a coin drop is pending.
+    // The scene has checked its own conditions.
     bool RequestCoinDrop();
     bool RequestItemHit(const CPelagornItemHit& hit);
     // Neither spin data held nor a spin-data request pending.
@@ -64,73 +62,80 @@ public:
     bool RequestTicketOut(int32_t iCommGift);
     // Restarts the ticket-out interval (a gift-out just started).
     void StampTicketOut() { m_dwTicketStamp = Now(); }
-    // Sends a refused 40 or 43 again once its delay has passed; ends an unanswered re-enter.
+    // Sends a refused 40 or 43 again once its delay has passed; enters the machine again when an
+    // answer is overdue; ends an unanswered re-enter.
     void Process();
-    // Re-entering after a give-up, or the machine lost: the game neither spins nor buys coins.
-    bool IsHalted() const { return m_bReenterPending || m_bMachineLost; }
+    // A press of the player's (auto play on): given-up requests may be asked again, at once.
+    void PlayerPressed() { m_Requests.PlayerPressed(); }
+    // The request awaits its answer.
+    bool IsPending(PelagornRequest request) const
+    {
+        return m_Requests.Outstanding(static_cast<uint16_t>(request));
+    }
+    // Re-entering after a give-up or an overdue answer, or the machine lost: the game neither
+    // spins nor buys coins.
+    bool IsHalted() const { return m_Requests.Halted(); }
+    bool IsLost() const { return m_Requests.Lost(); }
+    // The machine holds nothing the player can play on: lost, or a request given up (not while
+    // the machine is being entered again). The machine may be changed.
+    bool IsStopped() const
+    {
+        return m_Requests.Lost() || (m_Requests.GivenUp() && !m_Requests.Reentering());
+    }
 
-    // Answers.
-    void OnEnter(const CPelagornEnterRecord& record);
-    void OnCoinIn(int32_t iCredit);
-    void OnCoinDrop(bool bOk, const CPelagornCoinDropRecord& record);
-    void OnItemHit(bool bOk, const CPelagornItemRecord& record);
-    void OnSpinData(bool bOk, const CPelagornSpinRecord& record);
+    // Answers; each returns whether it was taken (its request was outstanding).
+    bool OnEnter(const CPelagornEnterRecord& record);
+    bool OnCoinIn(int32_t iCredit);
+    bool OnCoinDrop(bool bOk, const CPelagornCoinDropRecord& record);
+    bool OnItemHit(bool bOk, const CPelagornItemRecord& record);
+    bool OnSpinData(bool bOk, const CPelagornSpinRecord& record);
     // record is null when the answer carried none.
-    void OnSpinResult(bool bOk, const CPelagornResultRecord* pRecord);
-    void OnSpinEnd(bool bOk);
-    void OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record);
-    void OnGameFin(bool bOk, const CPelagornGameFinRecord& record);
+    bool OnSpinResult(bool bOk, const CPelagornResultRecord* pRecord);
+    bool OnSpinEnd(bool bOk);
+    bool OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record);
+    bool OnGameFin(bool bOk, const CPelagornGameFinRecord& record);
 
     CPelagornLinkHost* m_pHost;
     int32_t m_iKind = -1;
     int32_t m_iMachine = -1;
-    uint8_t m_bCoinInPending = 0;
-    uint8_t m_bCoinDropPending = 0;
-    uint8_t m_bGameFinPending = 0;
+    CGameRequests m_Requests{"Pelagorn"};
     uint8_t m_bSpinDataHeld = 0;
-    uint8_t m_bSpinDataPending = 0;
     uint8_t m_bSpinCycleOpen = 0;
-    uint8_t m_bResultPending = 0;
     uint8_t m_bResultFailed = 0;
     uint8_t m_bSpinEndConfirmed = 1;
     uint8_t m_bSpinEndSent = 0;
-    uint8_t m_bTicketOutPending = 0;
     uint8_t m_bReelsStoppedSent = 0;
-    // Refused (or unsent) 40 and 43 waiting for their retry time, the resends used in this cycle,
-    // and whether the link stopped asking.
+    // A refused (or unsent) 40 or 43 waits for its resend.
     uint8_t m_bSpinEndRetry = 0;
     uint8_t m_bGameFinRetry = 0;
-    uint8_t m_bySpinEndResends = 0;
-    uint8_t m_byGameFinResends = 0;
-    uint8_t m_bSpinEndGivenUp = 0;
-    uint8_t m_bGameFinGivenUp = 0;
-    // The enter request sent after a give-up awaits its answer (since the stamp); the machine's
-    // state could not be taken again.
-    uint8_t m_bReenterPending = 0;
-    uint8_t m_bMachineLost = 0;
-    // Entered again after a give-up, and no cycle finished since.
-    uint8_t m_bReentered = 0;
-    uint32_t m_dwReenterStamp = 0;
-    uint32_t m_dwSpinEndRetryStamp = 0;
-    uint32_t m_dwGameFinRetryStamp = 0;
+    // Item hits (37) sent whose answers are not in: several may be under way at once.
+    uint8_t m_byItemHitsOwed = 0;
     uint32_t m_dwTicketStamp = 0;
     CPelagornSpinRecord m_LastSpinData;
 
 private:
     uint32_t Now() const;
-    // now - stamp in game ms; a stamp later than now is first pulled back to now.
-    uint32_t Elapsed(uint32_t& dwStamp) const;
     bool Send(PelagornRequest request, const CPelagornItemHit& hit = {});
+    // Sends and marks the request outstanding.
+    bool Ask(PelagornRequest request, const CPelagornItemHit& hit = {});
+    // The answer's request was outstanding: it is no longer.
+    bool Take(PelagornRequest request) { return m_Requests.Take(static_cast<uint16_t>(request)); }
+    bool MayAsk(PelagornRequest request) const
+    {
+        return m_Requests.MayAsk(static_cast<uint16_t>(request), Now());
+    }
     void SendSpinEnd();
-    // A 40 or 43 was refused or could not be sent: a resend after the delay while resends are
-    // left, else the link stops asking. bRetry, byResends and bGivenUp are that request's state.
-    void ScheduleResend(const char* pszWhat, uint8_t& bRetry, uint8_t& byResends, uint8_t& bGivenUp,
-                        uint32_t& dwStamp);
-    // After a give-up: asks to enter the machine once more.
-    void Reenter();
+    // A 40 or 43 was refused or could not be sent: a resend after the delay until it is given
+    // up, then the machine is entered again.
+    void CycleRequestRefused(PelagornRequest request);
+    // A 36, 38 or 41 was refused: asked again after the delay until it is given up, then the
+    // player is told.
+    void PlayRequestRefused(PelagornRequest request);
+    // Asks to enter the machine once more (or loses it when that cannot help).
+    void Reenter(const char* pszWhy);
     // The re-entered machine's state: the spin cycle starts afresh.
     void RestartCycle();
-    void LoseMachine(const char* pszWhy);
+    void LoseMachine();
 
     CPelagornSender* m_pSender;
 };

@@ -359,15 +359,9 @@ void CXDrawREEL::ResetReels()
     m_iSoundReel = 0;
     m_Sounds[0][kSoundStart].Stop(false);
     m_fStopTime = 0.0f;
-    if (m_pEffect)
-        m_pEffect->Stop();
-    if (m_pEffectParticle)
-        m_pEffectParticle->Stop(false);
-    m_pEffect = nullptr;
-    m_pEffectParticle = nullptr;
     // A prize cut short must not keep the next prize from asking for its result.
     m_bPrizeRequested = 0;
-    UnmarkAll();
+    ClearPrizeEffect();
     for (uint32_t i = 0; i < m_Belts.GetSize(); ++i)
         if (CXDrawReelBeltInfo* belt = GetBelt(i); belt && belt->GetCount())
             belt->m_nPosition = RandomRange(int32_t{0}, static_cast<int32_t>(belt->GetCount()) - 1);
@@ -423,6 +417,17 @@ void CXDrawREEL::MarkPrizeSymbol(uint32_t reel, uint32_t row, bool withSound)
     }
     if (m_pEffect && m_pScene)
         m_pScene->StartReelWait(static_cast<uint32_t>(m_nEffect));
+}
+
+void CXDrawREEL::ClearPrizeEffect()
+{
+    if (m_pEffect)
+        m_pEffect->Stop();
+    if (m_pEffectParticle)
+        m_pEffectParticle->Stop(false);
+    m_pEffect = nullptr;
+    m_pEffectParticle = nullptr;
+    UnmarkAll();
 }
 
 void CXDrawREEL::UnmarkAll()

@@ -149,6 +149,9 @@ private:
     void RunStopTimeline(float dt);
     bool RunPrizeStage(float dt);
     void EndPrize();
+    // The current prize effect's animation and particle stopped and forgotten, and every symbol
+    // unmarked.
+    void ClearPrizeEffect();
     void UnmarkAll();
     uint32_t Now() const;
     bool IsAutoHold() const;

@@ -257,8 +257,13 @@ void CXDrawREEL::RunStopTimeline(float dt)
         m_pScene->ShowReelPrize();
         if (!m_pScene->IsStandalone() && !m_pScene->IsReelsStoppedSent())
             m_pScene->SendReelsStopped();
-        if (m_pScene->GetResultTotalWin() == 0 && !m_pScene->IsDemoMode() && m_pScene->IsOnline() &&
-            !m_pScene->IsResultPending())
+        // A win whose record marks no symbol opens no prize stage: it is taken at once, and the
+        // result is asked for as after a spin without a win, so the cycle still ends.
+        const bool noStage = m_fPrizeTime == 0.0f;
+        if (noStage && m_pScene->GetResultTotalWin() != 0)
+            EndPrize();
+        if ((noStage || m_pScene->GetResultTotalWin() == 0) && !m_pScene->IsDemoMode() &&
+            m_pScene->IsOnline() && !m_pScene->IsResultPending())
             m_pScene->SendResultRequest();
         return;
     }
@@ -316,11 +321,5 @@ void CXDrawREEL::EndPrize()
         static_cast<float>(std::fabs(m_PrizeNumber.m_dwTarget - m_PrizeNumber.m_dShown));
     m_PrizeNumber.m_fCountSpeed = std::fmax(1000.0f, distance / 300.0f * 1000.0f);
     m_PrizeNumber.UpdateCount(0.0f, 0);
-    if (m_pEffect)
-        m_pEffect->Stop();
-    if (m_pEffectParticle)
-        m_pEffectParticle->Stop(false);
-    m_pEffect = nullptr;
-    m_pEffectParticle = nullptr;
-    UnmarkAll();
+    ClearPrizeEffect();
 }

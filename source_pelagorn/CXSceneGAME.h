@@ -141,6 +141,7 @@ public:
     void ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& record) override;
     void ApplyGameFin(const CPelagornGameFinRecord& record) override;
     void OnMachineLost() override;
+    void OnRequestsGivenUp() override;
 
     // CXDrawScene
     void SendCommand(const char* command) override { CXSerialComm::SendCommand(command); }

@@ -377,3 +377,9 @@ void CXSceneGAME::OnMachineLost()
     if (m_pOwner)
         m_pOwner->OnMachineLost();
 }
+
+void CXSceneGAME::OnRequestsGivenUp()
+{
+    if (m_pOwner)
+        m_pOwner->OnRequestsGivenUp();
+}

@@ -58,7 +58,7 @@ void CXSceneGAME::NextSpinResult()
         return;
     }
     CPelagornProbClient* pLink = m_pOwner ? m_pOwner->GetProbClient() : nullptr;
-    if (!pLink || pLink->m_bSpinDataHeld || pLink->m_bSpinDataPending)
+    if (!pLink || pLink->m_bSpinDataHeld || pLink->IsPending(PelagornRequest::SpinData))
         return;
     pLink->RequestSpinData();
 }
@@ -308,7 +308,7 @@ bool CXSceneGAME::IsReelsStoppedSent() const
 bool CXSceneGAME::IsResultPending() const
 {
     const CPelagornProbClient* pLink = Link();
-    return pLink && pLink->m_bResultPending;
+    return pLink && pLink->IsPending(PelagornRequest::Result);
 }
 
 bool CXSceneGAME::IsSpinEndConfirmed() const
@@ -326,7 +326,7 @@ bool CXSceneGAME::IsSpinDataHeld() const
 bool CXSceneGAME::IsGameFinPending() const
 {
     const CPelagornProbClient* pLink = Link();
-    return pLink && pLink->m_bGameFinPending;
+    return pLink && pLink->IsPending(PelagornRequest::GameFin);
 }
 
 bool CXSceneGAME::SendReelsStopped()

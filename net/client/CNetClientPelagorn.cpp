@@ -35,10 +35,8 @@ Record ReadRaw(const uint8_t* pBytes)
 
 void PelagornCoinInStep(CGameBase& game, int32_t nCredit)
 {
-    if (CPelagornProbClient* link = LinkOf(&game)) {
-        link->OnCoinIn(nCredit);
+    if (CPelagornProbClient* link = LinkOf(&game); link && link->OnCoinIn(nCredit))
         game.SetCredit(nCredit);
-    }
 }
 
 CPelagornProbClient* LobbyLink(int32_t gameType, int32_t machineNo)

@@ -11,30 +11,12 @@
 
 #include "CNetClient.h"
 #include "app/lobby_fixture.h"
+#include "delivering_net_client.h"
 #include "net/net_test_support.h"
 
 namespace netclient_test {
 
 using net_test::Bytes;
-
-// The program's client with the I/O thread's notifications reachable, so that a test can queue
-// events and bodies as the thread does and let Process deliver them.
-class DeliveringNetClient : public CNetClient {
-public:
-    using NetworkClient::OnClose;
-    using NetworkClient::OnConnect;
-
-    void Deliver(const Bytes& body)
-    {
-        OnReceive(reinterpret_cast<const char*>(body.data()), static_cast<int>(body.size()));
-        Process();
-    }
-};
-
-inline NetworkClient* CreateDeliveringNetClient()
-{
-    return new DeliveringNetClient();
-}
 
 // Little-endian field builders.
 inline void U8(Bytes& b, uint32_t v)

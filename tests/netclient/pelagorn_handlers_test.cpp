@@ -20,6 +20,7 @@
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
+#include "pelagorn_cycle_check.h"
 #include "platform/serial_port.h"
 
 using net_test::Bytes;
@@ -94,6 +95,16 @@ struct Answers {
     Bytes SpinData(uint32_t credit, uint32_t spin) const
     {
         return Join(Join(Head(38, kind, machine), {1}), Record(227, {{4, credit}, {12, spin}}));
+    }
+    // Accepted spin data whose result wins `win` and marks no symbol.
+    Bytes UnmarkedWin(uint32_t credit, uint32_t spin, uint32_t win) const
+    {
+        return Join(Join(Head(38, kind, machine), {1}),
+                    Record(227, {{4, credit}, {12, spin}, {32 + 33, win}}));
+    }
+    Bytes SpinDataRefused(uint32_t credit, uint32_t spin) const
+    {
+        return Join(Join(Head(38, kind, machine), {0}), Record(227, {{4, credit}, {12, spin}}));
     }
     Bytes ResultRefused() const { return Join(Head(39, kind, machine), {0}); }
     // An accepted result: status 0, total win `win` in the result state.
@@ -177,11 +188,11 @@ protected:
         ASSERT_EQ(Link().m_bSpinDataHeld, 1);
         ASSERT_TRUE(Link().RequestResult());
     }
-    // The refusal four times, each followed by the resend delay: the request and its three
-    // resends refused, and the game gives up.
-    void RefuseFourTimes(const Bytes& refusal)
+    // The refusal once more than the game takes, each followed by the resend delay: the request
+    // and its resends refused until the game gives up; the last refusal is nobody's.
+    void RefuseUntilGivenUp(const Bytes& refusal)
     {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i <= CGameRequests::kMaxRefusals; ++i) {
             Client().Deliver(refusal);
             AfterRetryDelay();
         }
@@ -191,7 +202,7 @@ protected:
     {
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
-        RefuseFourTimes(m_answers.SpinEnd(false));
+        RefuseUntilGivenUp(m_answers.SpinEnd(false));
     }
     // Ends the cycle: 43 goes out once the spin end is confirmed and its answer closes the cycle.
     void FinishCycle()
@@ -201,10 +212,39 @@ protected:
         EXPECT_EQ(Link().m_bSpinDataHeld, 0);
     }
 
+    // The title's seconds after the enter answer: the game scene runs.
+    void EnterGameScene(uint32_t credit)
+    {
+        Client().Deliver(m_answers.Enter(credit));
+        Frames(80);
+        ASSERT_EQ(m_game->GetCurrentScene(), static_cast<CX2DSceneObject*>(&Scene()));
+    }
+    // Frames of 50 ms of wall time, the clock moving with them.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            s_seconds += 0.05;
+            m_game->RunScene(0.05f);
+        }
+    }
+    // Runs frames until the request has gone out `count` times in all (false after `seconds`).
+    bool FramesUntilSent(R request, int count, double seconds)
+    {
+        for (double t = 0; t < seconds; t += 0.05) {
+            if (m_sender.Count(request) >= count)
+                return true;
+            Frames(1);
+        }
+        return m_sender.Count(request) >= count;
+    }
+
     RecordingPelagornSender m_sender;
     CPelagorn* m_game = nullptr;
     Answers m_answers;
 };
+
+constexpr const char* kGivenUpText =
+    "서버가 요청을 받지 않습니다. 자동을 다시 켜거나 기계를 바꿔 주십시오.";
 
 TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
 {
@@ -252,12 +292,12 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
     EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
 }
 
-TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn)
+TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
 {
     m_game->SetAutoPlay(true);
     Client().Deliver(m_answers.Enter(5000));
     // The spin end (40) refused, then the game finish (43) of a later cycle: each time the request
-    // and three resends, then one request to enter the machine again.
+    // and its resends, then one request to enter the machine again.
     const std::pair<const char*, R> givenUp[] = {{"spin end", R::SpinEnd},
                                                  {"game fin", R::GameFin}};
     for (const auto& [name, request] : givenUp) {
@@ -269,9 +309,10 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
             Client().Deliver(m_answers.SpinEnd(true));
             ASSERT_TRUE(Link().RequestGameFin());
         }
-        RefuseFourTimes(request == R::SpinEnd ? m_answers.SpinEnd(false)
-                                              : m_answers.GameFin(false, 0));
-        EXPECT_EQ(m_sender.Count(request), 4) << "the request and three resends";
+        RefuseUntilGivenUp(request == R::SpinEnd ? m_answers.SpinEnd(false)
+                                                 : m_answers.GameFin(false, 0));
+        EXPECT_EQ(m_sender.Count(request), CGameRequests::kMaxRefusals)
+            << "the request and its resends";
         EXPECT_EQ(m_sender.Count(R::Enter), 1) << "the machine is asked for again";
 
         // Until the answer nothing is played or bought, and nothing is asked for again.
@@ -280,7 +321,7 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
         EXPECT_FALSE(Link().RequestSpinData());
         EXPECT_FALSE(Link().RequestCoinDrop());
         EXPECT_FALSE(m_game->RequestCoinIn(false));
-        EXPECT_EQ(m_sender.Count(request), 4);
+        EXPECT_EQ(m_sender.Count(request), CGameRequests::kMaxRefusals);
         EXPECT_EQ(m_sender.Count(R::Enter), 1);
         EXPECT_FALSE(m_game->IsOutOfCredit());
 
@@ -313,7 +354,7 @@ TEST_F(PelagornHandlersTest, AfterFourRefusalsTheMachineIsEnteredAgainAndPlaysOn
     EXPECT_EQ(m_sender.Count(R::SpinData), spins + 1) << "the machine plays on";
 }
 
-TEST_F(PelagornHandlersTest, AfterFourRefusalsARefusedEnterLetsThePlayerChangeTheMachine)
+TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeTheMachine)
 {
     net_test::RawPeer peer;
     ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
@@ -387,10 +428,10 @@ TEST_F(PelagornHandlersTest, AMachineEnteredAgainThatGivesUpBeforeFinishingASpin
     Client().Deliver(m_answers.ResultRefused());
     Client().Deliver(m_answers.SpinEnd(true));
     ASSERT_TRUE(Link().RequestGameFin());
-    RefuseFourTimes(m_answers.GameFin(false, 0));
-    EXPECT_EQ(m_sender.Count(R::GameFin), 4);
+    RefuseUntilGivenUp(m_answers.GameFin(false, 0));
+    EXPECT_EQ(m_sender.Count(R::GameFin), CGameRequests::kMaxRefusals);
     EXPECT_EQ(m_sender.Count(R::Enter), 1) << "one re-enter, not a loop of them";
-    EXPECT_EQ(Link().m_bMachineLost, 1);
+    EXPECT_TRUE(Link().IsLost());
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
     EXPECT_EQ(m_game->m_bAutoPlay, 0);
     EXPECT_TRUE(m_game->IsOutOfCredit());
@@ -422,8 +463,8 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A fresh machine: a re-enter answered, and a cycle finished since.
-        Link().m_bMachineLost = 0;
-        Link().m_bReenterPending = 1;
+        Link().m_Requests.Reset();
+        ASSERT_TRUE(Link().m_Requests.BeginReenter(true, m_game->GetTimeMs()));
         Client().Deliver(m_answers.Enter(3000));
         Box()->Show(false);
         OpenCycle();
@@ -432,7 +473,7 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
         FinishCycle();
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
-        for (int refusal = 1; refusal <= 3; ++refusal) {
+        for (int refusal = 1; refusal < CGameRequests::kMaxRefusals; ++refusal) {
             Client().Deliver(m_answers.SpinEnd(false));
             AfterRetryDelay();
         }
@@ -442,7 +483,7 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
         // Wall seconds; the game clock runs 1.1 times faster.
         s_seconds += c.waitSeconds;
         Link().Process();
-        EXPECT_EQ(Link().m_bMachineLost, c.lost ? 1 : 0);
+        EXPECT_EQ(Link().IsLost(), c.lost);
         EXPECT_EQ(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."), c.lost);
         EXPECT_TRUE(Link().IsHalted());
         if (!c.lost) {
@@ -516,14 +557,15 @@ TEST_F(PelagornHandlersTest, EachAnswerReachesThePelagornGameOfItsMachine)
     // 35 (76).
     ASSERT_TRUE(Link().RequestCoinIn(false));
     Client().Deliver(m_answers.CoinIn(11234));
-    EXPECT_EQ(Link().m_bCoinInPending, 0);
+    EXPECT_FALSE(Link().IsPending(R::CoinIn));
     EXPECT_EQ(Scene().m_iCredit, 11234);
     // 36 (77), refused: the meters come from the record.
     ASSERT_TRUE(Link().RequestCoinDrop());
     Client().Deliver(m_answers.CoinDrop(false, 11000, 300));
-    EXPECT_EQ(Link().m_bCoinDropPending, 0);
+    EXPECT_FALSE(Link().IsPending(R::CoinDrop));
     EXPECT_EQ(Scene().m_iGift, 300);
     // 37 (78), refused with no spin held: credit, gift and spin from the record.
+    ASSERT_TRUE(Link().RequestItemHit({}));
     Client().Deliver(m_answers.ItemHit(false, 10900, 200, 4));
     EXPECT_EQ(Scene().m_iSpin, 4);
     // 38 (79).
@@ -534,7 +576,7 @@ TEST_F(PelagornHandlersTest, EachAnswerReachesThePelagornGameOfItsMachine)
     // 39 (80).
     ASSERT_TRUE(Link().RequestResult());
     Client().Deliver(m_answers.Result(150));
-    EXPECT_EQ(Link().m_bResultPending, 0);
+    EXPECT_FALSE(Link().IsPending(R::Result));
     EXPECT_EQ(Scene().m_Result.iTotalWin, 150);
     ASSERT_TRUE(Link().RequestResult());
     Client().Deliver(m_answers.ResultRefused());
@@ -545,12 +587,12 @@ TEST_F(PelagornHandlersTest, EachAnswerReachesThePelagornGameOfItsMachine)
     s_seconds += 10.0;
     ASSERT_TRUE(Link().RequestTicketOut(5000));
     Client().Deliver(m_answers.TicketOut(5000, 10700));
-    EXPECT_EQ(Link().m_bTicketOutPending, 0);
+    EXPECT_FALSE(Link().IsPending(R::TicketOut));
     EXPECT_EQ(Scene().m_iCommGift, 5000);
     // 43 (83).
     ASSERT_TRUE(Link().RequestGameFin());
     Client().Deliver(m_answers.GameFin(true, 10600));
-    EXPECT_EQ(Link().m_bGameFinPending, 0);
+    EXPECT_FALSE(Link().IsPending(R::GameFin));
     EXPECT_EQ(Scene().m_iCredit, 10600);
 }
 
@@ -570,8 +612,8 @@ TEST_F(PelagornHandlersTest, AnswersForAnotherGameOrAwayFromTheLobbyAreDropped)
                                   a.CoinIn(1)};
     };
     const auto unchanged = [&](const char* what) {
-        EXPECT_EQ(Link().m_bSpinDataPending, 1) << what;
-        EXPECT_EQ(Link().m_bCoinDropPending, 1) << what;
+        EXPECT_TRUE(Link().IsPending(R::SpinData)) << what;
+        EXPECT_TRUE(Link().IsPending(R::CoinDrop)) << what;
         EXPECT_EQ(Link().m_bSpinDataHeld, 0) << what;
         EXPECT_EQ(Scene().m_iCredit, 1000) << what;
         EXPECT_EQ(Scene().m_iCommGift, 0) << what;
@@ -642,6 +684,232 @@ TEST_F(PelagornHandlersTest, TheDemoDecksReelsTurnInTheLobby)
     }
     EXPECT_GE(seen.size(), 5u) << "the reels move from frame to frame";
     EXPECT_EQ(m_sender.sent.size(), sent) << "the demo asks the server for nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PelagornHandlersTest, AnswersNobodyAskedForChangeNothing)
+{
+    Client().Deliver(m_answers.Enter(1000));
+    struct Case {
+        const char* name;
+        // Brings the game to the moment; the answer then comes unasked.
+        std::function<void()> setUp;
+        Bytes answer;
+        bool finDue = false;  // the cycle's 43 is due afterwards
+    };
+    const Case cases[] = {
+        {"an accepted 43 in an open cycle", [&] { OpenCycle(); }, m_answers.GameFin(true, 777)},
+        {"a refused 43 in an open cycle", [&] { OpenCycle(); }, m_answers.GameFin(false, 0)},
+        {"an accepted 39 after the cycle's result came",
+         [&] {
+             OpenCycle();
+             Client().Deliver(m_answers.Result(0));
+         },
+         m_answers.Result(5000)},
+        {"an accepted 36 with no coin asked for", [] {}, m_answers.CoinDrop(true, 400, 0)},
+        {"an accepted 38 after the spin end was confirmed",
+         [&] {
+             OpenCycle();
+             Client().Deliver(m_answers.ResultRefused());
+             Client().Deliver(m_answers.SpinEnd(true));
+         },
+         m_answers.SpinData(500, 9), true},
+        {"an accepted 37 with no item hit under way", [] {}, m_answers.ItemHit(true, 1, 2, 3)},
+        {"a ticket-out with none asked for", [] {}, m_answers.TicketOut(5000, 1)},
+        {"a coin-in with none asked for", [] {}, m_answers.CoinIn(99999)},
+        {"an enter answer once entered", [] {}, m_answers.Enter(4321)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh cycle each time.
+        Link().m_Requests.Reset();
+        ASSERT_TRUE(Link().m_Requests.BeginReenter(true, m_game->GetTimeMs()));
+        Client().Deliver(m_answers.Enter(1000));
+        c.setUp();
+        const pelagorn_cycle::Snapshot before = pelagorn_cycle::Snapshot::Of(*m_game);
+        const size_t sent = m_sender.sent.size();
+        // Delivered once more than the game would take refusals, with the resend delay between.
+        for (int i = 0; i <= CGameRequests::kMaxRefusals; ++i) {
+            Client().Deliver(c.answer);
+            AfterRetryDelay();
+        }
+        EXPECT_EQ(before.Diff(pelagorn_cycle::Snapshot::Of(*m_game)), "");
+        EXPECT_EQ(m_sender.sent.size(), sent) << "nothing goes out because of it";
+        EXPECT_FALSE(Link().IsHalted());
+        if (c.finDue) {
+            // The cycle the unasked answer left alone ends as the server answers it.
+            EXPECT_TRUE(Link().RequestGameFin());
+            Client().Deliver(m_answers.GameFin(true, 800));
+            EXPECT_EQ(Scene().m_iCredit, 800);
+            EXPECT_EQ(Link().m_bSpinDataHeld, 0);
+        }
+    }
+}
+
+TEST_F(PelagornHandlersTest, AWinWhoseRecordMarksNoSymbolStillEndsItsCycle)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterGameScene(1000));
+    Scene().m_iGift = 0;
+    m_sender.sent.clear();
+    ASSERT_TRUE(Link().RequestSpinData());
+    Client().Deliver(m_answers.UnmarkedWin(900, 1, 5000));
+    ASSERT_TRUE(Scene().m_pReel->IsMoving());
+    ASSERT_TRUE(FramesUntilSent(R::Result, 1, 30.0)) << "the stopped reels ask for the result";
+    EXPECT_EQ(m_sender.Count(R::ReelsStopped), 1);
+    EXPECT_EQ(Scene().m_iGift, 5000) << "the win is taken";
+    Client().Deliver(m_answers.ResultRefused());
+    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
+    Client().Deliver(m_answers.SpinEnd(true));
+    ASSERT_TRUE(FramesUntilSent(R::GameFin, 1, 5.0));
+    Client().Deliver(m_answers.GameFin(true, 900));
+    EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
+}
+
+TEST_F(PelagornHandlersTest, ARefusedRequestIsAskedAgainAtAPaceThenThePlayerIsTold)
+{
+    struct Case {
+        const char* name;
+        R request;
+        std::function<void(CXSceneGAME&)> arm;  // what makes the game ask by itself
+        Bytes refusal;
+    };
+    // Each game asks only the request under test: spins left, credit for coins, or a gift-out.
+    const auto meters = [](int32_t spin, int32_t credit, int32_t commGift) {
+        return [=](CXSceneGAME& s) {
+            s.m_iSpin = spin;
+            s.m_iCredit = credit;
+            s.m_iGift = 0;
+            s.m_iCommGift = commGift;
+        };
+    };
+    const Case cases[] = {
+        {"spin data, the server reporting spins left", R::SpinData, meters(5, 0, 0),
+         m_answers.SpinDataRefused(0, 5)},
+        {"coin drop", R::CoinDrop, meters(0, 5000, 0), m_answers.CoinDrop(false, 5000, 0)},
+        {"ticket-out", R::TicketOut, meters(0, 0, 5000), m_answers.TicketOut(5000, 0, false)},
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterGameScene(1000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Box()->Show(false);
+        m_game->SetAutoPlay(true);
+        c.arm(Scene());
+        m_sender.sent.clear();
+        std::vector<double> times;
+        // 120 s: every request refused as soon as it goes out.
+        for (int i = 0; i < 2400; ++i) {
+            const int before = m_sender.Count(c.request);
+            Frames(1);
+            if (m_sender.Count(c.request) > before) {
+                times.push_back(s_seconds);
+                Client().Deliver(c.refusal);
+            }
+        }
+        EXPECT_EQ(m_sender.Count(c.request), CGameRequests::kMaxRefusals);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE((times[i] - times[i - 1]) * CPelagorn::kTimeScale * 1000.0,
+                      CGameRequests::kRetryDelayMs)
+                << "no faster than once a second of game time";
+        EXPECT_TRUE(BoxShows(kGivenUpText)) << Box()->GetText();
+        EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
+        EXPECT_TRUE(m_game->IsOutOfCredit()) << "the machine can be changed";
+
+        // The player's press asks again.
+        m_game->SetAutoPlay(true);
+        EXPECT_TRUE(FramesUntilSent(c.request, CGameRequests::kMaxRefusals + 1, 10.0));
+        EXPECT_FALSE(Link().IsStopped());
+        Client().Deliver(c.refusal);
+        m_game->SetAutoPlay(false);
+        meters(0, 0, 0)(Scene());
+        Link().PlayerPressed();
+    }
+}
+
+TEST_F(PelagornHandlersTest, ARequestNeverAnsweredEntersTheMachineAgain)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"spin data (38)", [&] { ASSERT_TRUE(Link().RequestSpinData()); }},
+        {"result (39)", [&] { OpenCycle(); }},
+        {"spin end (40)",
+         [&] {
+             OpenCycle();
+             Client().Deliver(m_answers.ResultRefused());
+         }},
+        {"game finish (43)",
+         [&] {
+             OpenCycle();
+             Client().Deliver(m_answers.ResultRefused());
+             Client().Deliver(m_answers.SpinEnd(true));
+             ASSERT_TRUE(Link().RequestGameFin());
+         }},
+        {"coin drop (36)", [&] { ASSERT_TRUE(Link().RequestCoinDrop()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.ask());
+        m_sender.sent.clear();
+        // Just under the wait of game time, then past it.
+        s_seconds += 14.9 / CPelagorn::kTimeScale;
+        Link().Process();
+        EXPECT_EQ(m_sender.Count(R::Enter), 0);
+        s_seconds += 0.2;
+        Link().Process();
+        EXPECT_EQ(m_sender.Count(R::Enter), 1) << "the machine is asked for again";
+        EXPECT_TRUE(Link().IsHalted());
+        EXPECT_FALSE(Link().RequestSpinData());
+
+        // Its state comes, and the machine plays a whole cycle on.
+        Client().Deliver(m_answers.Enter(3000));
+        EXPECT_FALSE(Link().IsHalted());
+        EXPECT_EQ(Scene().m_iCredit, 3000);
+        OpenCycle();
+        Client().Deliver(m_answers.ResultRefused());
+        Client().Deliver(m_answers.SpinEnd(true));
+        FinishCycle();
+    }
+}
+
+TEST_F(PelagornHandlersTest, ItemHitsUnderWayEachTakeTheirOwnAnswer)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Link().RequestItemHit({}));
+    for (uint32_t spin = 1; spin <= 3; ++spin) {
+        Client().Deliver(m_answers.ItemHit(false, 100, 0, spin));
+        EXPECT_EQ(Scene().m_iSpin, int32_t(spin));
+    }
+    EXPECT_FALSE(Link().IsPending(R::ItemHit));
+    Client().Deliver(m_answers.ItemHit(false, 100, 0, 9));
+    EXPECT_EQ(Scene().m_iSpin, 3) << "a fourth answer is nobody's";
+}
+
+}  // namespace
+
+namespace {
+
+// Found by the cycle check: a coin-in press cleared the refusal runs, and the refused spin end
+// went out again within the second.
+TEST_F(PelagornHandlersTest, ACoinInPressKeepsTheRefusedSpinEndsPace)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    Client().Deliver(m_answers.SpinEnd(false));
+    ASSERT_EQ(m_sender.Count(R::SpinEnd), 1);
+    ASSERT_TRUE(m_game->RequestCoinIn(false));
+    s_seconds += 0.1;
+    Link().Process();
+    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1) << "not within the second";
+    AfterRetryDelay();
+    EXPECT_EQ(m_sender.Count(R::SpinEnd), 2);
 }
 
 }  // namespace

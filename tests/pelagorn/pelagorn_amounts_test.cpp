@@ -50,6 +50,7 @@ protected:
         Put(body, 97, m.highPrizeMode);
         CPelagornEnterRecord record;
         record.Read(body.data(), body.size());
+        AwaitAnswer(Link(), PelagornRequest::Enter, m_game->GetTimeMs());
         Link().OnEnter(record);
     }
     void ItemHitGift(int32_t amount)
@@ -59,6 +60,7 @@ protected:
         Put(body, 38, amount);
         CPelagornItemRecord record;
         record.Read(body.data(), body.size());
+        AwaitAnswer(Link(), PelagornRequest::ItemHit, m_game->GetTimeMs());
         Link().OnItemHit(true, record);
     }
     void CoinDrop(bool fromCredit)
@@ -67,6 +69,7 @@ protected:
         Put(body, 8, fromCredit ? 1 : 0);
         CPelagornCoinDropRecord record;
         record.Read(body.data(), body.size());
+        AwaitAnswer(Link(), PelagornRequest::CoinDrop, m_game->GetTimeMs());
         Link().OnCoinDrop(true, record);
     }
     // A ticket-out answer that leaves no gift-out pending and sets the meters again.
@@ -77,6 +80,7 @@ protected:
         Put(body, 16, spin);
         CPelagornTicketOutRecord record;
         record.Read(body.data(), body.size());
+        AwaitAnswer(Link(), PelagornRequest::TicketOut, m_game->GetTimeMs());
         Link().OnTicketOut(true, record);
     }
     // The automatic gift-out waits until the gift meter's count-up has reached its target.

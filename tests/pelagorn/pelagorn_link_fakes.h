@@ -6,7 +6,14 @@
 #include <vector>
 
 #include "CPelagornLinkHost.h"
+#include "CPelagornProbClient.h"
 #include "CPelagornSender.h"
+
+// Marks the request as gone out at game time `now`, for tests of what its answer does.
+inline void AwaitAnswer(CPelagornProbClient& link, PelagornRequest request, uint32_t now)
+{
+    link.m_Requests.Sent(static_cast<uint16_t>(request), now);
+}
 
 class RecordingPelagornSender : public CPelagornSender {
 public:
@@ -77,6 +84,7 @@ public:
         calls.push_back("fin " + std::to_string(r.iCredit));
     }
     void OnMachineLost() override { calls.push_back("lost"); }
+    void OnRequestsGivenUp() override { calls.push_back("given up"); }
 
     uint32_t now = 0;
     std::vector<std::string> calls;

@@ -76,6 +76,7 @@ TEST_F(PelagornLink, NoSecondSpinDataBeforeAnAcceptedGameFin)
     EXPECT_FALSE(link.RequestSpinData()) << "pending";
     link.OnSpinData(true, Spin(100));
     EXPECT_FALSE(link.RequestSpinData()) << "held";
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     link.OnSpinEnd(true);
     ASSERT_TRUE(link.RequestGameFin());
@@ -86,6 +87,7 @@ TEST_F(PelagornLink, NoSecondSpinDataBeforeAnAcceptedGameFin)
 
 TEST_F(PelagornLink, SpinEndOnlyAfterAFailedResultAndOncePerCycle)
 {
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     EXPECT_EQ(sender.Count(R::SpinEnd), 0) << "no open cycle";
 
@@ -93,6 +95,7 @@ TEST_F(PelagornLink, SpinEndOnlyAfterAFailedResultAndOncePerCycle)
     link.OnSpinEnd(true);
     EXPECT_EQ(link.m_bSpinEndConfirmed, 0) << "an answer 40 nobody asked for is ignored";
     EXPECT_FALSE(link.RequestGameFin());
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     link.OnSpinEnd(true);
     EXPECT_TRUE(link.RequestGameFin());
@@ -101,12 +104,15 @@ TEST_F(PelagornLink, SpinEndOnlyAfterAFailedResultAndOncePerCycle)
 
     StartCycle();
     const CPelagornResultRecord good = Result(0);
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(true, &good);
     EXPECT_EQ(sender.Count(R::SpinEnd), 0) << "an accepted result with status 0 needs no 40";
     EXPECT_EQ(host.calls.back(), "result 0");
 
     const CPelagornResultRecord failed = Result(2);
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(true, &failed);
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     EXPECT_EQ(sender.Count(R::SpinEnd), 1) << "two failed 39s send one 40";
     EXPECT_EQ(link.m_bResultFailed, 1);
@@ -115,9 +121,10 @@ TEST_F(PelagornLink, SpinEndOnlyAfterAFailedResultAndOncePerCycle)
 TEST_F(PelagornLink, RefusedSpinEndAndGameFinAreSentAgainAfterTheDelay)
 {
     StartCycle();
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     link.OnSpinEnd(false);
-    host.now += CPelagornProbClient::kRetryDelayMs - 1;
+    host.now += CGameRequests::kRetryDelayMs - 1;
     link.Process();
     EXPECT_EQ(sender.Count(R::SpinEnd), 1);
     host.now += 1;
@@ -128,11 +135,11 @@ TEST_F(PelagornLink, RefusedSpinEndAndGameFinAreSentAgainAfterTheDelay)
     ASSERT_TRUE(link.RequestGameFin());
     link.OnGameFin(false, Fin());
     EXPECT_FALSE(link.RequestGameFin()) << "not at once after a refusal";
-    host.now += CPelagornProbClient::kRetryDelayMs;
+    host.now += CGameRequests::kRetryDelayMs;
     link.Process();
     EXPECT_EQ(sender.Count(R::GameFin), 2);
     link.OnGameFin(true, Fin());
-    host.now += 10 * CPelagornProbClient::kRetryDelayMs;
+    host.now += 10 * CGameRequests::kRetryDelayMs;
     link.Process();
     EXPECT_EQ(sender.Count(R::GameFin), 2);
     EXPECT_EQ(sender.Count(R::SpinEnd), 2);
@@ -144,19 +151,20 @@ TEST_F(PelagornLink, UnsentRequestsSetNoPendingByte)
     EXPECT_FALSE(link.RequestSpinData());
     EXPECT_FALSE(link.RequestCoinDrop());
     EXPECT_FALSE(link.RequestCoinIn(false));
-    EXPECT_EQ(link.m_bSpinDataPending, 0);
-    EXPECT_EQ(link.m_bCoinDropPending, 0);
-    EXPECT_EQ(link.m_bCoinInPending, 0);
+    EXPECT_FALSE(link.IsPending(R::SpinData));
+    EXPECT_FALSE(link.IsPending(R::CoinDrop));
+    EXPECT_FALSE(link.IsPending(R::CoinIn));
     sender.accept = true;
     EXPECT_TRUE(link.RequestSpinData());
 
     // A 40 that could not be sent is tried again after the delay.
     link.OnSpinData(true, Spin(1));
+    ASSERT_TRUE(link.RequestResult());
     sender.accept = false;
     link.OnSpinResult(false, nullptr);
     EXPECT_EQ(link.m_bSpinEndSent, 0);
     sender.accept = true;
-    host.now += CPelagornProbClient::kRetryDelayMs;
+    host.now += CGameRequests::kRetryDelayMs;
     link.Process();
     EXPECT_EQ(sender.Count(R::SpinEnd), 1);
     EXPECT_EQ(link.m_bSpinEndSent, 1);
@@ -171,7 +179,7 @@ TEST_F(PelagornLink, CoinInPendingUnlessForced)
     EXPECT_FALSE(link.RequestCoinIn(false));
     EXPECT_TRUE(link.RequestCoinIn(true));
     link.OnCoinIn(1234);
-    EXPECT_EQ(link.m_bCoinInPending, 0);
+    EXPECT_FALSE(link.IsPending(R::CoinIn));
     EXPECT_EQ(host.calls.back(), "coinin 1234");
     EXPECT_EQ(sender.Count(R::CoinIn), 2);
 }
@@ -223,6 +231,7 @@ TEST_F(PelagornLink, RefusedAnswersWriteMetersOnlyFromWholeRecords)
         bytes[21] = 7;  // spin
         CPelagornItemRecord item;
         item.Read(bytes.data(), c.length);
+        ASSERT_TRUE(link.RequestItemHit({}));
         link.OnItemHit(false, item);
         if (c.expectMeters)
             EXPECT_EQ(host.calls, (std::vector<std::string>{"meters 9 8 7", "refresh spin"}))
@@ -237,6 +246,7 @@ TEST_F(PelagornLink, RefusedAnswersWriteMetersOnlyFromWholeRecords)
     std::vector<uint8_t> bytes(42, 1);
     CPelagornItemRecord item;
     item.Read(bytes.data(), bytes.size());
+    ASSERT_TRUE(link.RequestItemHit({}));
     link.OnItemHit(false, item);
     EXPECT_TRUE(host.calls.empty());
 
@@ -244,14 +254,19 @@ TEST_F(PelagornLink, RefusedAnswersWriteMetersOnlyFromWholeRecords)
     const uint8_t drop[16] = {44, 0, 0, 0, 55};
     CPelagornCoinDropRecord dropRecord;
     dropRecord.Read(drop, sizeof drop);
+    ASSERT_TRUE(link.RequestCoinDrop());
     link.OnCoinDrop(false, dropRecord);
     EXPECT_EQ(host.calls.back(), "meters 44 55");
     CPelagornCoinDropRecord shortDrop;
     shortDrop.Read(drop, 7);
     host.calls.clear();
+    host.now += CGameRequests::kRetryDelayMs;
+    ASSERT_TRUE(link.RequestCoinDrop());
     link.OnCoinDrop(false, shortDrop);
     EXPECT_TRUE(host.calls.empty());
     dropRecord.dwFromCredit = 1;
+    link.PlayerPressed();
+    ASSERT_TRUE(link.RequestCoinDrop());
     link.OnCoinDrop(true, dropRecord);
     EXPECT_EQ(host.calls.back(), "drop credit");
 }
@@ -277,29 +292,35 @@ TEST_F(PelagornLink, AcceptedSpinDataOpensTheCycleAndKeepsTheRecord)
     other.OnSpinData(true, shortSpin);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(other.m_bSpinDataHeld, 0);
+    EXPECT_FALSE(other.RequestSpinData()) << "asked again no sooner than after a refusal";
+    host.now += CGameRequests::kRetryDelayMs;
     EXPECT_TRUE(other.RequestSpinData());
 }
 
 TEST_F(PelagornLink, SpinEndIsAskedOncePerCycleAndItsResendsAreBounded)
 {
     StartCycle();
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     const CPelagornResultRecord good = Result(0);
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(true, &good);
+    ASSERT_TRUE(link.RequestResult());
     link.OnSpinResult(false, nullptr);
     EXPECT_EQ(sender.Count(R::SpinEnd), 1) << "a later refused 39 does not ask again";
-    for (int refusal = 1; refusal <= 4; ++refusal) {
+    for (int refusal = 1; refusal <= CGameRequests::kMaxRefusals + 1; ++refusal) {
         link.OnSpinEnd(false);
-        host.now += CPelagornProbClient::kRetryDelayMs;
+        host.now += CGameRequests::kRetryDelayMs;
         link.Process();
     }
-    EXPECT_EQ(sender.Count(R::SpinEnd), 4) << "the first 40 and three resends";
-    EXPECT_EQ(link.m_bSpinEndGivenUp, 1);
+    EXPECT_EQ(sender.Count(R::SpinEnd), CGameRequests::kMaxRefusals)
+        << "the first 40 and its resends until it is given up";
+    EXPECT_TRUE(link.IsHalted());
     EXPECT_EQ(sender.Count(R::Enter), 1) << "then the machine is asked for again";
-    host.now += 10 * CPelagornProbClient::kRetryDelayMs;
+    host.now += 10 * CGameRequests::kRetryDelayMs;
     link.Process();
-    link.OnSpinResult(false, nullptr);
-    EXPECT_EQ(sender.Count(R::SpinEnd), 4);
+    EXPECT_FALSE(link.RequestResult()) << "nothing of the cycle goes out meanwhile";
+    EXPECT_EQ(sender.Count(R::SpinEnd), CGameRequests::kMaxRefusals);
     EXPECT_FALSE(link.RequestGameFin());
 
     // The same bound for a refused 43.
@@ -307,17 +328,19 @@ TEST_F(PelagornLink, SpinEndIsAskedOncePerCycleAndItsResendsAreBounded)
     other.SetKey(3, 8);
     ASSERT_TRUE(other.RequestSpinData());
     other.OnSpinData(true, Spin(1));
+    ASSERT_TRUE(other.RequestResult());
     other.OnSpinResult(false, nullptr);
     other.OnSpinEnd(true);
     ASSERT_TRUE(other.RequestGameFin());
     sender.sent.clear();
-    for (int refusal = 1; refusal <= 5; ++refusal) {
+    for (int refusal = 1; refusal <= CGameRequests::kMaxRefusals + 2; ++refusal) {
         other.OnGameFin(false, Fin());
-        host.now += CPelagornProbClient::kRetryDelayMs;
+        host.now += CGameRequests::kRetryDelayMs;
         other.Process();
     }
-    EXPECT_EQ(sender.Count(R::GameFin), 3) << "three resends after the first refusal";
-    EXPECT_EQ(other.m_bGameFinGivenUp, 1);
+    EXPECT_EQ(sender.Count(R::GameFin), CGameRequests::kMaxRefusals - 1)
+        << "the resends after the first refusal";
+    EXPECT_TRUE(other.IsHalted());
     EXPECT_EQ(sender.Count(R::Enter), 1);
     EXPECT_FALSE(other.RequestGameFin());
 }

@@ -148,6 +148,7 @@ TEST_F(PelagornMeters, EnterAnswerRefusesZeroDivisors)
     bytes[48] = 50;  // R_OIL
     CPelagornEnterRecord record;
     record.Read(bytes.data(), bytes.size());
+    AwaitAnswer(*m_game->GetProbClient(), PelagornRequest::Enter, m_game->GetTimeMs());
     m_game->GetProbClient()->OnEnter(record);
     CXSceneGAME& s = Scene();
     EXPECT_EQ(s.m_iCredit, 10000);

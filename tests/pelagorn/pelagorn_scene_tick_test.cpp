@@ -89,7 +89,7 @@ TEST_F(PelagornTick, ErrorWindowBranches)
     for (const Case& c : cases) {
         s.m_byError = c.error;
         s.m_iCommGift = c.commGift;
-        m_game->GetProbClient()->m_bCoinDropPending = 0;
+        m_game->GetProbClient()->m_Requests.Take(uint16_t(PelagornRequest::CoinDrop));
         s.m_pCoins->m_dwLastDrop = 0;
         const double elapsed = s.m_dElapsed;
         const int drops = m_sender.Count(PelagornRequest::CoinDrop);

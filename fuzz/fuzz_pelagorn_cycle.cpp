@@ -1,0 +1,104 @@
+// The Pelagorn cycle check as a fuzz target: each input is a stream of answers, presses, frames
+// and silences for a fresh machine in a lobby deck, followed by the honest server. A broken rule
+// prints the check's finding and aborts.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "CDlgCommon.h"
+#include "GameFactory.h"
+#include "netclient/pelagorn_cycle_check.h"
+#include "support/fuzz_lobby.h"
+
+namespace {
+
+constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
+constexpr const char* kGivenUpText =
+    "서버가 요청을 받지 않습니다. 자동을 다시 켜거나 기계를 바꿔 주십시오.";
+
+double g_seconds = 100.0;
+CPelagornSender* g_sender = nullptr;
+
+struct Clock : CPelagornClock {
+    double Seconds() override { return g_seconds; }
+} g_clock;
+
+CGameBase* CreateGame(CGameDeck* deck, int32_t machine, bool demo)
+{
+    auto* game = new CPelagorn(deck, machine, 3, demo);
+    game->SetClock(&g_clock);
+    game->SetSender(g_sender);
+    game->SetDataFolder(std::string(CX_ASSETS_DIR) + "/DATA_PELAGORN/");
+    return game;
+}
+
+CGameBase* DeckGame()
+{
+    CGameDeck* deck = g_pGameDeckList ? g_pGameDeckList->GetDeck(1) : nullptr;
+    return deck ? deck->GetGame() : nullptr;
+}
+
+bool BoxShows(const char* text)
+{
+    CDlgCommon* box = g_pWndMain->GetMessageBox();
+    return box && box->IsVisible() && box->GetText() == text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    test_support::StartFuzzLobby(CX_ASSETS_DIR);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A machine number of its own: the lobby keeps a deck's game while its machine stays.
+    static uint16_t s_machine = 0;
+    s_machine = static_cast<uint16_t>(s_machine % 60000 + 1);
+    const uint16_t number = s_machine;
+    pelagorn_cycle::Machine machine;
+    machine.number = number;
+    machine.game = [] { return dynamic_cast<CPelagorn*>(DeckGame()); };
+    machine.deliver = [](const pelagorn_cycle::Bytes& body) {
+        test_support::FuzzClient().Deliver(body);
+    };
+    machine.frame = [](double seconds) {
+        g_seconds += seconds;
+        if (auto* game = dynamic_cast<CPelagorn*>(DeckGame()))
+            game->RunScene(static_cast<float>(seconds));
+    };
+    machine.pressCoinIn = [] {
+        if (auto* lobby = dynamic_cast<CWndGame*>(g_pWndMain->GetCurrentScreen()))
+            lobby->RequestDeckCoinIn(1);
+    };
+    machine.pressAutoPlay = [](bool on) { DeckGame()->SetAutoPlay(on); };
+    machine.playerTold = [] { return BoxShows(kLostText) || BoxShows(kGivenUpText); };
+    pelagorn_cycle::Check check(std::move(machine));
+
+    g_sender = &check.GameSender();
+    g_seconds = 100.0;
+    RegisterGameType(3, CreateGame);
+    if (CDlgCommon* box = g_pWndMain->GetMessageBox())
+        box->Show(false);
+    test_support::EnterFuzzLobby([number](CMachineTable& table) {
+        CMachineState& row = table.m_aRows[1];
+        row.m_nIndex = 1;
+        row.m_nGameType = 3;
+        row.m_nMachineNo = number;
+        row.m_nCredit = 1000;
+    });
+    if (!dynamic_cast<CPelagorn*>(DeckGame())) {
+        std::fprintf(stderr, "the deck does not host the Pelagorn game\n");
+        std::abort();
+    }
+    const std::string failure = check.Run(data, size);
+    g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
+    g_sender = nullptr;
+    if (!failure.empty()) {
+        std::fprintf(stderr, "pelagorn cycle check: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
+}
