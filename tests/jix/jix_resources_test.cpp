@@ -3,7 +3,10 @@
 // targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "CDemo.h"
 #include "CDemoSound.h"
@@ -17,6 +20,7 @@
 #include "CXSound.h"
 #include "CXSpriteBatch.h"
 #include "JixImageList.h"
+#include "JixReelStrips.h"
 #include "JixSoundTable.h"
 #include "jix_test_support.h"
 #include "support/gfx_device.h"
@@ -339,6 +343,66 @@ TEST_F(JixDevice, CharacterCuesAndTheScoreCountPlayTheirSounds)
     d->RunTick();
     EXPECT_EQ(d->m_nPendingWin, 0);
     EXPECT_FALSE(playing(kJixScoreCountEntry)) << "stopped once the win is counted in";
+}
+
+// What the deck shows of the generated pictures: each reel symbol's name and each counter's
+// caption, drawn by the game into its picture and turned into the portrait target, reads upright
+// on the deck: its letters run across the deck, so their ink is wider than it is high.
+TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
+{
+    Start(false);
+    CJix jix(nullptr, 0, true);
+    ASSERT_TRUE(jix.Initialize(nullptr, false));
+    CDemo* demo = jix.GetEngine();
+    CXSpriteBatch* batch = EngineGetSpriteBatch();
+    ASSERT_NE(batch, nullptr);
+    constexpr int kX = 200, kY = 100;       // where each picture is drawn in the landscape picture
+    std::vector<int> slots = {87, 88, 89};  // credit, gift and spin captions
+    for (int slot = kJixFirstSymbolSlot; slot < kJixFirstSymbolSlot + kJixSymbols; ++slot)
+        slots.push_back(slot);
+    for (int slot : slots) {
+        CX2DSprite* picture = demo->GetSurface()->Get(slot);
+        ASSERT_NE(picture, nullptr) << slot;
+        const int w = int(picture->GetWidth()), h = int(picture->GetHeight());
+        ASSERT_GT(w, 8) << slot;
+        ASSERT_GT(h, 8) << slot;
+
+        ASSERT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
+        m_device->Gfx_Clear(0xFF000000);
+        ASSERT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
+        demo->m_bDraw = 1;
+        demo->DrawSlot(slot, kX, kY);
+        batch->End();
+        m_device->Gfx_EndScene(false);
+        ASSERT_TRUE(m_device->Gfx_BeginScene(nullptr));
+        jix.DrawTarget();
+        m_device->Gfx_EndScene(false);
+        std::vector<uint32_t> portrait(768 * 1280);
+        ASSERT_TRUE(m_device->GetGpu()->ReadPixels(jix.GetPortraitTarget()->GetTexture(), nullptr,
+                                                   portrait.data()));
+
+        // The picture on the deck: landscape (x, y) shows at portrait (767 - y, x). Inside its
+        // edge, ink is what differs from the fill.
+        const int left = 767 - (kY + h - 1), top = kX;
+        auto at = [&](int x, int y) { return portrait[size_t(y) * 768 + size_t(x)] & 0xFFFFFF; };
+        const uint32_t fill = at(left + 4, top + 4);
+        int inkLeft = 768, inkRight = -1, inkTop = 1280, inkBottom = -1;
+        for (int y = top + 4; y < top + w - 4; ++y)
+            for (int x = left + 4; x < left + h - 4; ++x) {
+                const uint32_t p = at(x, y);
+                int worst = 0;
+                for (int shift : {0, 8, 16})
+                    worst = std::max(
+                        worst, std::abs(int((p >> shift) & 0xFF) - int((fill >> shift) & 0xFF)));
+                if (worst > 96) {
+                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+                }
+            }
+        ASSERT_GE(inkRight, 0) << JixImageName(slot) << " shows no text";
+        EXPECT_GT(inkRight - inkLeft, inkBottom - inkTop)
+            << JixImageName(slot) << ": its text runs down the deck, turned";
+    }
 }
 
 }  // namespace
