@@ -36,6 +36,18 @@ protected:
         ASSERT_NE(m_device, nullptr) << error;
     }
     void TearDown() override { test_support::StopGfxDevice(m_device); }
+    // Turns the game's landscape picture into its portrait target, as the deck's draw does, and
+    // reads the portrait back (768 x 1280).
+    std::vector<uint32_t> TurnedPicture(CJix& jix)
+    {
+        EXPECT_TRUE(m_device->Gfx_BeginScene(nullptr));
+        jix.DrawTarget();
+        m_device->Gfx_EndScene(false);
+        std::vector<uint32_t> portrait(768 * 1280);
+        EXPECT_TRUE(m_device->GetGpu()->ReadPixels(jix.GetPortraitTarget()->GetTexture(), nullptr,
+                                                   portrait.data()));
+        return portrait;
+    }
 
     CXGfxDevice* m_device = nullptr;
 };
@@ -55,6 +67,12 @@ struct UnloadedGame {
     CXFileLoad registry;
     CJix jix{nullptr, 0, true};
     bool ok = false;
+};
+
+// A standalone game loaded from the generated files.
+struct LoadedGame {
+    CJix jix{nullptr, 0, true};
+    bool ok = jix.Initialize(nullptr, false);
 };
 
 // Counts the paths a standalone game registers in the register-only pass.
@@ -258,13 +276,7 @@ TEST_F(JixDevice, PortraitPictureIsTheLandscapePictureTurnedAQuarter)
     batch->End();
     m_device->Gfx_EndScene(false);
 
-    ASSERT_TRUE(m_device->Gfx_BeginScene(nullptr));
-    jix.DrawTarget();
-    m_device->Gfx_EndScene(false);
-
-    std::vector<uint32_t> portrait(768 * 1280);
-    ASSERT_TRUE(m_device->GetGpu()->ReadPixels(jix.GetPortraitTarget()->GetTexture(), nullptr,
-                                               portrait.data()));
+    const std::vector<uint32_t> portrait = TurnedPicture(jix);
     auto at = [&](int x, int y) { return portrait[size_t(y) * 768 + size_t(x)] | 0xFF000000; };
     struct Case {
         int x, y;
@@ -351,11 +363,11 @@ TEST_F(JixDevice, CharacterCuesAndTheScoreCountPlayTheirSounds)
 TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
 {
     Start(false);
-    CJix jix(nullptr, 0, true);
-    ASSERT_TRUE(jix.Initialize(nullptr, false));
+    LoadedGame game;
+    ASSERT_TRUE(game.ok);
+    CJix& jix = game.jix;
     CDemo* demo = jix.GetEngine();
     CXSpriteBatch* batch = EngineGetSpriteBatch();
-    ASSERT_NE(batch, nullptr);
     constexpr int kX = 200, kY = 100;       // where each picture is drawn in the landscape picture
     std::vector<int> slots = {87, 88, 89};  // credit, gift and spin captions
     for (int slot = kJixFirstSymbolSlot; slot < kJixFirstSymbolSlot + kJixSymbols; ++slot)
@@ -374,12 +386,7 @@ TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
         demo->DrawSlot(slot, kX, kY);
         batch->End();
         m_device->Gfx_EndScene(false);
-        ASSERT_TRUE(m_device->Gfx_BeginScene(nullptr));
-        jix.DrawTarget();
-        m_device->Gfx_EndScene(false);
-        std::vector<uint32_t> portrait(768 * 1280);
-        ASSERT_TRUE(m_device->GetGpu()->ReadPixels(jix.GetPortraitTarget()->GetTexture(), nullptr,
-                                                   portrait.data()));
+        const std::vector<uint32_t> portrait = TurnedPicture(jix);
 
         // The picture on the deck: landscape (x, y) shows at portrait (767 - y, x). Inside its
         // edge, ink is what differs from the fill.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "CButtonSinHo.h"
@@ -394,6 +395,29 @@ std::vector<uint32_t> WithoutLargeDigits(CMorvaneMain& main,
     return frame;
 }
 
+// A demonstration game over the generated tree, the resource base pointing at the tree while
+// it lives.
+struct TreeBase {
+    std::string saved = std::exchange(g_strResourceBase, std::string(CX_ASSETS_DIR) + "/");
+    ~TreeBase() { g_strResourceBase = saved; }
+};
+struct TreeGame {
+    TreeBase base;
+    CMorvane game{nullptr, 0, 2, true};
+    bool ok = game.Initialize(nullptr, false) && game.m_pTarget;
+};
+
+// A game at rest whose reels and counters a test reads: known stops, credit and score.
+constexpr int32_t kRestStops[kMorvaneReels] = {3, 9, 14, 20};
+void SetAtRest(CMorvaneMain& main)
+{
+    std::copy(std::begin(kRestStops), std::end(kRestStops), main.m_Rec.Array);
+    main.m_nCredit = 1234567;
+    main.SetCredit(main.m_nCredit, true);
+    main.m_nScore = 8901234;
+    main.SetScore(main.m_nScore, true);
+}
+
 // The share of the pixels of a block that two frames (800 wide) show alike.
 double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x, int y,
                  int width, int height)
@@ -415,113 +439,95 @@ double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
 // digits stand over the row as glyphs, not boxes, and once nothing is left to count none shows.
 TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
 {
-    const std::string saved = g_strResourceBase;
-    g_strResourceBase = std::string(CX_ASSETS_DIR) + "/";
-    {
-        CMorvane game(nullptr, 0, 2, true);
-        ASSERT_TRUE(game.Initialize(nullptr, false));
-        ASSERT_NE(game.m_pTarget, nullptr);
-        CMorvaneMain& main = *game.GetMain();
-        SetWinningSpinAtRest(main);
-        ASSERT_EQ(main.m_nPendingWin, 0);
+    TreeGame tree;
+    ASSERT_TRUE(tree.ok);
+    CMorvane& game = tree.game;
+    CMorvaneMain& main = *game.GetMain();
+    SetWinningSpinAtRest(main);
+    ASSERT_EQ(main.m_nPendingWin, 0);
 
-        const std::vector<uint32_t> pixels = DrawStep(game);
-        ASSERT_FALSE(main.m_Hits.empty());
-        EXPECT_EQ(main.m_Hits[0].nRow, 1);
-        auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
-        // The highlight's colour: the top of the four 7 strip.
-        const uint32_t bar = TreePicture("image/7_H").argb.at(0) & 0xFFFFFF;
-        // Cells of every reel (the strips stand over the big picture), each drawn with its own
-        // source from the same sprite: the middle row (its strips from y 237, 150 high) has its
-        // bars, the rows above and below none.
-        for (int x : {57, 170, 250, 300, 470, 540, 640, 738}) {
-            EXPECT_EQ(at(x, 239), bar) << "middle row's top bar at x " << x;
-            EXPECT_EQ(at(x, 384), bar) << "middle row's bottom bar at x " << x;
-            EXPECT_NE(at(x, 160), bar) << "top row at x " << x;
-            EXPECT_NE(at(x, 420), bar) << "bottom row at x " << x;
-        }
-        // Between the bars the outer reels show their middle symbol (the big picture of the four
-        // 7 covers the inner two), crossed only by the winning row's thin line.
-        const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
-        const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
-        for (int reel : {0, 3}) {
-            const int32_t symbol =
-                MorvaneSymbolAt(main.m_Rec.nReelSet, reel, main.m_Rec.Array[reel]);
-            const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
-            ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
-            const int x = kMorvaneReelLeft[reel], y = middleRowY[reel];
-            int same = 0;
-            for (int row = 0; row < kMorvaneSymbolHeight; ++row)
-                for (int col = 0; col < kMorvaneSymbolWidth; ++col)
-                    same += BlockDifference(&pixels[size_t(y + row) * 800 + size_t(x + col)], 800,
-                                            &picture.argb[size_t(row * picture.width + col)],
-                                            picture.width, 1, 1) <= 8
-                                ? 1
-                                : 0;
-            EXPECT_GT(same, kMorvaneSymbolWidth * kMorvaneSymbolHeight * 9 / 10)
-                << "reel " << reel << " hides its symbol " << symbol << " under the highlight";
-        }
-
-        // The large digits' place over the row (seven digits and two commas from x 4, y 240).
-        const int left = 4, top = 240, width = 7 * 104 + 2 * 32, height = 144;
-        // Nothing pending: no digit at all.
-        const std::vector<uint32_t> zero = DrawStep(game);
-        const std::vector<uint32_t> zeroBare =
-            WithoutLargeDigits(main, [&] { return DrawStep(game); });
-        EXPECT_EQ(SameShare(zero, zeroBare, left, top, width, height), 1.0)
-            << "a digit shows where no win is left to count";
-        // A pending 7 (one digit in the middle, x 348 to 452): the glyph covers a small part of
-        // its cell.
-        main.m_nPendingWin = 7;
-        const std::vector<uint32_t> seven = DrawStep(game);
-        main.m_nPendingWin = 7;
-        const std::vector<uint32_t> sevenBare = WithoutLargeDigits(main, [&] {
-            main.m_nPendingWin = 7;
-            return DrawStep(game);
-        });
-        const double share = SameShare(seven, sevenBare, 348, top, 104, height);
-        EXPECT_LT(share, 0.97) << "the digit 7 is not drawn";
-        EXPECT_GT(share, 0.5) << "the digit 7 is drawn as a box over the row";
+    const std::vector<uint32_t> pixels = DrawStep(game);
+    ASSERT_FALSE(main.m_Hits.empty());
+    EXPECT_EQ(main.m_Hits[0].nRow, 1);
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
+    // The highlight's colour: the top of the four 7 strip.
+    const uint32_t bar = TreePicture("image/7_H").argb.at(0) & 0xFFFFFF;
+    // Cells of every reel (the strips stand over the big picture), each drawn with its own
+    // source from the same sprite: the middle row (its strips from y 237, 150 high) has its
+    // bars, the rows above and below none.
+    for (int x : {57, 170, 250, 300, 470, 540, 640, 738}) {
+        EXPECT_EQ(at(x, 239), bar) << "middle row's top bar at x " << x;
+        EXPECT_EQ(at(x, 384), bar) << "middle row's bottom bar at x " << x;
+        EXPECT_NE(at(x, 160), bar) << "top row at x " << x;
+        EXPECT_NE(at(x, 420), bar) << "bottom row at x " << x;
     }
-    g_strResourceBase = saved;
+    // Between the bars the outer reels show their middle symbol (the big picture of the four
+    // 7 covers the inner two), crossed only by the winning row's thin line.
+    const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
+    const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
+    for (int reel : {0, 3}) {
+        const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, main.m_Rec.Array[reel]);
+        const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
+        ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
+        const int x = kMorvaneReelLeft[reel], y = middleRowY[reel];
+        int same = 0;
+        for (int row = 0; row < kMorvaneSymbolHeight; ++row)
+            for (int col = 0; col < kMorvaneSymbolWidth; ++col)
+                same += BlockDifference(&pixels[size_t(y + row) * 800 + size_t(x + col)], 800,
+                                        &picture.argb[size_t(row * picture.width + col)],
+                                        picture.width, 1, 1) <= 8
+                            ? 1
+                            : 0;
+        EXPECT_GT(same, kMorvaneSymbolWidth * kMorvaneSymbolHeight * 9 / 10)
+            << "reel " << reel << " hides its symbol " << symbol << " under the highlight";
+    }
+
+    // The large digits' place over the row (seven digits and two commas from x 4, y 240).
+    const int left = 4, top = 240, width = 7 * 104 + 2 * 32, height = 144;
+    // Nothing pending: no digit at all.
+    const std::vector<uint32_t> zero = DrawStep(game);
+    const std::vector<uint32_t> zeroBare = WithoutLargeDigits(main, [&] { return DrawStep(game); });
+    EXPECT_EQ(SameShare(zero, zeroBare, left, top, width, height), 1.0)
+        << "a digit shows where no win is left to count";
+    // A pending 7 (one digit in the middle, x 348 to 452): the glyph covers a small part of
+    // its cell.
+    main.m_nPendingWin = 7;
+    const std::vector<uint32_t> seven = DrawStep(game);
+    main.m_nPendingWin = 7;
+    const std::vector<uint32_t> sevenBare = WithoutLargeDigits(main, [&] {
+        main.m_nPendingWin = 7;
+        return DrawStep(game);
+    });
+    const double share = SameShare(seven, sevenBare, 348, top, 104, height);
+    EXPECT_LT(share, 0.97) << "the digit 7 is not drawn";
+    EXPECT_GT(share, 0.5) << "the digit 7 is drawn as a box over the row";
 }
 
 // After a ticket payout the game keeps its ticket and coin windows in the bottom corners: they
 // show, and they cover neither the lowest row's symbol letters nor the counters and their names.
 TEST_F(MorvaneGameTest, TicketWindowsCoverNoCounterNorSymbolLetters)
 {
-    const std::string saved = g_strResourceBase;
-    g_strResourceBase = std::string(CX_ASSETS_DIR) + "/";
-    {
-        CMorvane game(nullptr, 0, 2, true);
-        ASSERT_TRUE(game.Initialize(nullptr, false));
-        ASSERT_NE(game.m_pTarget, nullptr);
-        CMorvaneMain& main = *game.GetMain();
-        const int32_t stops[4] = {3, 9, 14, 20};
-        std::copy(std::begin(stops), std::end(stops), main.m_Rec.Array);
-        main.m_nCredit = 1234567;
-        main.SetCredit(main.m_nCredit, true);
-        main.m_nScore = 8901234;
-        main.SetScore(main.m_nScore, true);
-        const std::vector<uint32_t> before = DrawStep(game);
-        main.m_nTicketsPaid = 3;
-        const std::vector<uint32_t> after = DrawStep(game);
+    TreeGame tree;
+    ASSERT_TRUE(tree.ok);
+    CMorvane& game = tree.game;
+    CMorvaneMain& main = *game.GetMain();
+    SetAtRest(main);
+    const std::vector<uint32_t> before = DrawStep(game);
+    main.m_nTicketsPaid = 3;
+    const std::vector<uint32_t> after = DrawStep(game);
 
-        for (int x : {kMorvaneTicketWindowX, kMorvaneCoinWindowX})
-            EXPECT_LT(SameShare(before, after, x, kMorvaneWindowY, kMorvaneWindowSize[0],
-                                kMorvaneWindowSize[1]),
-                      0.9)
-                << "no window at x " << x;
-        // The lowest row's symbols, but for their last rows (their letters stand higher), and the
-        // bottom panel with the counters and their names from y 544 down.
-        const int lettersEnd = 382 + kMorvaneSymbolHeight - 12;
-        EXPECT_EQ(SameShare(before, after, 0, kMorvaneWindowY, 800, lettersEnd - kMorvaneWindowY),
-                  1.0)
-            << "a window covers the lowest row's symbols";
-        EXPECT_EQ(SameShare(before, after, 0, 544, 800, 600 - 544), 1.0)
-            << "a window covers a counter or its name";
-    }
-    g_strResourceBase = saved;
+    for (int x : {kMorvaneTicketWindowX, kMorvaneCoinWindowX})
+        EXPECT_LT(SameShare(before, after, x, kMorvaneWindowY, kMorvaneWindowSize[0],
+                            kMorvaneWindowSize[1]),
+                  0.9)
+            << "no window at x " << x;
+    // The lowest row's symbols, but for their last rows (their letters stand higher), and the
+    // bottom panel with the counters and their names from y 544 down.
+    const int lettersEnd = 382 + kMorvaneSymbolHeight - 12;
+    EXPECT_EQ(SameShare(before, after, 0, kMorvaneWindowY, 800, lettersEnd - kMorvaneWindowY), 1.0)
+        << "a window covers the lowest row's symbols";
+    EXPECT_EQ(SameShare(before, after, 0, 544, 800, 600 - 544), 1.0)
+        << "a window covers a counter or its name";
 }
 
 // The game at rest on the real device over the generated tree: every counter digit shows its own
@@ -530,67 +536,57 @@ TEST_F(MorvaneGameTest, TicketWindowsCoverNoCounterNorSymbolLetters)
 // reels.
 TEST_F(MorvaneGameTest, PlaceholderDeckShowsItsDigitsAndSymbols)
 {
-    const std::string saved = g_strResourceBase;
-    g_strResourceBase = std::string(CX_ASSETS_DIR) + "/";
-    {
-        CMorvane game(nullptr, 0, 2, true);
-        ASSERT_TRUE(game.Initialize(nullptr, false));
-        ASSERT_NE(game.m_pTarget, nullptr);
-        CMorvaneMain& main = *game.GetMain();
-        const int32_t stops[4] = {3, 9, 14, 20};
-        std::copy(std::begin(stops), std::end(stops), main.m_Rec.Array);
-        main.m_nCredit = 1234567;
-        main.SetCredit(main.m_nCredit, true);
-        main.m_nScore = 8901234;
-        main.SetScore(main.m_nScore, true);
-        main.SetWinAmount(5678901);
-        const std::vector<uint32_t> frame = DrawStep(game);
+    TreeGame tree;
+    ASSERT_TRUE(tree.ok);
+    CMorvane& game = tree.game;
+    CMorvaneMain& main = *game.GetMain();
+    SetAtRest(main);
+    main.SetWinAmount(5678901);
+    const std::vector<uint32_t> frame = DrawStep(game);
 
-        const ImageData strip = TreePicture("image/n_csb-256");
-        ASSERT_GE(strip.width, 10 * kMorvaneCounterCell[0]);
-        const int cw = kMorvaneCounterCell[0], ch = kMorvaneCounterCell[1];
-        const auto cell = [&](int digit) { return &strip.argb[size_t(digit * cw)]; };
-        const auto at = [&](int x, int y) { return &frame[size_t(y) * 800 + size_t(x)]; };
-        // The strip's cells are ten different pictures.
-        for (int a = 0; a < 10; ++a)
-            for (int b = a + 1; b < 10; ++b)
-                EXPECT_GT(BlockDifference(cell(a), strip.width, cell(b), strip.width, cw, ch), 96)
-                    << "digits " << a << " and " << b << " look alike";
+    const ImageData strip = TreePicture("image/n_csb-256");
+    ASSERT_GE(strip.width, 10 * kMorvaneCounterCell[0]);
+    const int cw = kMorvaneCounterCell[0], ch = kMorvaneCounterCell[1];
+    const auto cell = [&](int digit) { return &strip.argb[size_t(digit * cw)]; };
+    const auto at = [&](int x, int y) { return &frame[size_t(y) * 800 + size_t(x)]; };
+    // The strip's cells are ten different pictures.
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b)
+            EXPECT_GT(BlockDifference(cell(a), strip.width, cell(b), strip.width, cw, ch), 96)
+                << "digits " << a << " and " << b << " look alike";
 
-        struct Row {
-            const char* name;
-            MorvaneDigitRow place;
-            const char* digits;
-        };
-        const Row rows[] = {{"credit", kMorvaneCreditDigits, "1234567"},
-                            {"win", kMorvaneWinDigits, "5678901"},
-                            {"score", kMorvaneScoreDigits, "8901234"}};
-        for (const Row& row : rows)
-            for (int i = 0; i < kMorvaneCounterDigits; ++i) {
-                const int x = int(row.place.x + row.place.step * float(i));
-                const int y = int(row.place.y);
-                const int digit = row.digits[i] - '0';
-                EXPECT_LE(BlockDifference(at(x, y), 800, cell(digit), strip.width, cw, ch), 8)
-                    << row.name << " digit " << i << " is not a " << digit;
-            }
-
-        // Reels: the middle row's symbol of each reel (at the reel's stop, drawn at these heights)
-        // lies in the frame's open window, whole.
-        const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
-        const uint32_t frameFill = TreePicture("image/back").argb.at(size_t(800) * 20 + 400);
-        for (int reel = 0; reel < kMorvaneReels; ++reel) {
-            const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, stops[reel]);
-            const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
-            const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
-            ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
-            const int x = kMorvaneReelLeft[reel];
-            EXPECT_LE(BlockDifference(at(x, middleRowY[reel]), 800, picture.argb.data(),
-                                      picture.width, kMorvaneSymbolWidth, kMorvaneSymbolHeight),
-                      8)
-                << "reel " << reel << " does not show symbol " << symbol;
-            EXPECT_EQ(frame[size_t(300) * 800 + size_t(x - 20)] & 0xFFFFFF, frameFill & 0xFFFFFF)
-                << "the frame left of reel " << reel;
+    struct Row {
+        const char* name;
+        MorvaneDigitRow place;
+        const char* digits;
+    };
+    const Row rows[] = {{"credit", kMorvaneCreditDigits, "1234567"},
+                        {"win", kMorvaneWinDigits, "5678901"},
+                        {"score", kMorvaneScoreDigits, "8901234"}};
+    for (const Row& row : rows)
+        for (int i = 0; i < kMorvaneCounterDigits; ++i) {
+            const int x = int(row.place.x + row.place.step * float(i));
+            const int y = int(row.place.y);
+            const int digit = row.digits[i] - '0';
+            EXPECT_LE(BlockDifference(at(x, y), 800, cell(digit), strip.width, cw, ch), 8)
+                << row.name << " digit " << i << " is not a " << digit;
         }
+
+    // Reels: the middle row's symbol of each reel (at the reel's stop, drawn at these heights)
+    // lies in the frame's open window, whole.
+    const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
+    const uint32_t frameFill = TreePicture("image/back").argb.at(size_t(800) * 20 + 400);
+    for (int reel = 0; reel < kMorvaneReels; ++reel) {
+        const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, kRestStops[reel]);
+        const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
+        const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
+        ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
+        const int x = kMorvaneReelLeft[reel];
+        EXPECT_LE(BlockDifference(at(x, middleRowY[reel]), 800, picture.argb.data(), picture.width,
+                                  kMorvaneSymbolWidth, kMorvaneSymbolHeight),
+                  8)
+            << "reel " << reel << " does not show symbol " << symbol;
+        EXPECT_EQ(frame[size_t(300) * 800 + size_t(x - 20)] & 0xFFFFFF, frameFill & 0xFFFFFF)
+            << "the frame left of reel " << reel;
     }
-    g_strResourceBase = saved;
 }
