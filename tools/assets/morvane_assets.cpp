@@ -166,6 +166,8 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
         image.texts.push_back({whole, BaseName(file)});
         break;
     default:
+        // Effects, presentations and the double-up game: each picture says what it is.
+        image.texts.push_back({whole, BaseName(file)});
         break;
     }
     return image;
