@@ -308,6 +308,7 @@ TEST_F(PlaceholderDialogTest, SoundSwitchesAreNamed)
         const Area sw = AreaOf(info->GetSoundSwitch(k));
         EXPECT_GT(inkIn({sw.left, notice.bottom, sw.right, sw.top}), 20) << "no name above";
     }
+    EXPECT_EQ(inkIn(notice), 0) << "a name runs into the notice line";
 }
 
 // Every deck of the reservation dialog shows its box: ticked where a machine can be reserved,
