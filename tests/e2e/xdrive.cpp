@@ -31,6 +31,7 @@
 #include <string>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,23 +110,32 @@ Window ClientOf(Display* d, Window top)
     return top;
 }
 
-// The application windows of the mapped top-level windows on the screen (a window manager keeps a
-// window of its own mapped off the screen).
-std::vector<Window> Clients(Display* d, Window root)
+// The mapped top-level windows with their attributes.
+std::vector<std::pair<Window, XWindowAttributes>> MappedTopLevel(Display* d, Window root)
 {
-    std::vector<Window> clients;
+    std::vector<std::pair<Window, XWindowAttributes>> mapped;
     Window rootOut, parent;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                a.x + a.width > 0 && a.y + a.height > 0)
-                clients.push_back(ClientOf(d, children[i]));
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                mapped.emplace_back(children[i], a);
         }
         XFree(children);
     }
+    return mapped;
+}
+
+// The application windows of the mapped top-level windows on the screen (a window manager keeps a
+// window of its own mapped off the screen).
+std::vector<Window> Clients(Display* d, Window root)
+{
+    std::vector<Window> clients;
+    for (const auto& [w, a] : MappedTopLevel(d, root))
+        if (a.x + a.width > 0 && a.y + a.height > 0)
+            clients.push_back(ClientOf(d, w));
     return clients;
 }
 
@@ -271,17 +281,8 @@ int main(int argc, char** argv)
         }
         std::printf("%d\n", mapped);
     } else if (command == "geometry" && argc == 2) {
-        Window rootOut, parent;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                    std::printf("%d %d %d %d\n", a.x, a.y, a.width, a.height);
-            }
-            XFree(children);
-        }
+        for (const auto& [w, a] : MappedTopLevel(d, root))
+            std::printf("%d %d %d %d\n", a.x, a.y, a.width, a.height);
     } else if (command == "close" && argc == 2) {
         const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
         const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
