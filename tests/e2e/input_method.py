@@ -207,16 +207,22 @@ def input_method(kind):
         signal.signal(signal.SIGTERM, ended)
 
 
-def type_keys(xdrive, keys, pace=0.3):
+def type_keys(xdrive, keys, pace=0.3, hold=0.0):
     """Types the keys one at a time at a person's pace: each character of `keys` is its key
-    (letters, digits, space, punctuation), and an item in braces, {Tab}, a key by its name."""
+    (letters, digits, space, punctuation), and an item in braces, {Tab}, a key by its name. With
+    `hold` (seconds) each key stays down that long before its release, as people hold keys;
+    without, it is pressed and released at once."""
     i = 0
     while i < len(keys):
         if keys[i] == "{":
             end = keys.index("}", i)
-            xdrive("key", keys[i + 1:end])
-            i = end + 1
+            item, i = keys[i:end + 1], end + 1
         else:
-            xdrive("type", keys[i])
-            i += 1
+            item, i = keys[i], i + 1
+        if hold:
+            xdrive("hold", round(hold * 1000), item)
+        elif item.startswith("{"):
+            xdrive("key", item[1:-1])
+        else:
+            xdrive("type", item)
         time.sleep(pace)
