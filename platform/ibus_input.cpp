@@ -231,7 +231,7 @@ bool platform::ibus::Open(const Sink& sink)
 bool platform::ibus::IsOpen()
 {
     auto& st = I();
-    return (st.context || st.creating) && st.bus && ibus_bus_is_connected(st.bus);
+    return st.bus && ibus_bus_is_connected(st.bus);
 }
 
 std::string platform::ibus::Address()
@@ -289,6 +289,8 @@ void platform::ibus::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state,
 {
     auto& st = I();
     if (!st.context || !IsOpen()) {
+        // No context yet after one was given up (or asking for it failed): asked for again.
+        CreateContext();
         if (st.sink.answered)
             st.sink.answered(ticket, false);
         return;

@@ -31,8 +31,7 @@ struct Sink {
     void (*answered)(uint64_t ticket, bool taken);
     // The input method left a key unanswered too long (or the bus failed): its input context is
     // given up, with whatever it showed, and nothing more comes from it. Called before the keys
-    // still waiting are answered (not taken); keys offered until a fresh context is ready are
-    // answered at once.
+    // still waiting are answered (not taken).
     void (*lost)();
 };
 
@@ -42,7 +41,8 @@ bool Wanted();
 // Connects to the ibus of this session and display (IBUS_ADDRESS, or the address ibus-daemon
 // wrote for it) and makes an input context. False when no ibus answers.
 bool Open(const Sink& sink);
-// Connected, with an input context (or a fresh one on its way).
+// Connected to the daemon. Keys offered while no input context is ready (one given up, its
+// replacement not yet come) are answered at once, not taken.
 bool IsOpen();
 // The bus address in use (empty when closed).
 std::string Address();

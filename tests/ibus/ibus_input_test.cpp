@@ -472,17 +472,21 @@ TEST_F(IbusInputTest, KeysTypedWhileTheDaemonStallsAreTypedOnce)
             // after the syllable shown.
             ServeUntil("나1a2", {'1', 'A', '2'}, std::chrono::seconds(10));
             EXPECT_EQ(Text(g_First), "나1a2");
+            // A key typed while the daemon still stalls goes on as typed too.
+            Type("3");
+            ServeUntil("나1a23", {'1', 'A', '2', '3'}, std::chrono::seconds(10));
+            EXPECT_EQ(Text(g_First), "나1a23");
         }
         // The daemon resumes with those keys and the syllable still to do: nothing of them comes
         // a second time.
         Serve(std::chrono::milliseconds(1500));
-        EXPECT_EQ(Text(g_First), "나1a2");
-        EXPECT_EQ(g_Keys, (std::vector<UINT>{'1', 'A', '2'}));
+        EXPECT_EQ(Text(g_First), "나1a23");
+        EXPECT_EQ(g_Keys, (std::vector<UINT>{'1', 'A', '2', '3'}));
         // The input method composes again.
         g_Keys.clear();
         Type("c\r");
-        ServeUntil("나1a2다", {VK_RETURN}, std::chrono::seconds(5));
-        EXPECT_EQ(Text(g_First), "나1a2다");
+        ServeUntil("나1a23다", {VK_RETURN}, std::chrono::seconds(5));
+        EXPECT_EQ(Text(g_First), "나1a23다");
         EXPECT_EQ(g_Keys, std::vector<UINT>{VK_RETURN});
     }
 }
