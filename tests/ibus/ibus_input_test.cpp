@@ -437,10 +437,6 @@ TEST_F(IbusInputTest, EveryKeyReachesTheEditBoxesInTheOrderTyped)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // A process stopped for the scope's life, as a busy desktop stalls a daemon.
 class Stopped {
 public:
