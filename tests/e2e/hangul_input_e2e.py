@@ -12,19 +12,23 @@ order, in the field it was typed in:
   login   the ID 안녕, Tab (the syllable being composed stays in the ID), the Hangul key back to
           Latin, the password "pw" and Enter log in as CP949 BE C8 B3 E7 with password "pw";
   charge  in the charge dialog, the Hangul key, 50000, Tab, the Hangul key back to Latin, the sender
-          "kim" and the request button ask to charge 50000 for "kim".
+          "kim" and the request button ask to charge 50000 for "kim";
+  stall   in the chat line, the Hangul key and "안녕"; the input method's daemon then stalls (stopped
+          by its pid) while "1a2" is typed and resumes: "하" and Enter send "안녕1a2하", each key
+          typed once and the Hangul mode kept.
 
     hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge tap|hold
 """
 import os
 import sys
+import time
 
 # The shared modules are imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_client  # noqa: E402
 from e2e_client import ID_EDIT, PASSWORD_EDIT, act_until, region, run_in_lobby, wait_for, xdrive  # noqa: E402
-from input_method import HANGUL_KEY, KINDS, input_method, type_keys  # noqa: E402
+from input_method import HANGUL_KEY, KINDS, input_method, stalled, type_keys  # noqa: E402
 
 H = "{" + HANGUL_KEY + "}"
 
@@ -76,6 +80,25 @@ def chat(session):
         raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
                          f" ({got}); expected '안녕 하세요.', '하' and '안녕'")
     print("PASS: '안녕 하세요.', '하' and '안녕' sent as typed, the chat line emptied in between")
+    return 0
+
+
+def stall(session):
+    log = session.log
+    xdrive("key", "Return")  # opens the chat line
+    type_case(H + "dkssud")  # 안녕, 녕 still being composed
+    with stalled():
+        type_case("1a2")
+        time.sleep(3)  # each key waits at most 2 s for the input method
+    time.sleep(2)  # the daemon catches up with what it was sent
+    type_case("gk{Return}")
+    wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
+    time.sleep(1)
+    got = frames(log(), "MsgChat")
+    if got != [chat_body("안녕1a2하")]:
+        raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
+                         f" ({got}); expected '안녕1a2하'")
+    print("PASS: '안녕1a2하' sent, the keys typed while the input method stalled typed once")
     return 0
 
 
@@ -150,6 +173,7 @@ CASES = {
     "chat": (chat, e2e_client.type_login_slowly),
     "login": (login, type_hangul_login_once),
     "charge": (charge, e2e_client.type_login_slowly),
+    "stall": (stall, e2e_client.type_login_slowly),
 }
 
 
