@@ -62,6 +62,14 @@ inline constexpr DialogField kReserveMachines[4] = {
     {62, 782, 215, 151, 40, "덱 4 기계", N::Above},
 };
 inline constexpr DialogField kReserveHours = {62, 490, 540, 166, 40, "예약 시간"};
+// Each deck's check box: its ticked picture covers the field; an unticked or disabled box has no
+// picture of its own and shows the field, an empty box on the background.
+inline constexpr DialogField kReserveChecks[4] = {
+    {62, 194, 330, 100, 40, "덱 1 예약", N::Above},
+    {62, 410, 330, 100, 40, "덱 2 예약", N::Above},
+    {62, 632, 330, 100, 40, "덱 3 예약", N::Above},
+    {62, 842, 330, 100, 40, "덱 4 예약", N::Above},
+};
 
 // Reservation list: the columns of its rows (the first row's top; the rows draw their own texts),
 // named above the first row: the four machines, start time, the separator, end time.
@@ -114,11 +122,22 @@ constexpr DialogFieldGroup Group(const DialogField (&rows)[N])
 }
 
 inline constexpr DialogFieldGroup kAll[] = {
-    Group(kLogin),       Group(kCharge),          Group(kExchange),
-    Group(kGiftTicket),  Group(kReserveMachines), Group(kReserveInfoColumns),
-    Group(kMachineLogs), {&kReserveHours, 1},     {&kInfoMoney, 1},
-    {&kInfoTickets, 1},  {&kInfoSounds, 1},       Group(kInfoSound),
-    {&kPrizeList, 1},    {&kChatList, 1},         {&kChatInput, 1},
+    Group(kLogin),
+    Group(kCharge),
+    Group(kExchange),
+    Group(kGiftTicket),
+    Group(kReserveMachines),
+    Group(kReserveChecks),
+    Group(kReserveInfoColumns),
+    Group(kMachineLogs),
+    {&kReserveHours, 1},
+    {&kInfoMoney, 1},
+    {&kInfoTickets, 1},
+    {&kInfoSounds, 1},
+    Group(kInfoSound),
+    {&kPrizeList, 1},
+    {&kChatList, 1},
+    {&kChatInput, 1},
     {&kInquiryInput, 1},
 };
 

@@ -201,13 +201,10 @@ const std::vector<UIResRow> g_UIResTable = {
      "ui_etcs",
      {"reservation_button_on.png", "reservation_button_Click.png", "reservation_button_on.png",
       nullptr}},
-    // The reservation's deck check boxes (radio frames: ticked, unticked, pressed): an unticked
-    // box has a picture of its own, so a deck that cannot be reserved still shows where its box is.
     {64,
      B,
      "ui_etcs",
-     {"ReserveMachine_On_small.png", "ReserveMachine_Off_small.png", "ReserveMachine_On_small.png",
-      nullptr}},
+     {"ReserveMachine_On_small.png", nullptr, "ReserveMachine_On_small.png", nullptr}},
     {65, F, "ui_etcs", {"Oneonone_Back.png"}},
     {66,
      B,

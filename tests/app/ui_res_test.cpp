@@ -89,9 +89,10 @@ struct SlotShape {
 };
 
 const SlotShape kShapes[] = {
-    {0, 1, {}},  {1, 4, {3}},  {4, 4, {3}},  {9, 2, {}},   {11, 4, {3}}, {12, 4, {3}}, {24, 4, {}},
-    {27, 4, {}}, {35, 3, {}},  {48, 16, {}}, {49, 4, {}},  {64, 4, {3}}, {71, 2, {}},  {75, 4, {}},
-    {80, 4, {}}, {81, 11, {}}, {82, 11, {}}, {83, 12, {}}, {84, 25, {}},
+    {0, 1, {}},   {1, 4, {3}},     {4, 4, {3}},  {9, 2, {}},   {11, 4, {3}},
+    {12, 4, {3}}, {24, 4, {}},     {27, 4, {}},  {35, 3, {}},  {48, 16, {}},
+    {49, 4, {}},  {64, 4, {1, 3}}, {71, 2, {}},  {75, 4, {}},  {80, 4, {}},
+    {81, 11, {}}, {82, 11, {}},    {83, 12, {}}, {84, 25, {}},
 };
 
 TEST_F(UIResTest, GeneratedTreeFillsEverySlotButOne)
@@ -134,11 +135,11 @@ TEST_F(UIResTest, EmptySlotSizesToZeroAndDrawsNothing)
         EXPECT_EQ(frames->GetWidth(0), 0) << slot;
         EXPECT_EQ(res.GetFrame(slot, 0), nullptr) << slot;
     }
-    EXPECT_EQ(res.GetFrame(64, 3), nullptr);
+    EXPECT_EQ(res.GetFrame(64, 1), nullptr);
 
     Begin();
     res.GetFrames(56)->Draw(0, 0.0f, 0.0f);
-    res.GetFrames(64)->Draw(3, 0.0f, 0.0f);
+    res.GetFrames(64)->Draw(1, 0.0f, 0.0f);
     End();
     EXPECT_TRUE(FindInk().Empty());
 
@@ -162,7 +163,7 @@ TEST_F(UIResTest, PathsFollowFolderSetAndFile)
     res.LoadAll();
     const std::vector<std::string>& failed = res.GetFailed();
     // 85 slots less the empty one: buttons ask for their present names, frame sets for each.
-    EXPECT_EQ(failed.size(), 282u);
+    EXPECT_EQ(failed.size(), 281u);
     const std::string expected[] = {
         "/caption_bg.png",
         "/ui_btn/btn_Window_F00.png",

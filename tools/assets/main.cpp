@@ -159,7 +159,6 @@ const Caption kCaptions[] = {
     {61, nullptr, "입력 확인"},
     {62, nullptr, "기계 예약"},
     {63, nullptr, "예약 신청"},
-    {64, "ReserveMachine_Off_small.png", "예약 안 함"},
     {64, nullptr, "예약"},
     {65, nullptr, "1:1 문의"},
     {66, nullptr, "직원 호출"},
