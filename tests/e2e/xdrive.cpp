@@ -163,8 +163,7 @@ int Usage()
         stderr,
         "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | hold MS ITEM... | down "
         "NAME... | up NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close "
-        "| "
-        "clients | maximize\n");
+        "| clients | maximize\n");
     return 2;
 }
 
