@@ -111,14 +111,19 @@ void CGameRequests::Accepted(uint16_t wId)
     }
 }
 
-bool CGameRequests::MayAsk(uint16_t wId, uint32_t dwNow) const
+bool CGameRequests::Paced(uint16_t wId, uint32_t dwNow) const
 {
     const Entry* entry = Find(wId);
     if (!entry)
         return true;
-    if (entry->bOutstanding || entry->bGivenUp)
+    if (entry->bGivenUp)
         return false;
     return entry->byRefusals == 0 || Since(entry->dwRefusedAt, dwNow) >= kRetryDelayMs;
+}
+
+bool CGameRequests::MayAsk(uint16_t wId, uint32_t dwNow) const
+{
+    return !Outstanding(wId) && Paced(wId, dwNow);
 }
 
 bool CGameRequests::GivenUp() const

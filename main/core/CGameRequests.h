@@ -51,7 +51,9 @@ public:
     bool Refused(uint16_t wId, uint32_t dwNow);
     // A taken answer accepted its request: its run of refusals ends.
     void Accepted(uint16_t wId);
-    // Not outstanding, not given up, and kRetryDelayMs passed since its last refusal.
+    // Not given up, and kRetryDelayMs passed since its last refusal.
+    bool Paced(uint16_t wId, uint32_t dwNow) const;
+    // Not outstanding, and paced.
     bool MayAsk(uint16_t wId, uint32_t dwNow) const;
     bool GivenUp() const;
     // A press of the player's asks again: give-ups and refusal runs are cleared.

@@ -952,4 +952,89 @@ TEST_F(PelagornHandlersTest, AFinishedCycleKeepsARefusedCoinDropsPace)
     EXPECT_EQ(m_sender.Count(R::CoinDrop), 2);
 }
 
+// Requests that cannot go out when the game wants them are kept and sent when they can be, or end
+// with the player told and the machine changeable; none is left with nothing waiting for it.
+TEST_F(PelagornHandlersTest, AnItemHitDuringAReenterGoesOutOnceTheMachineIsBack)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    ASSERT_TRUE(Link().RequestSpinData());
+    s_seconds += 14.0;  // 15.4 s of game time: the machine is entered again
+    Link().Process();
+    ASSERT_TRUE(Link().IsHalted());
+    m_sender.sent.clear();
+    CPelagornItemHit hit;
+    hit.wItemType = 2;
+    hit.byRightHalf = 1;
+    hit.fX = 500.0f;
+    hit.fY = 300.0f;
+    EXPECT_FALSE(Link().RequestItemHit(hit));
+    AfterRetryDelay();
+    EXPECT_EQ(m_sender.Count(R::ItemHit), 0) << "not while the machine is entered again";
+
+    Client().Deliver(m_answers.Enter(4000));
+    Link().Process();
+    ASSERT_EQ(m_sender.Count(R::ItemHit), 1);
+    EXPECT_EQ(m_sender.lastHit.wItemType, 2);
+    EXPECT_EQ(m_sender.lastHit.byRightHalf, 1);
+    EXPECT_EQ(m_sender.lastHit.fX, 500.0f);
+    EXPECT_EQ(m_sender.lastHit.fY, 300.0f);
+    Client().Deliver(m_answers.ItemHit(false, 100, 0, 7));
+    EXPECT_EQ(Scene().m_iSpin, 7) << "its answer is taken";
+    AfterRetryDelay();
+    EXPECT_EQ(m_sender.Count(R::ItemHit), 1) << "sent once";
+}
+
+TEST_F(PelagornHandlersTest, ARequestThatCannotBeSentIsSentLaterOrThePlayerIsTold)
+{
+    // The deck starts a new game of the machine, its enter request sent or not.
+    auto freshGame = [&](bool enterSent) {
+        m_sender.accept = enterSent;
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
+        m_game = dynamic_cast<CPelagorn*>(Game(1));
+        ASSERT_NE(m_game, nullptr);
+        m_sender.accept = true;
+        if (enterSent)
+            Client().Deliver(m_answers.Enter(5000));
+    };
+    struct Case {
+        const char* name;
+        R request;
+        // Makes the game want the request while the sender refuses it.
+        std::function<void()> want;
+    };
+    const Case cases[] = {
+        {"result (39)", R::Result,
+         [&] {
+             freshGame(true);
+             ASSERT_TRUE(Link().RequestSpinData());
+             Client().Deliver(m_answers.SpinData(900, 5));
+             m_sender.accept = false;
+             EXPECT_FALSE(Link().RequestResult());
+         }},
+        {"item hit (37)", R::ItemHit,
+         [&] {
+             freshGame(true);
+             m_sender.accept = false;
+             EXPECT_FALSE(Link().RequestItemHit({}));
+         }},
+        {"the first enter (34)", R::Enter, [&] { freshGame(false); }},
+    };
+    for (bool sendable : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (sendable ? "" : ", never sendable"));
+            Box()->Show(false);
+            ASSERT_NO_FATAL_FAILURE(c.want());
+            m_sender.sent.clear();
+            m_sender.accept = sendable;
+            // The enter waits its 15 s; the others their second.
+            for (int i = 0; i < 20 && !Link().IsLost() && m_sender.Count(c.request) == 0; ++i)
+                AfterRetryDelay();
+            m_sender.accept = true;
+            EXPECT_EQ(m_sender.Count(c.request), sendable ? 1 : 0);
+            EXPECT_EQ(Box()->IsVisible(), !sendable) << "the player is told";
+            EXPECT_EQ(Link().IsStopped(), !sendable) << "the machine can be changed";
+        }
+    }
+}
+
 }  // namespace
