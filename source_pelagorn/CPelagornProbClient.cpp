@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* kLogFile = "source_pelagorn\\CPelagornProbClient";
-
 uint16_t Id(PelagornRequest request)
 {
     return static_cast<uint16_t>(request);
