@@ -98,12 +98,17 @@ TEST_F(PelagornTick, ErrorWindowBranches)
         EXPECT_EQ(s.m_dElapsed != elapsed, c.frameRuns) << c.name;
         EXPECT_EQ(m_sender.Count(PelagornRequest::CoinDrop) - drops, c.coinAsked ? 1 : 0) << c.name;
     }
-    // An unanswered gift-out whose gifts are all paid becomes error 255.
+    // An unanswered gift-out whose gifts are all paid (by the board, or by the server's
+    // ticket-out) has nothing left to wait for: it ends, and the game plays on.
     s.m_ErrorWindow.Stop();
     s.m_iCommGift = 0;
     s.m_byError = CXSerialComm::ERROR_GIFT_UNANSWERED;
     Tick();
-    EXPECT_EQ(s.m_byError.load(), 255);
+    EXPECT_EQ(s.m_byError.load(), 0);
+    EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
+    const double elapsed = s.m_dElapsed;
+    Tick();
+    EXPECT_NE(s.m_dElapsed, elapsed) << "the frame runs";
 }
 
 TEST_F(PelagornTick, ErrorWindowCountsTheGiftsInTheItemBeltsDigits)
@@ -278,6 +283,56 @@ TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
     EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
     EXPECT_EQ(s.m_byError.load(), 0);
     EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
+}
+
+// Over the line, a working board takes the game out of what the line did to it: one frame of
+// noise shows the error window until the board's next frame, and a gift paid by a 'd' frame whose
+// command's echo was lost leaves no error behind.
+TEST_F(PelagornTick, AWorkingBoardAlwaysLetsTheGamePlayOn)
+{
+    MakeGame();
+    EnterGame();
+    CXSceneGAME& s = Scene();
+    platform::SerialPort* pBoard = AttachBoard();
+    ASSERT_NE(pBoard, nullptr);
+    platform::SerialPort& board = *pBoard;
+    ASSERT_TRUE(s.StartThread());
+    std::string received;
+    const auto tickUntil = [&](auto&& done) { return TickReading(board, received, done); };
+    const auto framesRun = [&] {
+        const double elapsed = s.m_dElapsed;
+        Tick();
+        return s.m_dElapsed != elapsed;
+    };
+
+    ASSERT_EQ(board.Write("\xff\xfe\xfd\r", 4), 4);
+    EXPECT_TRUE(tickUntil([&] {
+        return s.m_byError.load() == CXSerialComm::ERROR_FRAME && s.m_ErrorWindow.IsPlaying();
+    }));
+    EXPECT_FALSE(framesRun());
+    ASSERT_EQ(board.Write("s0\r", 3), 3);
+    EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 0 && !s.m_ErrorWindow.IsPlaying(); }));
+    EXPECT_TRUE(framesRun());
+
+    // A gift-out of one; the board pays it, and its echo of "g001" is lost.
+    received.clear();
+    s.m_iCredit = 0;
+    s.m_iGift = 5000;
+    s.StartGiftOut(1, false);
+    ASSERT_EQ(s.m_iCommGift, 5000);
+    ASSERT_TRUE(tickUntil([&] { return received.find("g001\r") != std::string::npos; }))
+        << received;
+    ASSERT_EQ(board.Write("d1\r", 3), 3);
+    EXPECT_TRUE(tickUntil([&] { return s.m_iCommGift == 0; }));
+    // Past the layer's answer waits: 60 ticks of 110 ms of game time.
+    for (int i = 0; i < 60; ++i) {
+        Tick();
+        platform::SleepMs(2);
+    }
+    EXPECT_EQ(s.m_byError.load(), 0);
+    EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
+    EXPECT_TRUE(framesRun());
+    EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
 }
 
 TEST_F(PelagornTick, SnapshotsAreStampedWithTheGamesClock)
