@@ -71,4 +71,5 @@ private:
     uint8_t m_byLineError = 0;
     uint8_t m_byErrorBeforeLine = 0;
     bool m_bLineNoAnswer = false;
+    uint32_t m_dwLineErrorsMore = 0;  // line errors after the first of the burst
 };
