@@ -247,6 +247,9 @@ TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
     EXPECT_TRUE(saved) << "the lowered GIFT_SEND_COUNT is written by the scene's tick";
 }
 
+// Board errors, line noise and gifts paid over the line reach the scene, and a working board
+// always takes the game out of an error window: the noise's with its next frame, and a gift it
+// paid while the echo of its command was lost leaves no error behind.
 TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
 {
     MakeGame();
@@ -269,42 +272,14 @@ TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
     EXPECT_EQ(s.m_dElapsed, elapsed) << "the frame waits behind the error window";
     ASSERT_EQ(board.Write("e0\r", 3), 3);
     EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 0 && !s.m_ErrorWindow.IsPlaying(); }));
-
-    // A gift-out of one: "g001" to the board, whose "d1" pays it.
-    received.clear();
-    s.m_iCredit = 0;
-    s.m_iGift = 5000;
-    s.StartGiftOut(1, false);
-    ASSERT_EQ(s.m_iCommGift, 5000);
-    ASSERT_TRUE(tickUntil([&] { return received.find("g001\r") != std::string::npos; }))
-        << received;
-    ASSERT_EQ(board.Write("d1\r", 3), 3);
-    EXPECT_TRUE(tickUntil([&] { return s.m_iCommGift == 0; }));
-    EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
-    EXPECT_EQ(s.m_byError.load(), 0);
-    EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
-}
-
-// Over the line, a working board takes the game out of what the line did to it: one frame of
-// noise shows the error window until the board's next frame, and a gift paid by a 'd' frame whose
-// command's echo was lost leaves no error behind.
-TEST_F(PelagornTick, AWorkingBoardAlwaysLetsTheGamePlayOn)
-{
-    MakeGame();
-    EnterGame();
-    CXSceneGAME& s = Scene();
-    platform::SerialPort* pBoard = AttachBoard();
-    ASSERT_NE(pBoard, nullptr);
-    platform::SerialPort& board = *pBoard;
-    ASSERT_TRUE(s.StartThread());
-    std::string received;
-    const auto tickUntil = [&](auto&& done) { return TickReading(board, received, done); };
     const auto framesRun = [&] {
-        const double elapsed = s.m_dElapsed;
+        const double before = s.m_dElapsed;
         Tick();
-        return s.m_dElapsed != elapsed;
+        return s.m_dElapsed != before;
     };
+    EXPECT_TRUE(framesRun());
 
+    // One malformed frame of line noise: the error window until the board's next frame.
     ASSERT_EQ(board.Write("\xff\xfe\xfd\r", 4), 4);
     EXPECT_TRUE(tickUntil([&] {
         return s.m_byError.load() == CXSerialComm::ERROR_FRAME && s.m_ErrorWindow.IsPlaying();
@@ -314,7 +289,7 @@ TEST_F(PelagornTick, AWorkingBoardAlwaysLetsTheGamePlayOn)
     EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 0 && !s.m_ErrorWindow.IsPlaying(); }));
     EXPECT_TRUE(framesRun());
 
-    // A gift-out of one; the board pays it, and its echo of "g001" is lost.
+    // A gift-out of one: "g001" to the board, whose "d1" pays it; its echo of "g001" is lost.
     received.clear();
     s.m_iCredit = 0;
     s.m_iGift = 5000;
@@ -324,7 +299,8 @@ TEST_F(PelagornTick, AWorkingBoardAlwaysLetsTheGamePlayOn)
         << received;
     ASSERT_EQ(board.Write("d1\r", 3), 3);
     EXPECT_TRUE(tickUntil([&] { return s.m_iCommGift == 0; }));
-    // Past the layer's answer waits: 60 ticks of 110 ms of game time.
+    EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
+    // Past the layer's answer wait: 60 ticks of 110 ms of game time.
     for (int i = 0; i < 60; ++i) {
         Tick();
         platform::SleepMs(2);
@@ -332,7 +308,6 @@ TEST_F(PelagornTick, AWorkingBoardAlwaysLetsTheGamePlayOn)
     EXPECT_EQ(s.m_byError.load(), 0);
     EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
     EXPECT_TRUE(framesRun());
-    EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
 }
 
 TEST_F(PelagornTick, SnapshotsAreStampedWithTheGamesClock)
