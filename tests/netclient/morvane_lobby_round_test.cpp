@@ -300,3 +300,38 @@ TEST_F(MorvaneLobbyRoundTest, DoubleUpGoesOnAfterAnIndexPastItsCardsAndAfterARef
         << "the next spin asks for its data";
     server.Stop();
 }
+
+// A player seated at a Morvane machine of the play mode as served to anyone, auto play on: within
+// the first three spins a small win is offered the double-up; the deck's buttons take it, bet
+// one card on red (the server's first card is red) and keep the doubled win, which the server's
+// game finish then reports as the score.
+TEST_F(MorvaneLobbyRoundTest, PlayModeOffersASmallWinTheDoubleUpWithinThreeSpins)
+{
+    devserver::PlayServer server({"127.0.0.73"}, 0, devserver::DefaultPlayAnswers());
+    Seat(server, "127.0.0.73");
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleUpOffer == 1 || Main().m_nSpinCount >= 3; }));
+    ASSERT_EQ(Main().m_byDoubleUpOffer, 1) << "no offer in " << Main().m_nSpinCount << " spins";
+    const int spin = Main().m_nSpinCount;
+    EXPECT_EQ(Main().m_Rec.nWinAmount, 300);
+
+    Press(kOffer);
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 1 && Main().m_nDoubleSteps > 20; }));
+    Press(kFirstChoice);
+    ASSERT_TRUE(Run([&] { return Main().m_nValueState == 2; }));
+    EXPECT_EQ(Main().m_nValueFlag, 1) << "the card won";
+    EXPECT_EQ(Main().m_nWinAmount, 600);
+    ASSERT_TRUE(Run([&] { return Main().m_nStageSteps >= 150; }));
+    Press(kSecondChoice);
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 0; }));
+    ASSERT_TRUE(Run([&] {
+        return Main().m_nSpinCount == spin + 1 && !Main().GetLink().Playing() &&
+               Main().GetLink().SpinEnded();
+    }));
+    // Before the small win: a loss; the kept win is all the score.
+    EXPECT_EQ(Main().m_nScore, 600);
+    EXPECT_EQ(Main().m_nCredit, 10000 - 100 * (spin + 1));
+    server.Stop();
+}
