@@ -144,7 +144,8 @@ constexpr int32_t kMaxCardValue = 55;
 
 }  // namespace
 
-// The Jix enter answer: key, meters and the spin record.
+// The Jix enter answer: key, meters and the spin record. A short answer is no machine state: it
+// hands on no record and writes no meters.
 void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
 {
     const MachineKey key = ReadKey(buffer);
@@ -152,8 +153,9 @@ void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
     const uint32_t dwWin = ReadU32(buffer);
     const uint32_t dwScore = ReadU32(buffer);
     const auto spin = ReadRecord<RawBlock<kJixSpinDataSize>>(buffer);
-    StoreMeters(m_table, key, dwCredit, dwWin, dwScore, true);
-    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+    if (spin.m_bComplete)
+        StoreMeters(m_table, key, dwCredit, dwWin, dwScore, true);
+    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
 }
 
 void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
@@ -246,8 +248,10 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         const uint32_t dwCredit = ReadU32(buffer);
         const uint32_t dwScore = ReadU32(buffer);
         const auto spin = ReadRecord<RawBlock<kMorvaneSpinDataSize>>(buffer);
-        StoreMeters(m_table, key, dwCredit, 0, dwScore, false);
-        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+        // As the Jix enter answer: a short one hands on no record and writes no meters.
+        if (spin.m_bComplete)
+            StoreMeters(m_table, key, dwCredit, 0, dwScore, false);
+        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
         return;
     }
     case MsgMorvaneCoinIn: {

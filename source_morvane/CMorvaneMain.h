@@ -99,6 +99,8 @@ public:
     // The end of a spin's game: counters, fever spins, and ids 26 and 33 to the server.
     void FinishGame();
     void CheckTicketOut(bool check);
+    // The score calls for a ticket: 5000 or more that can no longer pay a spin, or 20000 or more.
+    bool TicketDue() const;
     bool CanPlay() const;
     void ApplySpinData(bool check) override;
     void ClearSpinState();

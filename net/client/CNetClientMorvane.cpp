@@ -39,7 +39,7 @@ void MorvaneCoinInRefused(CGameBase& game, int32_t nCredit)
 void CNetClient::OnMorvaneEnter(int32_t gameType, int32_t machineNo, const uint8_t* record)
 {
     if (CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo)))
-        link->OnAnsEnter(record, CMorvaneSpinData::kSize);
+        link->OnAnsEnter(record, record ? CMorvaneSpinData::kSize : 0);
 }
 
 void CNetClient::OnMorvaneCoinIn(int32_t result, int32_t gameType, int32_t machineNo)
