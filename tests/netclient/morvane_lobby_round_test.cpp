@@ -22,6 +22,7 @@
 #include "PlayMachineKey.h"
 #include "PlayMorvane.h"
 #include "PlayServer.h"
+#include "morvane_clocked_game.h"
 #include "netclient_lobby_fixture.h"
 
 using namespace netclient_test;
@@ -33,19 +34,7 @@ constexpr int kDeck = 1;
 constexpr int32_t kKind = 2;
 constexpr uint16_t kMachine = 42;
 
-class SteppedClock : public CMorvaneIO {
-public:
-    uint32_t Now() override { return m_dwNow; }
-    uint32_t m_dwNow = 1000;
-};
-SteppedClock s_clock;
-
-CGameBase* CreateClockedMorvane(CGameDeck* deck, int32_t machine, bool demo)
-{
-    auto* game = new CMorvane(deck, machine, kKind, demo);
-    game->SetIO(&s_clock);
-    return game;
-}
+SteppedClock& s_clock = MorvaneClock();
 
 // Stops on reel set 0 whose rows recognise nothing; a win only in the middle row.
 const MorvaneCannedSpin kLoss = {"loss", {3, 7, 12, 19}, 0, {0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0};

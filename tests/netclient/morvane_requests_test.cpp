@@ -11,12 +11,12 @@
 #include "../morvane/morvane_fakes.h"
 #include "CDXRadioButton.h"
 #include "CMorvane.h"
-#include "CMorvaneIO.h"
 #include "CMorvaneMain.h"
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "CWndMain.h"
 #include "GameFactory.h"
+#include "morvane_clocked_game.h"
 #include "netclient_lobby_fixture.h"
 
 using net_test::Hex;
@@ -27,19 +27,7 @@ namespace {
 constexpr int kDeck = 1;
 constexpr int32_t kKind = 2;  // bets 100
 
-class SteppedClock : public CMorvaneIO {
-public:
-    uint32_t Now() override { return m_dwNow; }
-    uint32_t m_dwNow = 1000;
-};
-SteppedClock s_clock;
-
-CGameBase* CreateClockedMorvane(CGameDeck* deck, int32_t machine, bool demo)
-{
-    auto* game = new CMorvane(deck, machine, kKind, demo);
-    game->SetIO(&s_clock);
-    return game;
-}
+SteppedClock& s_clock = MorvaneClock();
 
 // A 200-byte spin record with the given stops.
 Bytes Record(uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3)
