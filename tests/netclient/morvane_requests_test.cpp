@@ -24,7 +24,6 @@ using namespace netclient_test;
 
 namespace {
 
-constexpr int kDeck = 1;
 constexpr int32_t kKind = 2;  // bets 100
 
 SteppedClock& s_clock = MorvaneClock();
@@ -60,18 +59,13 @@ Bytes TicketOutAnswer(uint32_t credit, uint32_t score, uint8_t result)
     return b;
 }
 
-class MorvaneRequestsTest : public NetClientLobbyTest {
+class MorvaneRequestsTest : public MorvaneLobbyTest {
 protected:
     void SetUp() override
     {
-        NetClientLobbyTest::SetUp();
+        MorvaneLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        RegisterGameType(kKind, CreateClockedMorvane);
-        m_lobby = EnterLobby();
-        ASSERT_NE(m_lobby, nullptr);
-        m_panel = m_lobby->GetDeckPanel(kDeck);
-        ASSERT_NE(m_panel, nullptr);
         FreshGame();
     }
 
@@ -132,8 +126,6 @@ protected:
             DXPackWidgetIds(m_panel->GetId(), m_panel->GetAutoPlayRadio()->GetId()), 0);
     }
 
-    CWndGame* m_lobby = nullptr;
-    CWndDeck* m_panel = nullptr;
     morvane_test::RecordingSender m_sender;
     std::vector<uint32_t> m_sentAt;
 };
