@@ -3,10 +3,11 @@
 // whole; for one it takes, the credit, win and score it carries go into the row of that key (when
 // there is one), and the money or gift tickets into the table, before its handler runs.
 #include <algorithm>
+#include <cstdio>
 
-#include "CXLog.h"
 #include "MessageIds.h"
 #include "NetFieldReaders.h"
+#include "NetLog.h"
 #include "NetworkClient.h"
 
 using namespace netfield;
@@ -199,9 +200,11 @@ bool NetworkClient::GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMa
 {
     if (TakesGameAnswer(wId, nGameType, nMachineNo))
         return true;
-    CX_LOG_ERROR("NetworkClient::GameAnswerTaken",
-                 "answer %u for machine %d/%d not taken by its game: dropped", unsigned(wId),
-                 nGameType, nMachineNo);
+    char szText[96];
+    std::snprintf(szText, sizeof szText,
+                  "answer %u for machine %d/%d not taken by its game: dropped", unsigned(wId),
+                  nGameType, nMachineNo);
+    NetLogError("NetworkClient::GameAnswerTaken", szText);
     return false;
 }
 

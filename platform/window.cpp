@@ -483,6 +483,14 @@ void QueueText(const std::string& text)
         QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
+// Whether the key, under the keyboard's state, types that text.
+bool IsTextOfKey(WPARAM vk, const std::string& text)
+{
+    char c = 0;
+    return text.size() == 1 && platform::ToAscii(static_cast<int>(vk), 0, S().keys, &c) == 1 &&
+           text[0] == c;
+}
+
 // The keys that waited for a commit go on, in the order typed; the first ends whatever
 // composition is still shown, with its syllable as the result.
 void ReleaseHeldInput()
@@ -546,6 +554,14 @@ void OnIbusAnswer(uint64_t ticket, bool taken)
             key.deliver = !taken;
         }
     FlushAnsweredKeys();
+}
+
+// The input method gave up its context: the syllable it showed stays as it stands, and that
+// context's commit of it never comes.
+void OnIbusLost()
+{
+    FinishComposition();
+    S().lateCommit.clear();
 }
 
 void HandleTextEditing(const std::string& cp949);
@@ -838,7 +854,8 @@ void OpenIbus()
     auto& st = S();
     if (!platform::ibus::Wanted())
         return;
-    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer};
+    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer,
+                                    &OnIbusLost};
     if (!platform::ibus::Open(sink))
         return;
     st.ibus = true;
@@ -1573,12 +1590,16 @@ SDL_Window* platform::GetHostSdlWindow(HWND hwnd)
 void platform::HandleSdlEvent(const SDL_Event& event)
 {
     auto& st = S();
-    // SDL sends a key's own text right after the key: the text of a held key waits with it.
+    // SDL sends a key's own text right after the key: the text of a held key waits with it. Any
+    // other text (a key held down while the input method commits) is that commit: it goes first.
     const bool keyTextMayFollow = st.heldKeyDownLast;
     st.heldKeyDownLast = false;
     if (event.type == SDL_TEXTINPUT && keyTextMayFollow) {
-        st.held.push_back({0, 0, 0, platform::Utf8ToCp949(std::string_view(event.text.text))});
-        return;
+        std::string text = platform::Utf8ToCp949(std::string_view(event.text.text));
+        if (IsTextOfKey(st.held.back().vk, text)) {
+            st.held.push_back({0, 0, 0, std::move(text)});
+            return;
+        }
     }
     switch (event.type) {
     case SDL_KEYDOWN:

@@ -143,7 +143,7 @@ void CDemoLink::CheckRequests()
     }
     if (m_Requests.Overdue(dwNow)) {
         ClearRetries();
-        const bool bSent = !m_Requests.Reentered() && Send(JixRequest::Enter);
+        const bool bSent = !m_Requests.ReentersSpent() && Send(JixRequest::Enter);
         if (!m_Requests.BeginReenter(bSent, dwNow))
             Stopped(true);
         return;
@@ -345,5 +345,4 @@ void CDemoLink::OnAnsGameFin()
     m_bPlaying = 0;
     m_pOwner->TicketTest();
     m_pOwner->m_nSpinPhase = 0;
-    m_Requests.CycleFinished();
 }

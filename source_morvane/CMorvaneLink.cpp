@@ -131,8 +131,8 @@ void CMorvaneLink::Step()
         return;
     }
     if (m_Requests.Overdue(now)) {
-        // A machine entered again since its last finished cycle is lost without another 23.
-        const bool sent = !m_Requests.Reentered() && Send(kEnter);
+        // A machine entered again too often in a row is lost without another 23.
+        const bool sent = !m_Requests.ReentersSpent() && Send(kEnter);
         if (!m_Requests.BeginReenter(sent, now))
             m_pHost->OnMachineLost();
         return;
@@ -303,9 +303,6 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
     }
     m_Requests.Accepted(kSpinEnd);
     SpinEnd = 1;
-    // The spin's cycle ends with both its spin end and its finish accepted.
-    if (!playing)
-        m_Requests.CycleFinished();
     m_pHost->OnSpinEnded();
 }
 
@@ -331,8 +328,6 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         return;
     if (ok) {
         m_Requests.Accepted(kGameFin);
-        if (SpinEnd)
-            m_Requests.CycleFinished();
         SpinDataRecved = 0;
         playing = 0;
     } else {

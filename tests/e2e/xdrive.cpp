@@ -6,6 +6,8 @@
 //   xdrive key NAME           presses and releases one key by its keysym name (Return, Tab, ...)
 //   xdrive burst ITEM...      types the items with no pause between keys, as fast typing does: an
 //                             item {NAME} is a key by its keysym name, any other item its text
+//   xdrive hold MS ITEM...    types the items as `burst` does, each key held down MS milliseconds
+//                             before its release, as a person holds keys
 //   xdrive down NAME...       presses the keys in order and holds them (Shift_L Control_L)
 //   xdrive up NAME...         releases the keys in order
 //   xdrive chord NAME...      presses the keys in order and releases them in reverse, all with no
@@ -59,6 +61,22 @@ void Key(Display* d, KeySym sym, bool shift)
     Stroke(d, sym, shift);
     XFlush(d);
     Pause();
+}
+
+// Presses the key (with Shift when asked), holds it for the time given, and releases it.
+void Hold(Display* d, KeySym sym, bool shift, int ms)
+{
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftCode, True, 0);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XFlush(d);
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    XTestFakeKeyEvent(d, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftCode, False, 0);
+    XFlush(d);
 }
 
 // The key code of a key by its keysym name; 0 (said on stderr) for a name without a key.
@@ -143,9 +161,9 @@ int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | down NAME... | up "
-        "NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close | clients | "
-        "maximize\n");
+        "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | hold MS ITEM... | down "
+        "NAME... | up NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close "
+        "| clients | maximize\n");
     return 2;
 }
 
@@ -179,8 +197,16 @@ int main(int argc, char** argv)
             const KeySym sym = CharSym(*p, &shift);
             Key(d, sym, shift);
         }
-    } else if (command == "burst" && argc >= 3) {
-        for (int i = 2; i < argc && result == 0; ++i) {
+    } else if ((command == "burst" && argc >= 3) || (command == "hold" && argc >= 4)) {
+        const bool hold = command == "hold";
+        const int ms = hold ? std::atoi(argv[2]) : 0;
+        auto press = [&](KeySym sym, bool shift) {
+            if (hold)
+                Hold(d, sym, shift, ms);
+            else
+                Stroke(d, sym, shift);
+        };
+        for (int i = hold ? 3 : 2; i < argc && result == 0; ++i) {
             const std::string item = argv[i];
             if (item.size() > 2 && item.front() == '{' && item.back() == '}') {
                 const KeySym sym = XStringToKeysym(item.substr(1, item.size() - 2).c_str());
@@ -188,14 +214,14 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "xdrive: no key %s\n", item.c_str());
                     result = 2;
                 } else {
-                    Stroke(d, sym, false);
+                    press(sym, false);
                 }
                 continue;
             }
             for (char c : item) {
                 bool shift = false;
                 const KeySym sym = CharSym(c, &shift);
-                Stroke(d, sym, shift);
+                press(sym, shift);
             }
         }
         XFlush(d);

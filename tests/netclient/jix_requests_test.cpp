@@ -262,9 +262,10 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
 }
 
 // A request the server never answers: 15 s later the game enters the machine again (14) and
-// takes its state afresh; the late answer to the old request changes nothing. When that happens
-// again before a cycle finished, or the re-enter is not answered either, the machine is lost: the
-// player is told, it may be changed, and the game asks nothing more.
+// takes its state afresh; the late answer to the old request changes nothing. Entered again three
+// times in a row with no other answer taken, the machine is lost at the next wait (as when a
+// re-enter is not answered): the player is told, it may be changed, and the game asks nothing
+// more.
 TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIsLost)
 {
     Enter("e8030000 03000000 00000000");  // three spins
@@ -284,9 +285,16 @@ TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIs
     EXPECT_EQ(Link().m_bSpinDataHeld, 0);
     ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 2, 100)) << "the round starts afresh";
 
-    // No answer again before a cycle finished: the machine is lost.
+    // Unanswered again: entered again, up to three times in a row; the next wait loses it.
+    for (int reenter = 2; reenter <= CGameRequests::kMaxReenters; ++reenter) {
+        SCOPED_TRACE(reenter);
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, reenter, 15500));
+        EXPECT_FALSE(m_pJix->IsOutOfCredit());
+        Client().Deliver(EnterAnswer("e8030000 02000000 00000000"));
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, reenter + 1, 100));
+    }
     Run(15500);
-    EXPECT_EQ(Count(MsgJixEnter), 1) << "entered again once, not in a loop";
+    EXPECT_EQ(Count(MsgJixEnter), CGameRequests::kMaxReenters) << "not in a loop";
     EXPECT_TRUE(BoxShows(CJix::kLostText));
     EXPECT_TRUE(m_pJix->IsOutOfCredit());
     const size_t sent = m_sender.sent.size();
@@ -305,15 +313,14 @@ TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswer
     EXPECT_TRUE(m_pJix->IsStarted());
     EXPECT_EQ(Demo().m_nCredit, 1000);
 
-    // A coin-in never answered held the coin button for good; the machine was entered again
-    // already, so it is lost at once and the button is free.
+    // A coin-in never answered held the coin button for good: the machine is entered again,
+    // and its state frees the button.
     ASSERT_TRUE(m_pJix->RequestCoinIn(false));
     EXPECT_FALSE(m_pJix->IsIdle());
-    Run(15100);
-    EXPECT_EQ(Count(MsgJixEnter), 1);
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 2, 15100));
+    Client().Deliver(EnterAnswer());
     EXPECT_TRUE(m_pJix->IsIdle());
-    EXPECT_TRUE(BoxShows(CJix::kLostText));
-    EXPECT_TRUE(m_pJix->IsOutOfCredit());
+    EXPECT_FALSE(m_pJix->IsOutOfCredit());
 
     // A machine entered normally: its unanswered coin-in makes it ask once more, and an enter
     // answer that never comes loses it; one arriving after that changes nothing.
