@@ -208,7 +208,8 @@ bool NetworkClient::GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMa
     return false;
 }
 
-// The Jix enter answer: key, meters and the spin record.
+// The Jix enter answer: key, meters and the spin record. A short answer is no machine state: it
+// hands on no record and writes no meters.
 void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
 {
     const MachineKey key = ReadKey(buffer);
@@ -216,8 +217,9 @@ void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
     const auto spin = ReadRecord<RawBlock<kJixSpinDataSize>>(buffer);
     if (!GameAnswerTaken(MsgJixEnter, key.nGameType, key.nMachineNo))
         return;
-    StoreMeters(m_table, key, meters);
-    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+    if (spin.m_bComplete)
+        StoreMeters(m_table, key, meters);
+    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
 }
 
 void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
@@ -331,8 +333,10 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         const auto spin = ReadRecord<RawBlock<kMorvaneSpinDataSize>>(buffer);
         if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
             return;
-        StoreMeters(m_table, key, meters);
-        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+        // As the Jix enter answer: a short one hands on no record and writes no meters.
+        if (spin.m_bComplete)
+            StoreMeters(m_table, key, meters);
+        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
         return;
     }
     case MsgMorvaneCoinIn: {

@@ -220,6 +220,13 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
          Hex("1000 01 2a00 00 e8030000 00000000 00000000"), 100},
         {"ticket-out 20", MsgJixTicketOut, "00000000 00000000 10270000", [] {},
          Hex("1400 01 2a00 00000000 00000000 10270000 00 00000000"), 2400},
+        // The coin's bonus level is asked for again.
+        {"bonus 17", MsgJixBonus, m,
+         [this, stopTicks] {
+             stopTicks();
+             Demo().DecideBonus(3);
+         },
+         Hex("1100 01 2a00 e8030000 00000000 00000000 00"), 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +255,9 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
         PressAutoPlay(true);
         EXPECT_FALSE(m_pJix->IsOutOfCredit());
         EXPECT_TRUE(RunUntilSent(c.id, 4, 50 + c.cadenceMs));
+        if (c.id == MsgJixBonus) {
+            EXPECT_EQ(m_sender.sent.back().dwValue, 3u) << "the same level";
+        }
     }
 }
 
@@ -325,6 +335,56 @@ TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswer
     Client().Deliver(EnterAnswer());
     EXPECT_TRUE(m_pJix->IsOutOfCredit()) << "an answer after the machine was lost changes nothing";
     EXPECT_EQ(Count(MsgJixEnter), 1);
+}
+
+// The machine is entered again after an unanswered coin-in, and the enter answer is cut short or
+// holds a stop or strip set out of range: that is no state of the machine. The game keeps what it
+// showed (credit 1000, two spins, score 7000), the player is told and may change the machine. An
+// enter answer cut short to the first enter counts as none: the game asks once more 15 s later.
+TEST_F(JixRequestsTest, AShortOrMalformedEnterAnswerIsNoStateOfTheMachine)
+{
+    const std::string meters = "e8030000 02000000 581b0000";  // 1000, 2, 7000
+    std::string outOfRange = ZeroBlock();
+    outOfRange.replace(24 * 2, 8, "17000000");  // reel 0 stops at 23
+    std::string badSet = ZeroBlock();
+    badSet.replace(164 * 2, 8, "08000000");  // strip set 8
+    struct Case {
+        const char* name;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {"meters only", Hex("0e00 01 2a00 00000000 00000000 00000000")},
+        {"a block one byte short",
+         Hex("0e00 01 2a00 00000000 00000000 00000000" + ZeroBlock().substr(2))},
+        {"a stop out of range", Hex("0e00 01 2a00 00000000 00000000 00000000" + outOfRange)},
+        {"a strip set out of range", Hex("0e00 01 2a00 00000000 00000000 00000000" + badSet)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter(meters);
+        ASSERT_TRUE(m_pJix->RequestCoinIn(false));
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
+        Client().Deliver(c.answer);
+        EXPECT_EQ(Demo().m_nCredit, 1000);
+        EXPECT_EQ(Demo().m_nSpinsLeft, 2);
+        EXPECT_EQ(Demo().m_nScore, 7000);
+        EXPECT_EQ(Demo().m_nScoreShown, 7000);
+        EXPECT_TRUE(BoxShows(CJix::kLostText));
+        EXPECT_TRUE(m_pJix->IsOutOfCredit());
+        const size_t sent = m_sender.sent.size();
+        PressAutoPlay(true);
+        Run(20000);
+        EXPECT_EQ(m_sender.sent.size(), sent) << "a lost machine asks for nothing";
+    }
+
+    FreshGame();
+    Client().Deliver(Hex("0e00 01 2a00 e8030000 02000000 581b0000"));
+    EXPECT_FALSE(m_pJix->IsStarted());
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
+    Enter(meters);
+    EXPECT_EQ(Demo().m_nScore, 7000);
+    EXPECT_FALSE(Box()->IsVisible());
 }
 
 }  // namespace
