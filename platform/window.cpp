@@ -44,6 +44,7 @@ struct PlatformWindow {
     bool placing = false;
     RECT wanted;
     uint32_t placingSince = 0;
+    uint32_t placeAskedAt = 0;
     int placeTries = 0;
 };
 
@@ -54,10 +55,11 @@ constexpr int kThickFrame = 4;
 constexpr int kCaption = 19;
 constexpr int kClientEdge = 2;
 constexpr uint32_t kHeldKeyWaitMs = 200;
-// How long, and how many times, a window manager's report of another place is answered by asking
-// again for the place wanted.
-constexpr uint32_t kPlacingMs = 2000;
-constexpr int kPlaceTries = 4;
+// How long, how many times and how often a window that a window manager put elsewhere is asked
+// again for the place wanted. A busy manager may restore a place of its own seconds after a switch.
+constexpr uint32_t kPlacingMs = 5000;
+constexpr int kPlaceTries = 8;
+constexpr uint32_t kPlaceAgainMs = 250;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
@@ -232,12 +234,13 @@ void StartPlacing(PlatformWindow& w, const RECT& c)
 {
     w.wanted = c;
     w.placing = true;
-    w.placingSince = SDL_GetTicks();
+    w.placingSince = w.placeAskedAt = SDL_GetTicks();
     w.placeTries = 0;
 }
 
 void RequestPlace(PlatformWindow& w)
 {
+    w.placeAskedAt = SDL_GetTicks();
     SDL_SetWindowPosition(w.sdl, w.wanted.left, w.wanted.top);
     SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
                       std::max(1, w.wanted.bottom - w.wanted.top));
@@ -276,32 +279,56 @@ void PlaceManaged(PlatformWindow& w)
         RequestPlace(w);
 }
 
+bool AtWanted(PlatformWindow& w)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w.sdl, &x, &y);
+    SDL_GetWindowSize(w.sdl, &width, &height);
+    return SameRect(RECT{x, y, x + width, y + height}, w.wanted);
+}
+
 // A window manager's report of the window's place while the window is in its full-screen state or
 // being put somewhere: true when the report is the manager's own doing and changes nothing here.
 // A place other than the one wanted is asked for again (the manager reports the frame it put
-// around the window before or with such a move, so the next request lands) until the window is
-// there.
+// around the window before or with such a move, so the next request lands); when the tries are
+// spent, the place the manager chose is taken. After the placing period a move is the manager's
+// or the player's (a drag, the maximise box).
 bool Settled(PlatformWindow& w)
 {
     if (w.managedFullScreen)
         return true;
     if (!w.placing)
         return false;
-    if (SDL_GetTicks() - w.placingSince > kPlacingMs || w.placeTries >= kPlaceTries) {
+    if (SDL_GetTicks() - w.placingSince > kPlacingMs) {
         w.placing = false;
         return false;
     }
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(w.sdl, &x, &y);
-    SDL_GetWindowSize(w.sdl, &width, &height);
-    if (SameRect(RECT{x, y, x + width, y + height}, w.wanted)) {
-        // There: from now on a move is the manager's or the player's (a drag, the maximise box).
-        w.placing = false;
+    if (AtWanted(w))
         return true;
+    if (w.placeTries >= kPlaceTries) {
+        w.placing = false;
+        return false;
     }
     ++w.placeTries;
     RequestPlace(w);
     return true;
+}
+
+// Once a pump while placing: a manager that put the window elsewhere without a report the window
+// heard (or before its frame was known) is asked again, a few times a second at most.
+void KeepPlacing(PlatformWindow& w)
+{
+    if (!w.placing || w.managedFullScreen)
+        return;
+    const uint32_t now = SDL_GetTicks();
+    if (now - w.placingSince > kPlacingMs) {
+        w.placing = false;
+        return;
+    }
+    if (now - w.placeAskedAt >= kPlaceAgainMs && w.placeTries < kPlaceTries && !AtWanted(w)) {
+        ++w.placeTries;
+        RequestPlace(w);
+    }
 }
 
 void ApplySDLGeometry(PlatformWindow& w)
@@ -833,9 +860,11 @@ void PumpSDL()
         st.resetPending = false;
         ResetInputMethod();
     }
-    for (auto& w : st.windows)
+    for (auto& w : st.windows) {
         if (w->placePending)
             PlaceManaged(*w);
+        KeepPlacing(*w);
+    }
     if (st.ibus)
         platform::ibus::Pump();
     SDL_Event e;
