@@ -21,6 +21,7 @@
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
 #include "pelagorn_cycle_check.h"
+#include "pelagorn_lobby_game.h"
 #include "platform/serial_port.h"
 
 using net_test::Bytes;
@@ -130,27 +131,9 @@ struct Answers {
     }
 };
 
-class PelagornHandlersTest : public NetClientLobbyTest {
+class PelagornHandlersTest : public NetClientLobbyTest,
+                             protected PelagornLobbyGame<RecordingPelagornSender> {
 protected:
-    static inline double s_seconds = 100.0;
-    static inline RecordingPelagornSender* s_sender = nullptr;
-    // The game's clock: s_seconds.
-    struct Clock : CPelagornClock {
-        double Seconds() override { return s_seconds; }
-    };
-    static inline Clock s_clock;
-
-    // The deck's creator of type 3: the game reads the generated tree and sends through the
-    // test's sender.
-    static CGameBase* CreateGame(CGameDeck* deck, int32_t machine, bool demo)
-    {
-        auto* game = new CPelagorn(deck, machine, 3, demo);
-        game->SetClock(&s_clock);
-        game->SetSender(s_sender);
-        game->SetDataFolder(std::string(CX_ASSETS_DIR) + "/DATA_PELAGORN/");
-        return game;
-    }
-
     void SetUp() override
     {
         NetClientLobbyTest::SetUp();

@@ -21,6 +21,7 @@
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
+#include "pelagorn_lobby_game.h"
 
 using net_test::Bytes;
 using namespace netclient_test;
@@ -76,33 +77,19 @@ Bytes CoinIn(uint16_t id, uint8_t type, uint8_t result, uint32_t credit)
     return body;
 }
 
-class StrayAnswersTest : public NetClientLobbyTest {
+class StrayAnswersTest : public NetClientLobbyTest,
+                         protected PelagornLobbyGame<RecordingPelagornSender> {
 protected:
-    static inline double s_seconds = 100.0;
-    static inline RecordingPelagornSender* s_pelagornSender = nullptr;
-    struct Clock : CPelagornClock {
-        double Seconds() override { return s_seconds; }
-    };
-    static inline Clock s_clock;
-
-    static CGameBase* CreatePelagorn(CGameDeck* deck, int32_t machine, bool demo)
-    {
-        auto* game = new CPelagorn(deck, machine, 3, demo);
-        game->SetClock(&s_clock);
-        game->SetSender(s_pelagornSender);
-        game->SetDataFolder(std::string(CX_ASSETS_DIR) + "/DATA_PELAGORN/");
-        return game;
-    }
-
     void SetUp() override
     {
         NetClientLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        s_pelagornSender = &m_pelagornSender;
+        s_seconds = 100.0;
+        s_sender = &m_pelagornSender;
         RegisterJixGameType();
         RegisterMorvaneGameType();
-        RegisterGameType(3, CreatePelagorn);
+        RegisterGameType(3, CreateGame);
         g_pFileLoad->SetRegisterOnly(true);
         SetRow(kJixDeck, 1, kMachine, 1000);
         SetRow(kMorvaneDeck, 2, kMachine, 1000);
@@ -130,7 +117,7 @@ protected:
     void TearDown() override
     {
         NetClientLobbyTest::TearDown();
-        s_pelagornSender = nullptr;
+        s_sender = nullptr;
     }
 
     CMorvaneMain& MorvaneMain() { return *m_morvane->GetMain(); }

@@ -1,0 +1,28 @@
+#pragma once
+// A Pelagorn game for a lobby deck: it reads the generated tree, runs on the test's clock
+// (s_seconds) and sends through the test's sender (s_sender). A fixture derives from it beside
+// its lobby fixture and registers CreateGame for game type 3.
+#include <cstdint>
+#include <string>
+
+#include "CPelagorn.h"
+
+template <class Sender>
+struct PelagornLobbyGame {
+    static inline double s_seconds = 100.0;
+    static inline Sender* s_sender = nullptr;
+    // The game's clock: s_seconds.
+    struct Clock : CPelagornClock {
+        double Seconds() override { return s_seconds; }
+    };
+    static inline Clock s_clock;
+
+    static CGameBase* CreateGame(CGameDeck* deck, int32_t machine, bool demo)
+    {
+        auto* game = new CPelagorn(deck, machine, 3, demo);
+        game->SetClock(&s_clock);
+        game->SetSender(s_sender);
+        game->SetDataFolder(std::string(CX_ASSETS_DIR) + "/DATA_PELAGORN/");
+        return game;
+    }
+};
