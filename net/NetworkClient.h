@@ -115,16 +115,19 @@ public:
     virtual void ParseNotice(HiByteBuffer& buffer);           // 126
     virtual void ParseNoticeList(HiByteBuffer& buffer);       // 127
 
-    // Reads two (credit, score) or three (credit, win, score) uint32 values and stores them in the
-    // row of the key, when there is one.
-    void UpdateMachineState2(int32_t nGameType, int32_t nMachineNo, HiByteBuffer& buffer);
-    void UpdateMachineState3(int32_t nGameType, int32_t nMachineNo, HiByteBuffer& buffer);
-
 protected:
     // I/O thread notifications.
     void OnConnect(bool bOk) override;
     void OnClose() override;
     void OnReceive(const char* pBody, int nLength) override;
+
+    // Whether the game of the machine key takes a game answer (by its id) now. Only an answer it
+    // takes writes the machine row, the money or the gift tickets and reaches its handler; any
+    // other is logged and dropped. Here every answer is taken.
+    virtual bool TakesGameAnswer(uint16_t /*wId*/, int32_t /*gameType*/, int32_t /*machineNo*/)
+    {
+        return true;
+    }
 
     // Connection events.
     virtual void OnConnected() {}
@@ -226,6 +229,8 @@ private:
     void DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer);
     void DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer);
     void DispatchPelagornMessage(uint16_t wId, HiByteBuffer& buffer);
+    // TakesGameAnswer, with the answer logged when it is not taken.
+    bool GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMachineNo);
     void ParseJixEnter(HiByteBuffer& buffer);                 // 14
     void ParseMorvanePerformanceValue(HiByteBuffer& buffer);  // 30
     // The lobby answers DispatchMessage decodes field by field; each takes the buffer positioned

@@ -11,28 +11,6 @@
 using namespace netfield;
 using namespace netmsg;
 
-void NetworkClient::UpdateMachineState2(int32_t nGameType, int32_t nMachineNo, HiByteBuffer& buffer)
-{
-    const uint32_t dwCredit = ReadU32(buffer);
-    const uint32_t dwScore = ReadU32(buffer);
-    if (CMachineState* pRow = m_table.Find(nGameType, nMachineNo)) {
-        pRow->m_nCredit = int32_t(dwCredit);
-        pRow->m_nScore = int32_t(dwScore);
-    }
-}
-
-void NetworkClient::UpdateMachineState3(int32_t nGameType, int32_t nMachineNo, HiByteBuffer& buffer)
-{
-    const uint32_t dwCredit = ReadU32(buffer);
-    const uint32_t dwWin = ReadU32(buffer);
-    const uint32_t dwScore = ReadU32(buffer);
-    if (CMachineState* pRow = m_table.Find(nGameType, nMachineNo)) {
-        pRow->m_nCredit = int32_t(dwCredit);
-        pRow->m_nWin = int32_t(dwWin);
-        pRow->m_nScore = int32_t(dwScore);
-    }
-}
-
 // Reads the id and hands the body to the dispatcher of its concern; request ids and unknown ids are
 // ignored.
 void NetworkClient::DispatchMessage(HiByteBuffer& buffer)

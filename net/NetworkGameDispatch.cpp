@@ -1,7 +1,10 @@
 // Decoding of the three games' answers, one dispatcher per family. Every answer starts with the
-// machine key; the credit, win and score it carries go into the row of that key, when there is one.
+// machine key. An answer the machine's game does not take (TakesGameAnswer) is logged and dropped
+// whole; for one it takes, the credit, win and score it carries go into the row of that key (when
+// there is one), and the money or gift tickets into the table, before its handler runs.
 #include <algorithm>
 
+#include "CXLog.h"
 #include "MessageIds.h"
 #include "NetFieldReaders.h"
 #include "NetworkClient.h"
@@ -56,39 +59,74 @@ struct MeterOffsets {
     int32_t nWin;
 };
 
-void StoreMeters(CMachineTable& table, MachineKey key, const uint8_t* pRecord, MeterOffsets at)
+// The meters an answer carries for its machine's row (none, credit alone, credit and score, or all
+// three), written only once the machine's game has taken the answer.
+struct Meters {
+    bool bCredit = false;
+    bool bScore = false;
+    bool bWin = false;
+    uint32_t dwCredit = 0;
+    uint32_t dwScore = 0;
+    uint32_t dwWin = 0;
+
+    static Meters Credit(uint32_t dwCredit) { return {true, false, false, dwCredit, 0, 0}; }
+    static Meters CreditScore(uint32_t dwCredit, uint32_t dwScore)
+    {
+        return {true, true, false, dwCredit, dwScore, 0};
+    }
+    static Meters All(uint32_t dwCredit, uint32_t dwWin, uint32_t dwScore)
+    {
+        return {true, true, true, dwCredit, dwScore, dwWin};
+    }
+    static Meters At(const uint8_t* pRecord, MeterOffsets at)
+    {
+        Meters meters = CreditScore(BlockU32(pRecord, at.nCredit), BlockU32(pRecord, at.nScore));
+        if (at.nWin >= 0) {
+            meters.bWin = true;
+            meters.dwWin = BlockU32(pRecord, at.nWin);
+        }
+        return meters;
+    }
+};
+
+// Two (credit, score) or three (credit, win, score) uint32 values.
+Meters ReadMeters2(HiByteBuffer& buffer)
+{
+    const uint32_t dwCredit = ReadU32(buffer);
+    return Meters::CreditScore(dwCredit, ReadU32(buffer));
+}
+
+Meters ReadMeters3(HiByteBuffer& buffer)
+{
+    const uint32_t dwCredit = ReadU32(buffer);
+    const uint32_t dwWin = ReadU32(buffer);
+    return Meters::All(dwCredit, dwWin, ReadU32(buffer));
+}
+
+void StoreMeters(CMachineTable& table, MachineKey key, const Meters& meters)
 {
     CMachineState* pRow = table.Find(key.nGameType, key.nMachineNo);
     if (!pRow)
         return;
-    pRow->m_nCredit = int32_t(BlockU32(pRecord, at.nCredit));
-    pRow->m_nScore = int32_t(BlockU32(pRecord, at.nScore));
-    if (at.nWin >= 0)
-        pRow->m_nWin = int32_t(BlockU32(pRecord, at.nWin));
+    if (meters.bCredit)
+        pRow->m_nCredit = int32_t(meters.dwCredit);
+    if (meters.bScore)
+        pRow->m_nScore = int32_t(meters.dwScore);
+    if (meters.bWin)
+        pRow->m_nWin = int32_t(meters.dwWin);
 }
 
-void StoreMeters(CMachineTable& table, MachineKey key, uint32_t dwCredit, uint32_t dwWin,
-                 uint32_t dwScore, bool bHasWin)
-{
-    CMachineState* pRow = table.Find(key.nGameType, key.nMachineNo);
-    if (!pRow)
-        return;
-    pRow->m_nCredit = int32_t(dwCredit);
-    if (bHasWin)
-        pRow->m_nWin = int32_t(dwWin);
-    pRow->m_nScore = int32_t(dwScore);
-}
-
-// Key, result flag and record, whose meters go into the row of the key.
+// Key, result flag and record, with the meters the record holds.
 template <class Record>
 struct KeyedRecord {
     MachineKey key;
     bool bOk = false;
     Record record;
+    Meters meters;
 };
 
 template <class Record>
-KeyedRecord<Record> ReadKeyedRecord(HiByteBuffer& buffer, CMachineTable& table, MeterOffsets at)
+KeyedRecord<Record> ReadKeyedRecord(HiByteBuffer& buffer, MeterOffsets at)
 {
     KeyedRecord<Record> answer;
     answer.key = ReadKey(buffer);
@@ -96,27 +134,32 @@ KeyedRecord<Record> ReadKeyedRecord(HiByteBuffer& buffer, CMachineTable& table, 
     answer.record = ReadRecord<Record>(buffer);
     // A short record carries no meters: the row keeps its own.
     if (answer.record.m_bComplete)
-        StoreMeters(table, answer.key, answer.record.m_abyData, at);
+        answer.meters = Meters::At(answer.record.m_abyData, at);
     return answer;
 }
 
 // Coin-in answers of every family: result, the player's money, key, and on success the credit.
 struct CoinIn {
     int32_t nResult = 0;
+    uint32_t dwMoney = 0;
     MachineKey key;
+    Meters meters;
+
+    void Store(CMachineTable& table) const
+    {
+        table.m_nMoney = int32_t(dwMoney);
+        StoreMeters(table, key, meters);
+    }
 };
 
-CoinIn ReadCoinIn(HiByteBuffer& buffer, CMachineTable& table)
+CoinIn ReadCoinIn(HiByteBuffer& buffer)
 {
     CoinIn answer;
     answer.nResult = ReadU8(buffer);
-    table.m_nMoney = int32_t(ReadU32(buffer));
+    answer.dwMoney = ReadU32(buffer);
     answer.key = ReadKey(buffer);
-    if (answer.nResult == 0) {
-        const uint32_t dwCredit = ReadU32(buffer);
-        if (CMachineState* pRow = table.Find(answer.key.nGameType, answer.key.nMachineNo))
-            pRow->m_nCredit = int32_t(dwCredit);
-    }
+    if (answer.nResult == 0)
+        answer.meters = Meters::Credit(ReadU32(buffer));
     return answer;
 }
 
@@ -124,10 +167,17 @@ CoinIn ReadCoinIn(HiByteBuffer& buffer, CMachineTable& table)
 struct TicketOut {
     MachineKey key;
     int32_t nResult = 0;
+    uint32_t dwGiftTickets = 0;
+    Meters meters;
+
+    void Store(CMachineTable& table) const
+    {
+        table.m_nGiftTickets = int32_t(dwGiftTickets);
+        StoreMeters(table, key, meters);
+    }
 };
 
-TicketOut ReadTicketOut(HiByteBuffer& buffer, CMachineTable& table, bool bHasWin,
-                        uint8_t byDefaultResult)
+TicketOut ReadTicketOut(HiByteBuffer& buffer, bool bHasWin, uint8_t byDefaultResult)
 {
     TicketOut answer;
     answer.key = ReadKey(buffer);
@@ -135,8 +185,9 @@ TicketOut ReadTicketOut(HiByteBuffer& buffer, CMachineTable& table, bool bHasWin
     const uint32_t dwWin = bHasWin ? ReadU32(buffer) : 0;
     const uint32_t dwScore = ReadU32(buffer);
     answer.nResult = ReadU8(buffer, byDefaultResult);
-    table.m_nGiftTickets = int32_t(ReadU32(buffer));
-    StoreMeters(table, answer.key, dwCredit, dwWin, dwScore, bHasWin);
+    answer.dwGiftTickets = ReadU32(buffer);
+    answer.meters =
+        bHasWin ? Meters::All(dwCredit, dwWin, dwScore) : Meters::CreditScore(dwCredit, dwScore);
     return answer;
 }
 
@@ -144,15 +195,25 @@ constexpr int32_t kMaxCardValue = 55;
 
 }  // namespace
 
+bool NetworkClient::GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMachineNo)
+{
+    if (TakesGameAnswer(wId, nGameType, nMachineNo))
+        return true;
+    CX_LOG_ERROR("NetworkClient::GameAnswerTaken",
+                 "answer %u for machine %d/%d not taken by its game: dropped", unsigned(wId),
+                 nGameType, nMachineNo);
+    return false;
+}
+
 // The Jix enter answer: key, meters and the spin record.
 void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
 {
     const MachineKey key = ReadKey(buffer);
-    const uint32_t dwCredit = ReadU32(buffer);
-    const uint32_t dwWin = ReadU32(buffer);
-    const uint32_t dwScore = ReadU32(buffer);
+    const Meters meters = ReadMeters3(buffer);
     const auto spin = ReadRecord<RawBlock<kJixSpinDataSize>>(buffer);
-    StoreMeters(m_table, key, dwCredit, dwWin, dwScore, true);
+    if (!GameAnswerTaken(MsgJixEnter, key.nGameType, key.nMachineNo))
+        return;
+    StoreMeters(m_table, key, meters);
     OnJixEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
 }
 
@@ -163,7 +224,10 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
         ParseJixEnter(buffer);
         return;
     case MsgJixCoinIn: {
-        const CoinIn answer = ReadCoinIn(buffer, m_table);
+        const CoinIn answer = ReadCoinIn(buffer);
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        answer.Store(m_table);
         OnJixCoinIn(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
         return;
     }
@@ -171,35 +235,49 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
         const MachineKey key = ReadKey(buffer);
         const bool bGranted = ReadU8(buffer) != 0;
         const uint32_t dwValue = bGranted ? ReadU32(buffer) : 0;
-        UpdateMachineState3(key.nGameType, key.nMachineNo, buffer);
+        const Meters meters = ReadMeters3(buffer);
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, meters);
         OnJixPlayStart(key.nGameType, key.nMachineNo, bGranted, dwValue);
         return;
     }
     case MsgJixBonus: {
         const MachineKey key = ReadKey(buffer);
-        UpdateMachineState3(key.nGameType, key.nMachineNo, buffer);
+        const Meters meters = ReadMeters3(buffer);
         const bool bGranted = ReadU8(buffer) != 0;
         const uint32_t dwValue = bGranted ? ReadU32(buffer) : 0;
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, meters);
         OnJixBonus(key.nGameType, key.nMachineNo, bGranted, dwValue);
         return;
     }
     case MsgJixSpinData: {
         const MachineKey key = ReadKey(buffer);
-        UpdateMachineState3(key.nGameType, key.nMachineNo, buffer);
+        const Meters meters = ReadMeters3(buffer);
         const auto spin = ReadFlagged<RawBlock<kJixSpinDataSize>>(buffer);
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, meters);
         OnJixSpinData(key.nGameType, key.nMachineNo, spin.bSet, spin.Bytes());
         return;
     }
     case MsgJixSpinEnd: {
         const MachineKey key = ReadKey(buffer);
         const bool bOk = ReadU8(buffer) != 0;
-        if (bOk)
-            UpdateMachineState3(key.nGameType, key.nMachineNo, buffer);
+        const Meters meters = bOk ? ReadMeters3(buffer) : Meters{};
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, meters);
         OnJixSpinEnd(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     case MsgJixTicketOut: {
-        const TicketOut answer = ReadTicketOut(buffer, m_table, true, 0);
+        const TicketOut answer = ReadTicketOut(buffer, true, 0);
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        answer.Store(m_table);
         OnJixTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.nResult);
         return;
     }
@@ -207,12 +285,12 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
         const MachineKey key = ReadKey(buffer);
         // A refusal reaches the game too (its meters are not taken): the round stays where it
         // is, and the game says so in its log.
-        if (ReadU8(buffer) == 0) {
-            OnJixGameFin(key.nGameType, key.nMachineNo, false);
+        const bool bOk = ReadU8(buffer) != 0;
+        const Meters meters = bOk ? ReadMeters3(buffer) : Meters{};
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
             return;
-        }
-        UpdateMachineState3(key.nGameType, key.nMachineNo, buffer);
-        OnJixGameFin(key.nGameType, key.nMachineNo, true);
+        StoreMeters(m_table, key, meters);
+        OnJixGameFin(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     default:
@@ -226,13 +304,16 @@ void NetworkClient::ParseMorvanePerformanceValue(HiByteBuffer& buffer)
     const MachineKey key = ReadKey(buffer);
     // Even a refusal answers the game's pending request; dropped, it would stall the double-up.
     if (ReadU8(buffer, 1) < 1) {
-        OnMorvanePerformanceRefused(key.nGameType, key.nMachineNo);
+        if (GameAnswerTaken(MsgMorvanePerformanceValue, key.nGameType, key.nMachineNo))
+            OnMorvanePerformanceRefused(key.nGameType, key.nMachineNo);
         return;
     }
     const uint32_t dwIndex = ReadU32(buffer);
     const int32_t nValue = int32_t(ReadU32(buffer));
     const int32_t nFlag = ReadU8(buffer);
     const uint32_t dwAmount = ReadU32(buffer);
+    if (!GameAnswerTaken(MsgMorvanePerformanceValue, key.nGameType, key.nMachineNo))
+        return;
     // An index past the game's entries is handed on all the same: only the card is not kept.
     OnMorvanePerformanceValue(key.nGameType, key.nMachineNo, dwIndex,
                               std::clamp(nValue, 0, kMaxCardValue), nFlag, dwAmount);
@@ -243,33 +324,45 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
     switch (wId) {
     case MsgMorvaneEnter: {
         const MachineKey key = ReadKey(buffer);
-        const uint32_t dwCredit = ReadU32(buffer);
-        const uint32_t dwScore = ReadU32(buffer);
+        const Meters meters = ReadMeters2(buffer);
         const auto spin = ReadRecord<RawBlock<kMorvaneSpinDataSize>>(buffer);
-        StoreMeters(m_table, key, dwCredit, 0, dwScore, false);
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, meters);
         OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
         return;
     }
     case MsgMorvaneCoinIn: {
-        const CoinIn answer = ReadCoinIn(buffer, m_table);
+        const CoinIn answer = ReadCoinIn(buffer);
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        answer.Store(m_table);
         OnMorvaneCoinIn(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
         return;
     }
     case MsgMorvaneSpinData: {
         const MachineKey key = ReadKey(buffer);
-        UpdateMachineState2(key.nGameType, key.nMachineNo, buffer);
+        const Meters meters = ReadMeters2(buffer);
         const auto spin = ReadFlagged<RawBlock<kMorvaneSpinDataSize>>(buffer);
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, meters);
         OnMorvaneSpinData(key.nGameType, key.nMachineNo, spin.bSet, spin.Bytes());
         return;
     }
     case MsgMorvaneSpinEnd: {
         const MachineKey key = ReadKey(buffer);
-        OnMorvaneSpinEnd(key.nGameType, key.nMachineNo, ReadU8(buffer) != 0);
+        const bool bOk = ReadU8(buffer) != 0;
+        if (GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            OnMorvaneSpinEnd(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     case MsgMorvaneTicketOut: {
         // A short answer without its result byte reads as 1, a paid ticket.
-        const TicketOut answer = ReadTicketOut(buffer, m_table, false, 1);
+        const TicketOut answer = ReadTicketOut(buffer, false, 1);
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        answer.Store(m_table);
         OnMorvaneTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.nResult);
         return;
     }
@@ -280,12 +373,12 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         const MachineKey key = ReadKey(buffer);
         // A refusal reaches the game too (its meters are not taken): the machine cannot spin
         // again, and the game says so in its log.
-        if (ReadU8(buffer) == 0) {
-            OnMorvaneGameFin(key.nGameType, key.nMachineNo, false);
+        const bool bOk = ReadU8(buffer) != 0;
+        const Meters meters = bOk ? ReadMeters2(buffer) : Meters{};
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
             return;
-        }
-        UpdateMachineState2(key.nGameType, key.nMachineNo, buffer);
-        OnMorvaneGameFin(key.nGameType, key.nMachineNo, true);
+        StoreMeters(m_table, key, meters);
+        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     default:
@@ -300,55 +393,76 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, HiByteBuffer& buffer)
     case MsgPelagornEnter: {
         const MachineKey key = ReadKey(buffer);
         const auto record = ReadRecord<CPelagornEnterData>(buffer);
-        StoreMeters(m_table, key, record.m_abyData, {0, 4, 8});
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
+        StoreMeters(m_table, key, Meters::At(record.m_abyData, {0, 4, 8}));
         OnPelagornEnter(key.nGameType, key.nMachineNo, record);
         return;
     }
     case MsgPelagornCoinIn: {
-        const CoinIn answer = ReadCoinIn(buffer, m_table);
+        const CoinIn answer = ReadCoinIn(buffer);
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        answer.Store(m_table);
         OnPelagornCoinIn(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
         return;
     }
     case MsgPelagorn36: {
-        const auto answer =
-            ReadKeyedRecord<RawBlock<kPelagornCoinDropSize>>(buffer, m_table, {0, 4, -1});
+        const auto answer = ReadKeyedRecord<RawBlock<kPelagornCoinDropSize>>(buffer, {0, 4, -1});
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        StoreMeters(m_table, answer.key, answer.meters);
         OnPelagorn36(answer.key.nGameType, answer.key.nMachineNo, answer.bOk,
                      answer.record.m_bComplete ? answer.record.m_abyData : nullptr);
         return;
     }
     case MsgPelagorn37: {
-        const auto answer = ReadKeyedRecord<CPelagornData37>(buffer, m_table, {12, 16, 21});
+        const auto answer = ReadKeyedRecord<CPelagornData37>(buffer, {12, 16, 21});
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        StoreMeters(m_table, answer.key, answer.meters);
         OnPelagorn37(answer.key.nGameType, answer.key.nMachineNo, answer.bOk, answer.record);
         return;
     }
     case MsgPelagornSpinData: {
-        const auto answer = ReadKeyedRecord<CPelagornSpinData>(buffer, m_table, {4, 8, 12});
+        const auto answer = ReadKeyedRecord<CPelagornSpinData>(buffer, {4, 8, 12});
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        StoreMeters(m_table, answer.key, answer.meters);
         OnPelagornSpinData(answer.key.nGameType, answer.key.nMachineNo, answer.bOk, answer.record);
         return;
     }
     case MsgPelagorn39: {
         const MachineKey key = ReadKey(buffer);
         const auto result = ReadFlagged<CPelagornData39>(buffer);
-        OnPelagorn39(key.nGameType, key.nMachineNo, result.bSet, result.Get());
+        if (GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            OnPelagorn39(key.nGameType, key.nMachineNo, result.bSet, result.Get());
         return;
     }
     case MsgPelagornSpinEnd: {
         const MachineKey key = ReadKey(buffer);
         const auto value = ReadFlagged<RawBlock<1>>(buffer);
-        OnPelagornSpinEnd(key.nGameType, key.nMachineNo, value.bSet, value.Bytes());
+        if (GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            OnPelagornSpinEnd(key.nGameType, key.nMachineNo, value.bSet, value.Bytes());
         return;
     }
     case MsgPelagornTicketOut: {
-        const auto answer = ReadKeyedRecord<CPelagornTicketOutData>(buffer, m_table, {8, 12, 16});
-        m_table.m_nGiftTickets = int32_t(ReadU32(buffer));
+        const auto answer = ReadKeyedRecord<CPelagornTicketOutData>(buffer, {8, 12, 16});
+        const uint32_t dwGiftTickets = ReadU32(buffer);
+        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+            return;
+        StoreMeters(m_table, answer.key, answer.meters);
+        m_table.m_nGiftTickets = int32_t(dwGiftTickets);
         OnPelagornTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.bOk, answer.record);
         return;
     }
     case MsgPelagornGameFin: {
         const MachineKey key = ReadKey(buffer);
         const auto result = ReadFlagged<RawBlock<kPelagornGameFinSize>>(buffer);
+        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+            return;
         if (result.bSet && result.record.m_bComplete)
-            StoreMeters(m_table, key, result.record.m_abyData, {0, 4, 8});
+            StoreMeters(m_table, key, Meters::At(result.record.m_abyData, {0, 4, 8}));
         OnPelagornGameFin(key.nGameType, key.nMachineNo, result.bSet,
                           result.record.m_bComplete ? result.Bytes() : nullptr);
         return;

@@ -340,14 +340,11 @@ void CWndGame::SyncDecks()
 
 void CWndGame::AnsCoinIn(int32_t nCode, int32_t nGameType, int32_t nMachineNo, CoinInStep pStep)
 {
-    RefreshMoney();
     const CMachineState* pRow = g_MachineTable.Find(nGameType, nMachineNo);
-    if (!pRow)
-        return;
-    const int32_t nCredit = pRow->m_nCredit;
     CGameBase* pGame = g_pGameDeckList ? g_pGameDeckList->FindGame(nGameType, nMachineNo) : nullptr;
-    if (pGame && pStep)
-        pStep(*pGame, nCredit);
+    if (!pRow || !pGame || !pStep || !pStep(*pGame, pRow->m_nCredit))
+        return;
+    RefreshMoney();
     if (nCode != 0) {
         if (CWndDeck* pPanel = GetDeckPanel(pRow->m_nIndex))
             pPanel->ResetInsertButton();

@@ -51,6 +51,8 @@ public:
     CGameRequests& Requests() { return m_Requests; }
     const CGameRequests& Requests() const { return m_Requests; }
     bool Outstanding(JixRequest request) const { return m_Requests.Outstanding(uint16_t(request)); }
+    // An answer of this message id would be taken now.
+    bool Awaits(uint16_t wId) const { return m_Requests.Awaits(wId, uint16_t(JixRequest::Enter)); }
 
     // Answers.
     void OnAnsPlayStart(bool bOk, uint32_t dwValue);

@@ -273,13 +273,14 @@ void CJix::OnAnsEnter(const uint8_t* pBlock)
     m_bFlag = 1;
 }
 
-void CJix::OnAnsCoinIn(int32_t nCredit)
+bool CJix::OnAnsCoinIn(int32_t nCredit)
 {
     if (!m_pEngine || !m_pEngine->GetLink()->TakeAnswer(JixRequest::CoinIn))
-        return;
+        return false;
     if (nCredit > m_pEngine->m_nCredit)
         m_nCreditIn = CXAddSat32(m_nCreditIn, 10000);
     SetCredit(nCredit);
+    return true;
 }
 
 void CJix::OnAnsPlayStart(bool bOk, uint32_t dwValue)

@@ -58,8 +58,9 @@ public:
 
     // The game screen's answers for this machine (the protocol handlers call these).
     void OnAnsEnter(const uint8_t* pBlock);
-    // nCredit: the machine's credit in the machine table.
-    void OnAnsCoinIn(int32_t nCredit);
+    // nCredit: the machine's credit in the machine table. False when not taken (no coin-in was
+    // asked for).
+    bool OnAnsCoinIn(int32_t nCredit);
     void OnAnsPlayStart(bool bOk, uint32_t dwValue);
     void OnAnsBonus(bool bOk, uint32_t dwAmount);
     void OnAnsSpinData(bool bGranted, const uint8_t* pBlock);

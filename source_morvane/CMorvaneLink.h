@@ -58,6 +58,11 @@ public:
         return SpinDataRequested() || ValueRequested() || TicketOutRequested() ||
                GameFinRequested();
     }
+    // An answer of this message id would be taken now (the first enter answer always is).
+    bool Awaits(uint16_t id) const
+    {
+        return m_Requests.Awaits(id, kEnter) || (id == kEnter && !m_byEntered);
+    }
     // A request was refused too often, or the machine's state could not be taken again: the
     // player has been told and may change the machine.
     bool Stopped() const { return m_Requests.GivenUp() || m_Requests.Lost(); }

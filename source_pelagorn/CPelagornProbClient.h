@@ -72,6 +72,11 @@ public:
     {
         return m_Requests.Outstanding(static_cast<uint16_t>(request));
     }
+    // An answer of this message id would be taken now.
+    bool Awaits(uint16_t wId) const
+    {
+        return m_Requests.Awaits(wId, static_cast<uint16_t>(PelagornRequest::Enter));
+    }
     // Re-entering after a give-up or an overdue answer, or the machine lost: the game neither
     // spins nor buys coins.
     bool IsHalted() const { return m_Requests.Halted(); }

@@ -32,6 +32,12 @@ public:
     // The request went out at dwNow: it awaits its answer.
     void Sent(uint16_t wId, uint32_t dwNow);
     bool Outstanding(uint16_t wId) const;
+    // An answer of wId would be taken now: its request is outstanding, or it is the enter answer
+    // (wEnterId) a re-enter awaits.
+    bool Awaits(uint16_t wId, uint16_t wEnterId) const
+    {
+        return Outstanding(wId) || (wId == wEnterId && m_bReentering);
+    }
     bool AnyOutstanding() const;
     // An answer arrived: true, and the request no longer outstanding, when it was; otherwise the
     // answer is logged as nobody's and false returned (the caller changes nothing).

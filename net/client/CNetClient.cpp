@@ -26,6 +26,7 @@
 #include "CWndMain.h"
 #include "CWndTextList.h"
 #include "CXLog.h"
+#include "MessageIds.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -76,6 +77,17 @@ CDXWnd* CNetClient::CurrentScreenWidget()
 CGameBase* CNetClient::FindGame(int32_t nGameType, int32_t nMachineNo)
 {
     return g_pGameDeckList ? g_pGameDeckList->FindGame(nGameType, nMachineNo) : nullptr;
+}
+
+bool CNetClient::TakesGameAnswer(uint16_t wId, int32_t nGameType, int32_t nMachineNo)
+{
+    if (wId >= netmsg::kJixFirst && wId <= netmsg::kJixLast)
+        return JixTakes(wId, nGameType, nMachineNo);
+    if (wId >= netmsg::kMorvaneFirst && wId <= netmsg::kMorvaneLast)
+        return MorvaneTakes(wId, nGameType, nMachineNo);
+    if (wId >= netmsg::kPelagornFirst && wId <= netmsg::kPelagornLast)
+        return PelagornTakes(wId, nGameType, nMachineNo);
+    return false;
 }
 
 void CNetClient::DropUnbuiltGameAnswer(const char* pszHandler, const char* pszGame,

@@ -30,6 +30,9 @@ public:
                                       int32_t nGameType, int32_t nMachineNo);
 
 protected:
+    // A game answer is taken only when its machine's game is hosted in a deck and its link awaits
+    // the answer; every answer but an enter answer also needs the lobby.
+    bool TakesGameAnswer(uint16_t wId, int32_t gameType, int32_t machineNo) override;
     // Connection events.
     void OnConnected() override;
     void OnConnectFailed() override;
@@ -116,6 +119,12 @@ protected:
                              const CPelagornTicketOutData& data) override;
     void OnPelagornGameFin(int32_t gameType, int32_t machineNo, bool ok,
                            const uint8_t* block12) override;
+
+private:
+    // TakesGameAnswer for each family, in its game's file.
+    static bool JixTakes(uint16_t wId, int32_t gameType, int32_t machineNo);
+    static bool MorvaneTakes(uint16_t wId, int32_t gameType, int32_t machineNo);
+    static bool PelagornTakes(uint16_t wId, int32_t gameType, int32_t machineNo);
 };
 
 template <class T>

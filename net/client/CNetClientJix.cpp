@@ -2,9 +2,12 @@
 // and hands the answer to it. Enter answers need no screen; the others need the lobby, which also
 // does its own part of an answer (labels, error boxes). An answer for a machine no deck hosts as
 // a Jix game is dropped.
+#include "CDemo.h"
+#include "CDemoLink.h"
 #include "CJix.h"
 #include "CNetClient.h"
 #include "CWndGame.h"
+#include "MessageIds.h"
 
 namespace {
 
@@ -19,13 +22,21 @@ CJix* FindJixInLobby(int32_t gameType, int32_t machineNo)
     return CNetClient::CurrentScreen<CWndGame>() ? FindJix(gameType, machineNo) : nullptr;
 }
 
-void JixCoinInStep(CGameBase& game, int32_t nCredit)
+bool JixCoinInStep(CGameBase& game, int32_t nCredit)
 {
-    if (CJix* pJix = dynamic_cast<CJix*>(&game))
-        pJix->OnAnsCoinIn(nCredit);
+    CJix* pJix = dynamic_cast<CJix*>(&game);
+    return pJix && pJix->OnAnsCoinIn(nCredit);
 }
 
 }  // namespace
+
+bool CNetClient::JixTakes(uint16_t wId, int32_t gameType, int32_t machineNo)
+{
+    CJix* pJix = wId == netmsg::MsgJixEnter ? FindJix(gameType, machineNo)
+                                            : FindJixInLobby(gameType, machineNo);
+    CDemo* pEngine = pJix ? pJix->GetEngine() : nullptr;
+    return pEngine && pEngine->GetLink()->Awaits(wId);
+}
 
 void CNetClient::OnJixEnter(int32_t gameType, int32_t machineNo, const uint8_t* pBlock)
 {

@@ -7,6 +7,7 @@
 #include "CMorvaneMain.h"
 #include "CNetClient.h"
 #include "CWndGame.h"
+#include "MessageIds.h"
 
 namespace {
 
@@ -16,25 +17,35 @@ CMorvaneLink* LinkOf(CGameBase* game)
     return morvane && morvane->GetMain() ? &morvane->GetMain()->GetLink() : nullptr;
 }
 
-void CoinInStep(CGameBase& game, int32_t nCredit, bool accepted)
+bool CoinInStep(CGameBase& game, int32_t nCredit, bool accepted)
 {
     // A coin-in nobody asked for shows no credit.
-    if (CMorvaneLink* link = LinkOf(&game))
-        if (link->OnAnsCoinIn(accepted))
-            game.SetCredit(nCredit);
+    CMorvaneLink* link = LinkOf(&game);
+    if (!link || !link->OnAnsCoinIn(accepted))
+        return false;
+    game.SetCredit(nCredit);
+    return true;
 }
 
 // Only an accepted coin-in (code 0) counts 10000 into the money inserted.
-void MorvaneCoinInAccepted(CGameBase& game, int32_t nCredit)
+bool MorvaneCoinInAccepted(CGameBase& game, int32_t nCredit)
 {
-    CoinInStep(game, nCredit, true);
+    return CoinInStep(game, nCredit, true);
 }
-void MorvaneCoinInRefused(CGameBase& game, int32_t nCredit)
+bool MorvaneCoinInRefused(CGameBase& game, int32_t nCredit)
 {
-    CoinInStep(game, nCredit, false);
+    return CoinInStep(game, nCredit, false);
 }
 
 }  // namespace
+
+bool CNetClient::MorvaneTakes(uint16_t wId, int32_t gameType, int32_t machineNo)
+{
+    if (wId != netmsg::MsgMorvaneEnter && !CurrentScreen<CWndGame>())
+        return false;
+    CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo));
+    return link && link->Awaits(wId);
+}
 
 void CNetClient::OnMorvaneEnter(int32_t gameType, int32_t machineNo, const uint8_t* record)
 {

@@ -7,6 +7,7 @@
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
 #include "CWndGame.h"
+#include "MessageIds.h"
 
 namespace {
 
@@ -33,10 +34,13 @@ Record ReadRaw(const uint8_t* pBytes)
     return record;
 }
 
-void PelagornCoinInStep(CGameBase& game, int32_t nCredit)
+bool PelagornCoinInStep(CGameBase& game, int32_t nCredit)
 {
-    if (CPelagornProbClient* link = LinkOf(&game); link && link->OnCoinIn(nCredit))
-        game.SetCredit(nCredit);
+    CPelagornProbClient* link = LinkOf(&game);
+    if (!link || !link->OnCoinIn(nCredit))
+        return false;
+    game.SetCredit(nCredit);
+    return true;
 }
 
 CPelagornProbClient* LobbyLink(int32_t gameType, int32_t machineNo)
@@ -47,6 +51,14 @@ CPelagornProbClient* LobbyLink(int32_t gameType, int32_t machineNo)
 }
 
 }  // namespace
+
+bool CNetClient::PelagornTakes(uint16_t wId, int32_t gameType, int32_t machineNo)
+{
+    CPelagornProbClient* link = wId == netmsg::MsgPelagornEnter
+                                    ? LinkOf(FindGame(gameType, machineNo))
+                                    : LobbyLink(gameType, machineNo);
+    return link && link->Awaits(wId);
+}
 
 void CNetClient::OnPelagornEnter(int32_t gameType, int32_t machineNo,
                                  const CPelagornEnterData& data)

@@ -182,23 +182,28 @@ TEST_F(LobbyTest, CoinInAnswerUpdatesTheGameThenReportsTheCode)
     CWndGame* lobby = EnterLobby();
     ASSERT_NE(lobby, nullptr);
     static std::vector<std::pair<CGameBase*, int>> steps;
+    static bool taken = true;
     auto step = [](CGameBase& game, int32_t credit) {
         steps.emplace_back(&game, credit);
         game.SetCredit(credit);
+        return taken;
     };
     struct Case {
         int code, type, machine;
+        bool taken;  // the game takes the answer
         bool stepped;
         bool box;
     } cases[] = {
-        {0, 2, 42, true, false},
-        {7, 2, 42, true, true},    // the credit still reaches the game before the box
-        {7, 2, 41, false, false},  // no row of the key: nothing
-        {0, 2, 0, false, false},
+        {0, 2, 42, true, true, false},
+        {7, 2, 42, true, true, true},    // the credit still reaches the game before the box
+        {7, 2, 42, false, true, false},  // an answer the game does not take opens no box
+        {7, 2, 41, true, false, false},  // no row of the key: nothing
+        {0, 2, 0, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.type << ":" << c.machine);
         steps.clear();
+        taken = c.taken;
         Box()->Show(false);
         lobby->AnsCoinIn(c.code, c.type, c.machine, step);
         EXPECT_EQ(steps.size(), c.stepped ? 1u : 0u);

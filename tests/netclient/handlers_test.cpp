@@ -100,7 +100,8 @@ TEST_F(HandlersTest, AnswersReachOnlyTheScreenTheyBelongTo)
         {"charge done", "6900 00", "충전", nullptr},
         {"machine select refused", "0d00 03", "기계선택", nullptr},
         {"gift tickets short", "6e00 0e", "상품권 교환", nullptr},
-        {"coin-in refused", "1800 07 10270000 022a00", "투입", nullptr},
+        // The deck's fake game asked for no coin-in: the lobby shows nothing of it either.
+        {"coin-in refused", "1800 07 10270000 022a00", nullptr, nullptr},
         {"login refused", "0500 02", nullptr, "로그인"},
     };
     SetRow(1, 2, 42);
@@ -123,16 +124,16 @@ TEST_F(HandlersTest, AnswersReachOnlyTheScreenTheyBelongTo)
     }
 }
 
-TEST_F(HandlersTest, CoinInForAGameOfAnotherClassOnlyDoesTheLobbysPart)
+TEST_F(HandlersTest, CoinInForAGameOfAnotherClassChangesNothing)
 {
     SetRow(1, 2, 42, 1000);
     ASSERT_NE(EnterLobby(), nullptr);
-    // The fake game of type 2 is not the Morvane game: the credit does not reach it, but the
-    // table is written and the refusal is shown.
+    // The fake game of type 2 is not the Morvane game, so no coin-in of it awaits the answer:
+    // neither the game, nor the table, nor the lobby takes it.
     Client().Deliver(Hex("1800 07 a0860100 022a00"));
     EXPECT_EQ(Fake(1)->lastCredit, -1);
-    EXPECT_EQ(g_MachineTable.m_nMoney, 100000);
-    EXPECT_EQ(Box()->GetTitle(), "투입");
+    EXPECT_EQ(g_MachineTable.m_nMoney, 50000);
+    EXPECT_FALSE(Box()->IsVisible());
 }
 
 TEST_F(HandlersTest, ConnectionEventsByScreen)

@@ -175,7 +175,7 @@ TEST_F(JixRequestsTest, AnAnswerNobodyAskedForChangesNothingAndSendsNothing)
         Client().Deliver(c.body);
         EXPECT_EQ(State(), before);
         EXPECT_EQ(m_sender.sent.size(), sent);
-        // The lobby's row took the meters; the game reads them only with an answer of its own.
+        // The asked-for first copy of a pair wrote the row: each case starts from the same one.
         SetRow(1, 1, 42, 1000);
         g_MachineTable.m_aRows[1].m_nWin = 2;
         g_MachineTable.m_aRows[1].m_nScore = 10000;
