@@ -106,6 +106,17 @@ inline std::string FormOf(const Bytes& a)
     return "accepted";
 }
 
+// Whether the answer takes its request: an enter answer when it is complete, any other when its
+// flag says so (a short answer may still carry it).
+inline bool Accepts(const Bytes& a)
+{
+    const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+    const size_t at = FlagAt(wId);
+    if (at == 0)
+        return a.size() >= FullSize(wId);
+    return a.size() > at && (wId == netmsg::MsgJixCoinIn ? a[at] == 0 : a[at] != 0);
+}
+
 // The pairs of answer id and form the game can wait for.
 inline void ExpectCoverage(cycle_check::Coverage& coverage)
 {
@@ -232,7 +243,8 @@ private:
     }
     static cycle_check::Wire NewWire()
     {
-        return cycle_check::Wire(netmsg::MsgJixEnter, kAnswered, {netmsg::MsgJixCoinIn});
+        return cycle_check::Wire(netmsg::MsgJixEnter, netmsg::MsgJixSpinData, kAnswered,
+                                 {netmsg::MsgJixCoinIn});
     }
 
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
@@ -291,8 +303,7 @@ private:
             return;
         const uint16_t wId = uint16_t(body[0] | body[1] << 8);
         const std::string form = bOurs ? FormOf(body) : "";
-        const bool bAsked =
-            bOurs && m_wire.Arrives(wId, form.rfind("accepted", 0) == 0, m_clock.dwNow);
+        const bool bAsked = bOurs && m_wire.Arrives(wId, Accepts(body), m_clock.dwNow);
         if (bAsked && m_pCoverage)
             m_pCoverage->Reached(wId, pszForm ? pszForm : form);
         if (bAsked) {
@@ -617,7 +628,7 @@ private:
                  " cycles ended (phase " + std::to_string(Demo().m_nSpinPhase) + ", spins " +
                  std::to_string(Demo().m_nSpinsLeft) + ", credit " +
                  std::to_string(Demo().m_nCredit) + ", score " + std::to_string(Demo().m_nScore) +
-                 ", ticket " + std::to_string(Demo().m_bTicketWanted) + ")");
+                 ", ticket " + std::to_string(Demo().m_bTicketWanted) + ")" + m_wire.History());
     }
 
     World& m_world;

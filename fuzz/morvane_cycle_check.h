@@ -109,7 +109,7 @@ public:
 
     // The requests whose answers the game waits for; 29 is acknowledged with nothing the game
     // takes, 31 and 32 have no answer.
-    cycle_check::Wire m_Log{23, {23, 24, 25, 26, 27, 30, 33}, {24}};
+    cycle_check::Wire m_Log{23, 25, {23, 24, 25, 26, 27, 30, 33}, {24}};
     std::deque<Body> m_Pending;  // not yet answered by the check
 
 private:
@@ -359,11 +359,28 @@ private:
         return o;
     }
 
+    // Where an answer of the id carries its flag (0: none).
+    static size_t FlagAt(uint16_t id)
+    {
+        return id == 24 ? 2 : id == 25 || id == 27 ? 13 : id == 23 ? 0 : 5;
+    }
+
+    // Whether the answer takes its request: an enter answer when it is complete, any other when
+    // its flag says so (a short answer may still carry it).
+    bool Accepts(const Body& a) const
+    {
+        const uint16_t id = IdOf(a);
+        const size_t at = FlagAt(id);
+        if (at == 0)
+            return FormOf(a) == "accepted";
+        return a.size() > at && (id == 24 ? a[at] == 0 : a[at] != 0);
+    }
+
     // The form of an answer of the machine, as its bytes show it.
     std::string FormOf(const Body& a) const
     {
         const uint16_t id = IdOf(a);
-        const size_t flagAt = id == 24 ? 2 : id == 25 || id == 27 ? 13 : id == 23 ? 0 : 5;
+        const size_t flagAt = FlagAt(id);
         if (flagAt && a.size() > flagAt) {
             const bool ok = id == 24 ? a[flagAt] == 0 : a[flagAt] != 0;
             if (!ok)
@@ -385,8 +402,7 @@ private:
         const auto key = KeyOf(answer);
         const bool reaches = key.first == m_byKind && key.second == kMachine && id != 29;
         const std::string shape = reaches ? FormOf(answer) : "";
-        const bool awaited =
-            reaches && m_Sender.m_Log.Arrives(id, shape == "accepted", m_IO.m_dwNow);
+        const bool awaited = reaches && m_Sender.m_Log.Arrives(id, Accepts(answer), m_IO.m_dwNow);
         if (awaited && m_pCoverage)
             m_pCoverage->Reached(id, form ? form : shape);
         const Observed before = Observe();
@@ -640,7 +656,7 @@ private:
                 return;
             if (m_IO.m_dwNow - start > kHonestBoundMs) {
                 Fail("answered honestly, " + std::to_string(m_nHonestCycles) +
-                     " full cycles within the bound:" + State());
+                     " full cycles within the bound:" + State() + m_Sender.m_Log.History());
                 return;
             }
             const CMorvaneMain& m = m_Main;

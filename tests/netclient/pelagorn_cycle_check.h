@@ -346,6 +346,18 @@ inline std::string FormOf(const Bytes& a, size_t full)
     return "accepted";
 }
 
+// Whether the answer takes its request: an enter answer when it is complete, any other when its
+// flag says so (a short answer may still carry it).
+inline bool Accepts(const Bytes& a)
+{
+    const uint16_t id = uint16_t(a[0] | a[1] << 8);
+    if (id == 34)
+        return a.size() >= kEnterSize;
+    if (id == 35)
+        return a.size() > 2 && a[2] == 0;
+    return a.size() > 5 && a[5] != 0;
+}
+
 // The pairs of answer id and form the game can wait for.
 inline void ExpectCoverage(cycle_check::Coverage& coverage)
 {
@@ -419,7 +431,7 @@ private:
     {
         m_end.freshMachine = true;
         const uint16_t number = uint16_t(m_machine.number + 1000);
-        m_wire = cycle_check::Wire(34, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37});
+        m_wire = cycle_check::Wire(34, 38, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37});
         m_sender.unanswered.clear();
         m_sender.answers.clear();
         m_server.Seat(number);
@@ -501,7 +513,12 @@ private:
             PelagornRequest::ItemHit, PelagornRequest::SpinData,  PelagornRequest::Result,
             PelagornRequest::SpinEnd, PelagornRequest::TicketOut, PelagornRequest::GameFin};
         const int kind = op % 32;
-        if (kind < 5) {
+        // The rare ticket-out is answered in a form the stream picks whenever it waits.
+        const auto rare = std::find_if(m_sender.unanswered.begin(), m_sender.unanswered.end(),
+                                       [](const Bytes& r) { return r[0] == 41; });
+        if (kind < 5 && rare != m_sender.unanswered.end()) {
+            AnswerInForm(uint8_t(rare - m_sender.unanswered.begin()), arg);
+        } else if (kind < 5) {
             AnswerOldest();
         } else if (kind < 8) {
             AnswerInForm(op >> 5, arg);
@@ -587,9 +604,7 @@ private:
         const bool ours = answer.size() >= keyAt + 3 && answer[keyAt] == kKind &&
                           uint16_t(answer[keyAt + 1] | answer[keyAt + 2] << 8) == m_machine.number;
         const std::string shape = ours ? FormOf(answer, m_server.FullSize(id)) : "";
-        const bool awaited =
-            ours &&
-            m_wire.Arrives(id, shape == "accepted" || shape.rfind("accepted", 0) == 0, Now());
+        const bool awaited = ours && m_wire.Arrives(id, Accepts(answer), Now());
         if (awaited && m_coverage)
             m_coverage->Reached(id, form ? form : shape);
         Boxes();
@@ -671,13 +686,13 @@ private:
              std::to_string(n.confirmed) + " halted " + std::to_string(n.halted) + " stopped " +
              std::to_string(n.stopped) + " lost " + std::to_string(n.lost) + " auto " +
              std::to_string(n.autoPlay) + " error " +
-             std::to_string(Game().GetSceneGAME()->m_byError.load()));
+             std::to_string(Game().GetSceneGAME()->m_byError.load()) + m_wire.History());
     }
 
     Machine m_machine;
     HonestServer m_server;
     cycle_check::Coverage* m_coverage;
-    cycle_check::Wire m_wire{34, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
+    cycle_check::Wire m_wire{34, 38, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
     Sender m_sender{m_server};
     Bytes m_last;
     cycle_check::SeedEnd m_end;

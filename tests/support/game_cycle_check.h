@@ -125,7 +125,7 @@ private:
 //   but for the ids a player's press or the game's coins send, which may wait more than once;
 // - a paced request may not go out again within kMinGapMs unless an answer accepted it, the player
 //   pressed, or a complete enter answer started the machine afresh; nor after kMaxRefusals
-//   refusals in a row until one of those;
+//   refusals in a row until one of those, or a spin granted;
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kEnterWaitMs) or after kMaxReenters enters in a row with no other answer taken;
 // - a failed enter is followed by another enter request or the lost box within kTellMs.
@@ -137,10 +137,13 @@ public:
     static constexpr int kMaxReenters = 3;
     static constexpr int kMaxRefusals = 3;
 
-    // The enter id, the ids whose answers the game waits for, and the ids a player's press or
-    // the game's coins send (not paced, and they may wait more than once).
-    Wire(uint16_t wEnter, std::set<uint16_t> answered, std::set<uint16_t> unpaced)
-        : m_wEnter(wEnter), m_answered(std::move(answered)), m_unpaced(std::move(unpaced))
+    // The enter id, the spin data id (a spin granted starts its requests' refusal runs anew),
+    // the ids whose answers the game waits for, and the ids a player's press or the game's coins
+    // send (not paced, and they may wait more than once).
+    Wire(uint16_t wEnter, uint16_t wSpinData, std::set<uint16_t> answered,
+         std::set<uint16_t> unpaced)
+        : m_wEnter(wEnter), m_wSpinData(wSpinData), m_answered(std::move(answered)),
+          m_unpaced(std::move(unpaced))
     {}
 
     void Sent(uint16_t wId, uint32_t dwNow)
@@ -162,10 +165,11 @@ public:
             if (last != m_lastSent.end() && !m_acceptedSince[wId] &&
                 dwNow - last->second < kMinGapMs)
                 Fail("request " + std::to_string(wId) + " sent again within a second",
-                     ": after " + std::to_string(dwNow - last->second) + " ms");
+                     ": after " + std::to_string(dwNow - last->second) + " ms" + History());
             if (m_refusals[wId] >= kMaxRefusals)
                 Fail("request " + std::to_string(wId) + " sent again after " +
-                     std::to_string(kMaxRefusals) + " refusals in a row");
+                         std::to_string(kMaxRefusals) + " refusals in a row",
+                     History());
             m_lastSent[wId] = dwNow;
             m_acceptedSince[wId] = false;
         }
@@ -220,6 +224,8 @@ public:
         if (accepted)
             m_acceptedSince[wId] = true;
         m_refusals[wId] = accepted ? 0 : m_refusals[wId] + 1;
+        if (accepted && wId == m_wSpinData)
+            m_refusals.clear();
         return true;
     }
 
@@ -275,13 +281,6 @@ public:
     }
     const std::vector<std::string>& Failures() const { return m_failures; }
 
-private:
-    void Note(uint32_t dwNow, const std::string& what)
-    {
-        m_history.push_back(std::to_string(dwNow) + " " + what);
-        if (m_history.size() > 16)
-            m_history.erase(m_history.begin());
-    }
     // The last events, for a failure.
     std::string History() const
     {
@@ -289,6 +288,14 @@ private:
         for (const std::string& line : m_history)
             out += " " + line + ";";
         return out + ")";
+    }
+
+private:
+    void Note(uint32_t dwNow, const std::string& what)
+    {
+        m_history.push_back(std::to_string(dwNow) + " " + what);
+        if (m_history.size() > 24)
+            m_history.erase(m_history.begin());
     }
     void Failed(uint32_t dwAt)
     {
@@ -299,6 +306,7 @@ private:
     }
 
     uint16_t m_wEnter;
+    uint16_t m_wSpinData;
     std::set<uint16_t> m_answered;
     std::set<uint16_t> m_unpaced;
     std::map<uint16_t, int> m_waiting;
