@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Base/CXLog.h"
 #include "CAppCore.h"
 #include "CDXButton.h"
 #include "CDXLabel.h"
@@ -78,8 +79,14 @@ bool CDlgChangeTicket::Create(CDXWnd* parent)
            CreateButton(kExchangeId, exchangeX, 530, exchange, nullptr) != nullptr;
 }
 
-void CDlgChangeTicket::SetTicketInfo(float rate, uint32_t count, uint32_t amount)
+bool CDlgChangeTicket::SetTicketInfo(float rate, uint32_t count, uint32_t amount)
 {
+    if (!IsWaiting() || m_eAsked != Asked::Info) {
+        CX_LOG_SYSTEM("CDlgChangeTicket::SetTicketInfo",
+                      "gift-ticket information, which no request waits for (%s)",
+                      IsWaiting() ? "an exchange is out" : "not waiting");
+        return false;
+    }
     m_dwCount = count;
     char text[64];
     std::snprintf(text, sizeof text, "%d", RatePercent(rate));
@@ -91,11 +98,12 @@ void CDlgChangeTicket::SetTicketInfo(float rate, uint32_t count, uint32_t amount
     FormatThousands(amount, number, sizeof number);
     std::snprintf(text, sizeof text, "%s 원", number);
     m_pAmount->SetText(text);
-    TakeAnswer(netmsg::MsgGiftTicket);
+    return TakeAnswer(netmsg::MsgGiftTicket);
 }
 
 bool CDlgChangeTicket::SendExchange()
 {
+    m_eAsked = Asked::Exchange;
     return WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketExchange(m_dwCount),
                          netmsg::MsgGiftTicket);
 }
@@ -110,6 +118,7 @@ void CDlgChangeTicket::Show(bool show)
         if (label)
             label->SetText("");
     m_dwCount = 0;
+    m_eAsked = Asked::Info;
     WaitForAnswer(g_NetClient && g_NetClient->ReqGiftTicketInfo(), netmsg::MsgGiftTicket);
 }
 

@@ -23,8 +23,10 @@ public:
 
     // Background set 69, centred, hidden.
     bool Create(CDXWnd* parent);
-    // The information answer: rate (a fraction, shown in percent), ticket count and amount.
-    void SetTicketInfo(float rate, uint32_t count, uint32_t amount);
+    // The information answer: rate (a fraction, shown in percent), ticket count and amount. Taken
+    // only while the dialog waits for it: one that comes late (after its wait ran out, or while an
+    // exchange is out) is logged and changes nothing. True when taken.
+    bool SetTicketInfo(float rate, uint32_t count, uint32_t amount);
     // Sends the count of the last information answer; disabled once it is out, a message when
     // it could not go out. True when sent.
     bool SendExchange();
@@ -40,6 +42,10 @@ public:
     CDXLabel* GetAmountLabel() const { return m_pAmount; }
 
 private:
+    // Which of the two requests, both answered with message 110, the dialog waits for.
+    enum class Asked { Info, Exchange };
+
+    Asked m_eAsked = Asked::Info;
     uint32_t m_dwCount = 0;
     CDXLabel* m_pRate = nullptr;
     CDXLabel* m_pCount = nullptr;

@@ -27,8 +27,6 @@ namespace {
 constexpr int kBackgroundSlot = 62;
 constexpr int kReserveSlot = 63;
 constexpr int kCheckSlot = 64;
-constexpr int kCheckX[4] = {194, 410, 632, 842};
-constexpr int kCheckY = 330;
 const char* const kErrorTitle = "기계예약 오류";
 
 void ShowBox(const char* text, const char* title, int focusWindowId, int focusEditId)
@@ -61,7 +59,8 @@ bool CDlgReserveMachine::Create(CDXWnd* parent)
         const DialogField& place = DialogFields::kReserveMachines[k];
         m_MachineTexts[k].Create(font, place.width, place.height, 0xFFFFFFFF,
                                  TEXTTEX_CENTER | TEXTTEX_VCENTER, true);
-        m_pChecks[k] = CreateRadioButton(kFirstCheckId + k, kCheckX[k], kCheckY,
+        const DialogField& check = DialogFields::kReserveChecks[k];
+        m_pChecks[k] = CreateRadioButton(kFirstCheckId + k, check.x, check.y,
                                          g_pUIRes->GetFrames(kCheckSlot), true);
         if (!m_pChecks[k])
             return false;

@@ -11,6 +11,7 @@
 #include "CWndGameChatList.h"
 #include "CWndGameNotice.h"
 #include "CWndGamePrizeList.h"
+#include "DialogFields.h"
 #include "NetClientGlobal.h"
 #include "platform/codepage.h"
 
@@ -56,14 +57,17 @@ bool CWndGameChat::Create(CDXWnd* parent)
     m_pChatList = new (std::nothrow) CWndGameChatList(this);
     if (!m_pChatList)
         return false;
-    if (!m_pChatList->Create(kChatListId, this, 21, 188, 345, 140, g_pAppCore->Font09,
-                             kFirstChatLineId, kChatLines, 1.1f)) {
+    const DialogField& lines = DialogFields::kChatList;
+    if (!m_pChatList->Create(kChatListId, this, lines.x, lines.y, lines.width, lines.height,
+                             g_pAppCore->Font09, kFirstChatLineId, kChatLines, 1.1f)) {
         if (m_pChatList->GetParent() != this)
             delete m_pChatList;
         m_pChatList = nullptr;
         return false;
     }
-    m_pEdit = CreateEdit(kEditId, g_pAppCore->Font07, 22, 343, 340, 24, kMaxInputChars, false);
+    const DialogField& input = DialogFields::kChatInput;
+    m_pEdit = CreateEdit(kEditId, g_pAppCore->Font07, input.x, input.y, input.width, input.height,
+                         kMaxInputChars, false);
     if (!m_pEdit)
         return false;
 

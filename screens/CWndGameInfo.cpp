@@ -62,8 +62,9 @@ bool CWndGameInfo::Create(CDXWnd* parent)
 
     CXSoundMgr* sounds = SoundMgr();
     for (int k = 0; k < kSoundSwitches; ++k) {
+        const DialogField& place = DialogFields::kInfoSound[k];
         m_apSound[k] =
-            CreateRadioButton(kFirstSoundId + k, 95 + 70 * k, 78, g_pUIRes->GetFrames(23), true);
+            CreateRadioButton(kFirstSoundId + k, place.x, place.y, g_pUIRes->GetFrames(23), true);
         if (!m_apSound[k])
             return false;
         m_apSound[k]->SetChecked(!(sounds && sounds->IsGroupMuted(k)));

@@ -7,8 +7,10 @@
 
 bool CWndGameLog::Create(CDXWnd* parent)
 {
+    // The log is 419 wide; its amount column ends 15 px beyond, inside the field's wider ground.
+    constexpr int kWidth = 419;
     const DialogField& place = DialogFields::kMachineLogs[4];
-    if (!CreateWidget(place.x, place.y, place.width, place.height, kId, parent, 0, 255))
+    if (!CreateWidget(place.x, place.y, kWidth, place.height, kId, parent, 0, 255))
         return false;
     m_Rows.Create(g_pAppCore ? g_pAppCore->Font09 : nullptr, {{1437, 90, TEXTTEX_CENTER},
                                                               {1525, 125, TEXTTEX_VCENTER},

@@ -62,6 +62,14 @@ inline constexpr DialogField kReserveMachines[4] = {
     {62, 782, 215, 151, 40, "덱 4 기계", N::Above},
 };
 inline constexpr DialogField kReserveHours = {62, 490, 540, 166, 40, "예약 시간"};
+// Each deck's check box: its ticked picture covers the field; an unticked or disabled box has no
+// picture of its own and shows the field, an empty box on the background.
+inline constexpr DialogField kReserveChecks[4] = {
+    {62, 194, 330, 100, 40, "덱 1 예약", N::Above},
+    {62, 410, 330, 100, 40, "덱 2 예약", N::Above},
+    {62, 632, 330, 100, 40, "덱 3 예약", N::Above},
+    {62, 842, 330, 100, 40, "덱 4 예약", N::Above},
+};
 
 // Reservation list: the columns of its rows (the first row's top; the rows draw their own texts),
 // named above the first row: the four machines, start time, the separator, end time.
@@ -73,18 +81,35 @@ inline constexpr DialogField kReserveInfoColumns[7] = {
 };
 
 // Machine information: the four decks' logs and the player's game log (their rows draw the
-// entries' texts).
+// entries' texts). The game log's columns run to x 1866, past the log's own 419 px: its field
+// covers them.
 inline constexpr DialogField kMachineLogs[5] = {
     {55, 27, 154, 348, 700, "덱 1 기계의 당첨", N::Above},
     {55, 378, 154, 348, 700, "덱 2 기계의 당첨", N::Above},
     {55, 729, 154, 348, 700, "덱 3 기계의 당첨", N::Above},
     {55, 1080, 154, 348, 700, "덱 4 기계의 당첨", N::Above},
-    {55, 1432, 154, 419, 700, "내 게임 기록", N::Above},
+    {55, 1432, 154, 440, 700, "내 게임 기록", N::Above},
 };
 
 // The lobby's info panel: the player's money and gift tickets.
 inline constexpr DialogField kInfoMoney = {34, 100, 130, 220, 30, "보유 머니"};
 inline constexpr DialogField kInfoTickets = {34, 100, 185, 140, 30, "상품권"};
+// Its sound switches, one per deck's sound group (buttons over their fields, named above them),
+// and their row, named at its left.
+inline constexpr DialogField kInfoSound[4] = {
+    {34, 95, 78, 48, 48, "덱 1", N::Above},
+    {34, 165, 78, 48, 48, "덱 2", N::Above},
+    {34, 235, 78, 48, 48, "덱 3", N::Above},
+    {34, 305, 78, 48, 48, "덱 4", N::Above},
+};
+inline constexpr DialogField kInfoSounds = {34, 95, 78, 258, 48, "소리"};
+
+// The lobby's chat area: the prize list's four rows (Font08, 27 px apart from y 75), the chat
+// lines and the line the player types. Only the texts are drawn there, in the game types'
+// colours among others: their fields give them a dark ground.
+inline constexpr DialogField kPrizeList = {33, 12, 72, 356, 112, ""};
+inline constexpr DialogField kChatList = {33, 21, 188, 345, 140, ""};
+inline constexpr DialogField kChatInput = {33, 22, 343, 340, 24, ""};
 
 // Inquiry: the line the player types to the staff.
 inline constexpr DialogField kInquiryInput = {65, 40, 510, 700, 40, "문의 내용", N::Above};
@@ -97,10 +122,23 @@ constexpr DialogFieldGroup Group(const DialogField (&rows)[N])
 }
 
 inline constexpr DialogFieldGroup kAll[] = {
-    Group(kLogin),       Group(kCharge),          Group(kExchange),
-    Group(kGiftTicket),  Group(kReserveMachines), Group(kReserveInfoColumns),
-    Group(kMachineLogs), {&kReserveHours, 1},     {&kInfoMoney, 1},
-    {&kInfoTickets, 1},  {&kInquiryInput, 1},
+    Group(kLogin),
+    Group(kCharge),
+    Group(kExchange),
+    Group(kGiftTicket),
+    Group(kReserveMachines),
+    Group(kReserveChecks),
+    Group(kReserveInfoColumns),
+    Group(kMachineLogs),
+    {&kReserveHours, 1},
+    {&kInfoMoney, 1},
+    {&kInfoTickets, 1},
+    {&kInfoSounds, 1},
+    Group(kInfoSound),
+    {&kPrizeList, 1},
+    {&kChatList, 1},
+    {&kChatInput, 1},
+    {&kInquiryInput, 1},
 };
 
 }  // namespace DialogFields

@@ -206,6 +206,7 @@ TEST_F(MoneyDialogsTest, GiftTicketRateShowsEveryWholePercent)
     dlg->Show(true);
     for (int percent = 0; percent <= 100; ++percent) {
         const float rate = static_cast<float>(percent) / 100.0f;
+        dlg->WaitForAnswer(true, netmsg::MsgGiftTicket);  // the information asked for
         dlg->SetTicketInfo(rate, 1, 1);
         EXPECT_EQ(dlg->GetRateLabel()->GetText(), std::to_string(percent)) << "rate " << rate;
     }

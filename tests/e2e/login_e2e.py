@@ -3,7 +3,8 @@
 login panel, types ID, Tab, password and Enter with synthetic input and no pause between the keys
 (a fast typist's keys reach the client within one frame), and checks that the server got both
 fields whole and that the lobby is reached (the dev server logs message 99 and the screen shows
-the lobby's deck panels, in the placeholder colours of tools/assets).
+the lobby's deck panels, in the placeholder colours of tools/assets), with the chat lines and the
+chat input on a framed dark ground and the sound switches named.
 
     login_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR
 """
@@ -29,10 +30,22 @@ def main(session):
     # The lobby's deck panels: the back lines under both large decks and a small deck's button
     # (its fill above the caption in its middle).
     expected = {(600, 975): "2a2a3a", (1200, 975): "2a2a3a", (20, 647): "6a4a2a"}
+    # The chat area (at (0, 698)): the dark ground of the chat lines and of the input line beside
+    # their texts, and the input line's frame.
+    expected.update({(21 - 3, 698 + 250): "101018", (22 - 3, 698 + 355): "101018",
+                     (22 - 5, 698 + 355): "a0a0b0"})
     for (x, y), colour in expected.items():
         got = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3].hex()
         if got != colour:
             raise SystemExit(f"FAIL: lobby pixel ({x}, {y}) is {got}, expected {colour}")
+    # The info panel (at (1538, 698)): a name in light ink above each of the four sound switches
+    # (48x48 at x 95 + 70k, y 78), below the panel's notice line (to y 55).
+    for k in range(4):
+        left, top = 1538 + 95 + 70 * k, 698 + 56
+        ink = sum(1 for y in range(top, top + 22) for x in range(left, left + 48)
+                  if min(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 0xc0)
+        if ink < 20:
+            raise SystemExit(f"FAIL: no name above sound switch {k + 1} ({ink} ink pixels)")
     print("PASS: typed fast, logged in as 'walker' with password 'secret' and reached the lobby")
     return 0
 

@@ -9,6 +9,7 @@
 
 #include "Answers.h"
 #include "CDXEdit.h"
+#include "CDXLabel.h"
 #include "CDlgChangeTicket.h"
 #include "CDlgChargeMoney.h"
 #include "CDlgExchangeMoney.h"
@@ -17,6 +18,7 @@
 #include "CRdoMachine.h"
 #include "CWndGameChannel.h"
 #include "CWndGameChat.h"
+#include "CWndGameInfo.h"
 #include "netclient_lobby_fixture.h"
 
 namespace {
@@ -344,6 +346,77 @@ TEST_F(AnswerWaitTest, ALateAnswerOfAnEarlierRequestLeavesTheNewWaitAlone)
         EXPECT_EQ(BoxShows(kNoAnswer), c.noAnswerBox) << Box()->GetText();
         Box()->Show(false);
         select->Show(false);
+    }
+}
+
+// The gift-ticket dialog's two requests share their answer's message id. The information's wait
+// runs out and the player presses exchange (0 tickets, the count it knows): the information that
+// comes late after that neither enables the dialog nor changes what it shows or sends, so a second
+// press sends nothing. The exchange's own answer, or a failure (which names neither request), ends
+// the wait.
+TEST_F(AnswerWaitTest, ALateGiftTicketInformationLeavesTheExchangeWaitAlone)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    CWndGame* lobby = EnterLobbyWithDecks();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6300");
+    CDlgChangeTicket* tickets = lobby->GetChangeTicket();
+    CDXWnd* exchange = tickets->FindById(CDlgChangeTicket::kExchangeId);
+    ASSERT_NE(exchange, nullptr);
+    const Bytes lateInformation = net_test::Hex("6e00 00 00 cdcccc3d 07000000 00000000 581b0000");
+    struct Case {
+        const char* name;
+        Bytes exchangeAnswer;
+        bool shown;  // the dialog afterwards
+    };
+    const Case cases[] = {
+        {"exchanged", net_test::Hex("6e00 00 01 a0860100 00000000 00000000 00000000"), false},
+        {"refused", net_test::Hex("6e00 0e"), true},
+    };
+    uint32_t marker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickOn(lobby->GetInfo()->GetButton(73));  // the gift-ticket button
+        ASSERT_TRUE(tickets->IsVisible());
+        ASSERT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6e0000");
+        m_clock.ms += 15000;
+        UpdateWidgets();
+        ASSERT_TRUE(BoxShows(kNoAnswer)) << Box()->GetText();
+        ClickOn(Box()->FindById(CDlgCommon::kCloseId));
+        ASSERT_TRUE(tickets->IsEnabled());
+
+        ClickOn(exchange);
+        ASSERT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6e000100000000");
+        ASSERT_FALSE(tickets->IsEnabled());
+
+        ++marker;
+        ASSERT_TRUE(peer.Write(net_test::Frame(lateInformation)));
+        ASSERT_TRUE(peer.Write(net_test::Frame(devserver::answers::GiftTicketCount(marker))));
+        ASSERT_TRUE(ProcessUntil([&] { return g_MachineTable.m_nGiftTickets == int32_t(marker); }));
+        UpdateWidgets();
+        EXPECT_FALSE(tickets->IsEnabled()) << "the late information ended the exchange's wait";
+        EXPECT_TRUE(tickets->IsWaiting());
+        EXPECT_EQ(tickets->GetCount(), 0u);
+        EXPECT_EQ(tickets->GetCountLabel()->GetText(), "");
+
+        // A second press sends nothing: the next request the server reads is the chat line.
+        ClickOn(exchange);
+        CWndGameChat* chat = lobby->GetChat();
+        chat->GetEdit()->SetText("x");
+        ASSERT_TRUE(chat->SendInput());
+        EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})).substr(0, 4), "6400");
+
+        ASSERT_TRUE(peer.Write(net_test::Frame(c.exchangeAnswer)));
+        ASSERT_TRUE(ProcessUntil([&] { return !tickets->IsWaiting() || !tickets->IsVisible(); }));
+        UpdateWidgets();
+        EXPECT_EQ(tickets->IsVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(tickets->IsEnabled());
+        }
+        ASSERT_TRUE(Box()->IsVisible()) << "the answer's message";
+        ClickOn(Box()->FindById(CDlgCommon::kCloseId));
+        tickets->Show(false);
     }
 }
 

@@ -312,6 +312,10 @@ TEST_F(LobbyPanelsTest, PanelsSendTheirRequests)
     tickets->OnClick(CDlgChangeTicket::kExchangeId);
     EXPECT_EQ(next(), "6e0001"
                       "00000000");
+    // After it, the count it gave.
+    tickets->Show(false);
+    tickets->Show(true);
+    EXPECT_EQ(next(), "6e0000");
     tickets->SetTicketInfo(0.1f, 7, 7000);
     tickets->OnClick(CDlgChangeTicket::kExchangeId);
     EXPECT_EQ(next(), "6e0001"

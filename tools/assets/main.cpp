@@ -195,20 +195,34 @@ const Caption* CaptionOf(int slot, const char* file)
     return nullptr;
 }
 
+// Controls set their texts flush against their field's left or right edge: a field's well reaches
+// this far beyond its sides, so that the text stays clear of the frame, unless another field
+// stands that close beside it (the columns of a table).
+constexpr int kFieldPad = 5;
+
 // The places where a control draws only its text, from the table the screens build them from.
 std::vector<PlaceholderField> FieldsOf(int slot)
 {
-    std::vector<PlaceholderField> fields;
-    const auto add = [&](const DialogField& f) {
-        if (f.slot != slot)
-            return;
-        const PlaceholderName place =
-            f.place == DialogFieldName::Above ? PlaceholderName::Above : PlaceholderName::Left;
-        fields.push_back({f.x, f.y, f.width, f.height, f.name, place});
-    };
+    std::vector<const DialogField*> rows;
     for (const DialogFieldGroup& group : DialogFields::kAll)
         for (int i = 0; i < group.count; ++i)
-            add(group.rows[i]);
+            if (group.rows[i].slot == slot)
+                rows.push_back(&group.rows[i]);
+    const auto crowded = [&](const DialogField& f) {
+        for (const DialogField* g : rows)
+            if (g != &f && g->y < f.y + f.height && f.y < g->y + g->height &&
+                g->x < f.x + f.width + 2 * kFieldPad + 2 &&
+                f.x < g->x + g->width + 2 * kFieldPad + 2)
+                return true;
+        return false;
+    };
+    std::vector<PlaceholderField> fields;
+    for (const DialogField* f : rows) {
+        const PlaceholderName place =
+            f->place == DialogFieldName::Above ? PlaceholderName::Above : PlaceholderName::Left;
+        const int pad = f->height > 0 && !crowded(*f) ? kFieldPad : 0;
+        fields.push_back({f->x, f->y, f->width, f->height, f->name, place, pad});
+    }
     return fields;
 }
 

@@ -99,11 +99,11 @@ int LabelHeight(const PlaceholderImage& image, bool glyph)
 void FillRect(std::vector<uint32_t>& rgb, std::vector<uint8_t>& alpha, int width, int height,
               const PlaceholderField& f)
 {
+    const int left = f.x - f.pad, right = f.x + f.width + f.pad;  // right exclusive
     for (int y = std::max(0, f.y); y < std::min(height, f.y + f.height); ++y)
-        for (int x = std::max(0, f.x); x < std::min(width, f.x + f.width); ++x) {
+        for (int x = std::max(0, left); x < std::min(width, right); ++x) {
             const size_t at = static_cast<size_t>(y) * width + x;
-            const bool edge =
-                x == f.x || y == f.y || x == f.x + f.width - 1 || y == f.y + f.height - 1;
+            const bool edge = x == left || y == f.y || x == right - 1 || y == f.y + f.height - 1;
             rgb[at] = edge ? kFieldEdge : kFieldWell;
             alpha[at] = 0xFF;
         }
@@ -171,7 +171,7 @@ std::vector<uint32_t> PlaceholderPixels(const PlaceholderImage& image,
             continue;
         if (f.place == PlaceholderName::Left) {
             const int size = std::clamp(f.height * 3 / 5, 10, 24);
-            jobs.push_back({{kBorder + 2, f.y, f.x - kNameGap, f.y + f.height},
+            jobs.push_back({{kBorder + 2, f.y, f.x - f.pad - kNameGap, f.y + f.height},
                             &f.name,
                             size,
                             TEXT_DT_RIGHT | TEXT_DT_VCENTER | TEXT_DT_SINGLELINE,

@@ -18,6 +18,9 @@ struct PlaceholderField {
     int x, y, width, height;
     std::string name;  // CP949
     PlaceholderName place = PlaceholderName::Left;
+    // The well reaches this far beyond the field on its left and right, so that a text set flush
+    // against the field's edge stays clear of the frame.
+    int pad = 0;
 };
 
 struct PlaceholderRect {
