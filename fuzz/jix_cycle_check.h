@@ -86,10 +86,20 @@ inline size_t FlagAt(uint16_t wId)
     }
 }
 
+// An enter answer whose block is whole and in range: the machine's state.
+inline bool WholeEnter(const Bytes& a)
+{
+    CJixSpinData d;
+    return a.size() >= FullSize(netmsg::MsgJixEnter) && d.Read(a.data() + 17, a.size() - 17) &&
+           !d.RangeCheck();
+}
+
 // The form of an answer of the machine, as its bytes show it.
 inline std::string FormOf(const Bytes& a)
 {
     const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+    if (wId == netmsg::MsgJixEnter && a.size() >= FullSize(wId) && !WholeEnter(a))
+        return "out of range";
     const size_t at = FlagAt(wId);
     if (at && a.size() > at) {
         const bool bOk = wId == netmsg::MsgJixCoinIn ? a[at] == 0 : a[at] != 0;
@@ -113,7 +123,7 @@ inline bool Accepts(const Bytes& a)
     const uint16_t wId = uint16_t(a[0] | a[1] << 8);
     const size_t at = FlagAt(wId);
     if (at == 0)
-        return a.size() >= FullSize(wId);
+        return WholeEnter(a);
     return a.size() > at && (wId == netmsg::MsgJixCoinIn ? a[at] == 0 : a[at] != 0);
 }
 
@@ -501,7 +511,10 @@ private:
         const Bytes request = m_requests[m_nServed];
         const uint16_t wId = uint16_t(request[0] | request[1] << 8);
         std::vector<Bytes> answers = Serve(m_nServed + 1);
-        const uint32_t form = in.Below(4);
+        uint32_t form = in.Below(4);
+        // A stream that keeps the machine answers its re-enter whole.
+        if (m_bQuiet && wId == netmsg::MsgJixEnter && m_wire.Entered() && (form == 1 || form == 2))
+            form = 0;
         if (form == 1 && wId != netmsg::MsgJixEnter) {
             answers = {Body(wId, 1, uint16_t(Machine()), false, in)};
         } else if (form == 2) {
@@ -531,6 +544,9 @@ private:
                     break;
                 }
         const uint8_t byVariant = uint8_t(in.Below(8));
+        // A stream that keeps the machine sends no made-up enter answer while one waits.
+        if (m_bQuiet && wId == netmsg::MsgJixEnter && m_wire.Waiting(wId))
+            return;
         const uint16_t wMachine = byVariant == 4 ? kOtherMachine : uint16_t(Machine());
         const uint8_t byType = byVariant == 5 ? 2 : 1;
         const bool bOurs = byVariant != 4 && byVariant != 5;
@@ -597,9 +613,18 @@ private:
         row.win = honest(Demo().m_nSpinsLeft);
         row.score = honest(Demo().m_nScore);
         g_MachineTable.m_nMoney = int32_t(m_session.state.money);
-        // Requests of the stream went to no server; from here every request is answered.
-        m_nServed = m_requests.size();
+        // Requests of the stream went to no server; from here every request is answered, and
+        // so is the last of each one still waiting.
         std::vector<Bytes> pending;
+        m_session.out.clear();
+        for (uint16_t wId : m_wire.WaitingIds())
+            for (size_t i = m_requests.size(); i-- > m_nServed;)
+                if (uint16_t(m_requests[i][0] | m_requests[i][1] << 8) == wId) {
+                    m_answers.Answer(m_session, m_requests[i]);
+                    break;
+                }
+        pending = std::move(m_session.out);
+        m_nServed = m_requests.size();
         auto serve = [&] {
             for (const Bytes& body : pending)
                 Answer(body, true);

@@ -372,8 +372,16 @@ private:
         const uint16_t id = IdOf(a);
         const size_t at = FlagAt(id);
         if (at == 0)
-            return FormOf(a) == "accepted";
+            return WholeEnter(a);
         return a.size() > at && (id == 24 ? a[at] == 0 : a[at] != 0);
+    }
+
+    // An enter answer whose record is whole and in range: the machine's state.
+    bool WholeEnter(const Body& a) const
+    {
+        CMorvaneSpinData record;
+        return FormOf(a) == "accepted" && a.size() >= 13 + CMorvaneSpinData::kSize &&
+               ReadMorvaneSpinData(a.data() + 13, a.size() - 13, record);
     }
 
     // The form of an answer of the machine, as its bytes show it.

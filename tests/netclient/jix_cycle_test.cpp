@@ -59,7 +59,7 @@ protected:
     static inline cycle_check::SeedTally s_tally;
 };
 
-// Streams of fixed seeds (three in four without silences longer than an answer's wait), then
+// Streams of fixed seeds (seven in eight without silences longer than an answer's wait), then
 // the corpus; across them every answer and form the game can wait for reaches it while it waits,
 // and most seeds end a cycle on their own machine.
 TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
@@ -68,7 +68,7 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
     s_tally = {};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 4 != 1), "");
+        EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1), "");
     }
     test_support::ReplayFuzzSeeds(
         "jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) { EXPECT_EQ(RunOn(bytes), ""); });

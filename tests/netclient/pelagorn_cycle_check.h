@@ -490,6 +490,12 @@ private:
             break;
         case 4:
         case 5:
+            // A stream that keeps the machine answers its enter whole.
+            if (m_quiet && id == 34)
+                break;
+            // An accepted answer cut short (the server's own when it accepted).
+            if (id != 34 && id != 35 && !answers.empty() && !Accepts(answers.front()))
+                answers = {MadeUpAnswer(id, 0, uint8_t(arg), kKind, m_machine.number)};
             for (Bytes& a : answers) {
                 const size_t keep = (id == 35 ? 10 : 5) + (arg >> 3) % 8;
                 a.resize(std::min(a.size(), std::min(keep, kEnterSize - 1)));
@@ -513,9 +519,11 @@ private:
             PelagornRequest::ItemHit, PelagornRequest::SpinData,  PelagornRequest::Result,
             PelagornRequest::SpinEnd, PelagornRequest::TicketOut, PelagornRequest::GameFin};
         const int kind = op % 32;
-        // The rare ticket-out is answered in a form the stream picks whenever it waits.
-        const auto rare = std::find_if(m_sender.unanswered.begin(), m_sender.unanswered.end(),
-                                       [](const Bytes& r) { return r[0] == 41; });
+        // The rare ticket-out is answered in a form the stream picks whenever it waits, the
+        // result one time in five.
+        const auto rare = std::find_if(
+            m_sender.unanswered.begin(), m_sender.unanswered.end(),
+            [kind](const Bytes& r) { return r[0] == 41 || (r[0] == 39 && kind == 0); });
         if (kind < 5 && rare != m_sender.unanswered.end()) {
             AnswerInForm(uint8_t(rare - m_sender.unanswered.begin()), arg);
         } else if (kind < 5) {
@@ -626,10 +634,12 @@ private:
         }
         const std::string diff = before.Diff(Snapshot::Of(Game()));
         if (!diff.empty())
-            Fail("answer " + std::to_string(id) + " nobody asked for changed " + diff);
+            Fail("answer " + std::to_string(id) + " nobody asked for changed " + diff +
+                 m_wire.History());
         const std::string seen = cycle_check::Diff(view, m_machine.view());
         if (!seen.empty())
-            Fail("answer " + std::to_string(id) + " nobody asked for changed " + seen);
+            Fail("answer " + std::to_string(id) + " nobody asked for changed " + seen +
+                 m_wire.History());
         const std::string box = m_machine.takeBox();
         if (!box.empty())
             Fail("answer " + std::to_string(id) + " nobody asked for opened a box: " + box);
@@ -671,6 +681,9 @@ private:
         m_sender.honest = true;
         m_server.Row().credit = 10000;
         m_server.Row().win = 2;
+        // Whatever still waits is answered.
+        while (Failure().empty() && AnswerOldest()) {
+        }
         m_machine.pressCoinIn();
         Press(true);
         const uint32_t start = Now();

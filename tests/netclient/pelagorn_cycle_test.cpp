@@ -110,7 +110,7 @@ TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
     pelagorn_cycle::ExpectCoverage(s_coverage);
     s_tally = {};
-    for (uint32_t seed = 1; seed <= 48; ++seed) {
+    for (uint32_t seed = 1; seed <= 96; ++seed) {
         const size_t steps = 40u << (seed % 3);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(steps) + " steps");
         EXPECT_EQ(RunStream(pelagorn_cycle::SeedStream(seed, steps), seed % 4 != 0), "");

@@ -128,7 +128,8 @@ private:
 //   refusals in a row until one of those, or a spin granted;
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kEnterWaitMs) or after kMaxReenters enters in a row with no other answer taken;
-// - a failed enter is followed by another enter request or the lost box within kTellMs.
+// - a failed enter is followed by another enter request or the lost box within kTellMs (a short
+//   answer to a machine's first enter may instead leave it waiting for a whole one).
 class Wire {
 public:
     static constexpr uint32_t kMinGapMs = 1000;
@@ -208,14 +209,23 @@ public:
             return false;
         Note(dwNow, std::to_string(wId) + (accepted ? " taken" : " refused or short"));
         if (wId == m_wEnter) {
-            m_bEnterOut = false;
             if (accepted) {
                 // The machine entered afresh: its requests start anew.
+                m_bEnterOut = false;
+                m_bEnterFailed = false;
+                m_bEntered = true;
                 m_lastSent.clear();
                 m_refusals.clear();
                 m_bLostShown = false;
-            } else {
+            } else if (m_bEntered) {
+                m_bEnterOut = false;
                 Failed(dwNow);
+            } else {
+                // A machine never entered may wait on for a whole answer to its first enter
+                // (until the answer's wait ends), or give it up at once.
+                m_bEnterFailed = true;
+                m_bToldSince = false;
+                m_dwFailedAt = m_dwEnterAt + kEnterWaitMs;
             }
             return true;
         }
@@ -242,7 +252,8 @@ public:
             Note(dwNow, "enter unanswered");
             Failed(m_dwEnterAt + kEnterWaitMs);
         }
-        if (m_bEnterFailed && !m_bToldSince && dwNow - m_dwFailedAt > kTellMs && !m_bUntoldNoted) {
+        if (m_bEnterFailed && !m_bToldSince && int32_t(dwNow - m_dwFailedAt) > int32_t(kTellMs) &&
+            !m_bUntoldNoted) {
             m_bUntoldNoted = true;
             Fail("the machine's enter failed and it was neither asked again nor the player told",
                  History());
@@ -255,13 +266,18 @@ public:
         Note(dwNow, bLost ? "lost box" : "box");
         if (!bLost)
             return;
-        if (m_bEnterFailed || m_nEntersInRow > kMaxReenters) {
+        if (m_bEnterFailed || m_nEntersInRow >= kMaxReenters) {
+            // The machine is given up: its enter waits no more (money asked for before may
+            // still be answered).
+            m_bEnterOut = false;
             m_bLostShown = true;
             m_bToldSince = true;
             return;
         }
         Fail("the machine was told lost without a failed enter request before", History());
     }
+    // A complete enter answer came once.
+    bool Entered() const { return m_bEntered; }
     // The player was told the machine is lost after its enter failed: it takes a fresh machine.
     bool LostShown() const { return m_bLostShown; }
 
@@ -316,6 +332,7 @@ private:
     bool m_bEnterOut = false;
     uint32_t m_dwEnterAt = 0;
     bool m_bEnterFailed = false;
+    bool m_bEntered = false;  // a complete enter answer came once
     bool m_bToldSince = false;
     bool m_bUntoldNoted = false;
     uint32_t m_dwFailedAt = 0;
