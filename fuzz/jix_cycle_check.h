@@ -353,26 +353,11 @@ private:
     void CompareMeters()
     {
         const devserver::answers::MachineRow& row = m_session.state.machines[1];
-        cycle_check::View game, server;
-        cycle_check::Add(game, "credit", Demo().m_nCredit);
-        cycle_check::Add(game, "spins", Demo().m_nSpinsLeft);
-        cycle_check::Add(game, "score", Demo().m_nScore);
-        cycle_check::Add(server, "credit", row.credit);
-        cycle_check::Add(server, "spins", row.win);
-        cycle_check::Add(server, "score", row.score);
-        // The row: credit, win (the spins) and score.
-        const cycle_check::View lobby = m_world.View();
-        for (size_t i = 0; i < 3; ++i)
-            game.push_back(lobby[i]);
-        cycle_check::Add(server, "row credit", row.credit);
-        cycle_check::Add(server, "row win", row.win);
-        cycle_check::Add(server, "row score", row.score);
-        // The player's tickets, once a ticket-out of the honest server told them.
-        if (m_bTicketsTold) {
-            game.push_back(lobby[4]);
-            cycle_check::Add(server, "gift tickets", m_session.state.giftTickets);
-        }
-        const std::string diff = cycle_check::Diff(server, game);
+        const int64_t spins = Demo().m_nSpinsLeft;
+        const std::string diff =
+            cycle_check::DiffFromServer(Demo().m_nCredit, Demo().m_nScore, &spins, m_world.View(),
+                                        {row.credit, row.win, row.score,
+                                         m_bTicketsTold ? &m_session.state.giftTickets : nullptr});
         if (!diff.empty())
             Fail("after an honest cycle the game differs from the server (server->game): " + diff);
     }

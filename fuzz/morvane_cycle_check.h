@@ -449,22 +449,10 @@ private:
     void CompareMeters()
     {
         const devserver::answers::MachineRow& row = m_Session.state.machines[0];
-        cycle_check::View game, server;
-        cycle_check::Add(game, "credit", m_Main.m_nCredit);
-        cycle_check::Add(game, "score", m_Main.m_nScore);
-        cycle_check::Add(server, "credit", row.credit);
-        cycle_check::Add(server, "score", row.score);
-        const cycle_check::View table = cycle_check::RowView(m_byKind, kMachine);
-        game.push_back(table[0]);
-        game.push_back(table[2]);
-        cycle_check::Add(server, "row credit", row.credit);
-        cycle_check::Add(server, "row score", row.score);
-        // The player's tickets, once a ticket-out of the honest server told them.
-        if (m_bTicketsTold) {
-            game.push_back(table[4]);
-            cycle_check::Add(server, "gift tickets", m_Session.state.giftTickets);
-        }
-        const std::string diff = cycle_check::Diff(server, game);
+        const std::string diff = cycle_check::DiffFromServer(
+            m_Main.m_nCredit, m_Main.m_nScore, nullptr, cycle_check::RowView(m_byKind, kMachine),
+            {row.credit, row.win, row.score,
+             m_bTicketsTold ? &m_Session.state.giftTickets : nullptr});
         if (!diff.empty())
             Fail("after an honest cycle the game differs from the server (server->game): " + diff);
     }

@@ -650,26 +650,11 @@ private:
     {
         const CXSceneGAME& s = *Game().GetSceneGAME();
         const devserver::answers::MachineRow& row = m_server.Row();
-        cycle_check::View game, server;
-        cycle_check::Add(game, "credit", s.m_iCredit);
-        cycle_check::Add(game, "score", s.m_iGift);
-        cycle_check::Add(game, "spins", s.m_iSpin);
-        cycle_check::Add(server, "credit", row.credit);
-        cycle_check::Add(server, "score", row.score);
-        cycle_check::Add(server, "spins", row.win);
-        // The row: credit, win (the spins) and score.
-        const cycle_check::View lobby = m_machine.view();
-        for (size_t i = 0; i < 3; ++i)
-            game.push_back(lobby[i]);
-        cycle_check::Add(server, "row credit", row.credit);
-        cycle_check::Add(server, "row win", row.win);
-        cycle_check::Add(server, "row score", row.score);
-        // The player's tickets, once a ticket-out of the honest server told them.
-        if (m_ticketsTold) {
-            game.push_back(lobby[4]);
-            cycle_check::Add(server, "gift tickets", m_server.State().giftTickets);
-        }
-        const std::string diff = cycle_check::Diff(server, game);
+        const int64_t spins = s.m_iSpin;
+        const std::string diff =
+            cycle_check::DiffFromServer(s.m_iCredit, s.m_iGift, &spins, m_machine.view(),
+                                        {row.credit, row.win, row.score,
+                                         m_ticketsTold ? &m_server.State().giftTickets : nullptr});
         if (!diff.empty())
             Fail("after an honest cycle the game differs from the server (server->game): " + diff);
     }

@@ -368,4 +368,39 @@ inline std::string Diff(const View& before, const View& after)
     return out;
 }
 
+// After an honest cycle: the game's meters, the machine row (the first entries of RowView:
+// credit, win, score, money, tickets) and, once a ticket-out of the server told them
+// (`serverTickets` set), the player's tickets, as the server keeps them. `spins` is the game's
+// count of the row's win (null for a game that keeps none). The differences "server->game", empty
+// when there are none.
+struct ServerMeters {
+    uint32_t credit, win, score;
+    const uint32_t* tickets;
+};
+inline std::string DiffFromServer(int64_t credit, int64_t score, const int64_t* spins,
+                                  const View& table, const ServerMeters& server)
+{
+    View game, kept;
+    Add(game, "credit", credit);
+    Add(kept, "credit", server.credit);
+    Add(game, "score", score);
+    Add(kept, "score", server.score);
+    if (spins) {
+        Add(game, "spins", *spins);
+        Add(kept, "spins", server.win);
+    }
+    for (size_t i = 0; i < 3; ++i)
+        if (i != 1 || spins)
+            game.push_back(table[i]);
+    Add(kept, "row credit", server.credit);
+    if (spins)
+        Add(kept, "row win", server.win);
+    Add(kept, "row score", server.score);
+    if (server.tickets) {
+        game.push_back(table[4]);
+        Add(kept, "gift tickets", *server.tickets);
+    }
+    return Diff(kept, game);
+}
+
 }  // namespace cycle_check
