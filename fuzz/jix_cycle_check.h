@@ -320,9 +320,10 @@ private:
             m_bTicketsTold = m_bTicketsTold || (m_bHonest && wId == netmsg::MsgJixTicketOut);
             m_world.Deliver(body);
             Watch();
+            // The meters are compared once the answers the server gave with this one are in.
             if (wId == netmsg::MsgJixGameFin && form == "accepted" && m_bHonest) {
                 ++m_end.honestCycles;
-                CompareMeters();
+                m_bCompareDue = true;
             }
             return;
         }
@@ -613,6 +614,9 @@ private:
         auto serve = [&] {
             for (const Bytes& body : pending)
                 Answer(body, true);
+            if (m_bCompareDue && Fine())
+                CompareMeters();
+            m_bCompareDue = false;
             pending = Serve(m_requests.size());
         };
         // The player waits for the coin button to take a coin (at most the two waits of an
@@ -654,6 +658,7 @@ private:
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_bCompareDue = false;   // a cycle ended: the meters are compared
     cycle_check::SeedEnd m_end;
     std::vector<std::string> m_failures;
 };

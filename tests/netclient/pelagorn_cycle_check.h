@@ -86,14 +86,19 @@ public:
     {
         m_session.out.clear();
         m_answers.Answer(m_session, request);
-        for (const Bytes& a : m_session.out)
-            if (a.size() >= 2) {
-                size_t& full = m_fullSize[uint16_t(a[0] | a[1] << 8)];
+        // The length of an accepted answer of each id (a refusal may be shorter).
+        for (const Bytes& a : m_session.out) {
+            const uint16_t id = a.size() >= 2 ? uint16_t(a[0] | a[1] << 8) : 0;
+            const bool accepted =
+                id == 34 || (id == 35 ? a.size() > 2 && a[2] == 0 : a.size() > 5 && a[5] != 0);
+            if (accepted) {
+                size_t& full = m_fullSize[id];
                 full = std::max(full, a.size());
             }
+        }
         return std::move(m_session.out);
     }
-    // The length of its longest answer of the id so far (0 before the first).
+    // The length of its longest accepted answer of the id so far (0 before the first).
     size_t FullSize(uint16_t id) const
     {
         const auto it = m_fullSize.find(id);
@@ -520,10 +525,10 @@ private:
             PelagornRequest::SpinEnd, PelagornRequest::TicketOut, PelagornRequest::GameFin};
         const int kind = op % 32;
         // The rare ticket-out is answered in a form the stream picks whenever it waits, the
-        // result one time in five.
-        const auto rare = std::find_if(
-            m_sender.unanswered.begin(), m_sender.unanswered.end(),
-            [kind](const Bytes& r) { return r[0] == 41 || (r[0] == 39 && kind == 0); });
+        // result two times in five.
+        const auto rare =
+            std::find_if(m_sender.unanswered.begin(), m_sender.unanswered.end(),
+                         [kind](const Bytes& r) { return r[0] == 41 || (r[0] == 39 && kind < 2); });
         if (kind < 5 && rare != m_sender.unanswered.end()) {
             AnswerInForm(uint8_t(rare - m_sender.unanswered.begin()), arg);
         } else if (kind < 5) {
@@ -590,6 +595,9 @@ private:
                 m_sender.answers.pop_front();
                 Deliver(answer);
             }
+            if (m_compareDue && Failure().empty())
+                CompareMeters();
+            m_compareDue = false;
         }
     }
 
@@ -611,7 +619,11 @@ private:
         const size_t keyAt = id == 35 ? 7 : 2;
         const bool ours = answer.size() >= keyAt + 3 && answer[keyAt] == kKind &&
                           uint16_t(answer[keyAt + 1] | answer[keyAt + 2] << 8) == m_machine.number;
-        const std::string shape = ours ? FormOf(answer, m_server.FullSize(id)) : "";
+        // An accepted answer's length: the server's own, or before it accepted one, the made-up
+        // one's.
+        const size_t full =
+            m_server.FullSize(id) ? m_server.FullSize(id) : MadeUpAnswer(id, 0, 0, kKind, 0).size();
+        const std::string shape = ours ? FormOf(answer, full) : "";
         const bool awaited = ours && m_wire.Arrives(id, Accepts(answer), Now());
         if (awaited && m_coverage)
             m_coverage->Reached(id, form ? form : shape);
@@ -626,9 +638,10 @@ private:
         if (awaited) {
             m_ticketsTold = m_ticketsTold || (m_sender.honest && id == 41);
             Boxes();
+            // The meters are compared once the answers the server gave with this one are in.
             if (id == 43 && shape == "accepted" && m_sender.honest) {
                 ++m_end.honestCycles;
-                CompareMeters();
+                m_compareDue = true;
             }
             return;
         }
@@ -696,6 +709,7 @@ private:
     cycle_check::SeedEnd m_end;
     bool m_quiet = false;
     bool m_ticketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_compareDue = false;   // a cycle ended: the meters are compared
     std::string m_failure;
 };
 
