@@ -6,6 +6,7 @@
 // Each checks the bounds the readers promise and aborts when one is broken.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "CXAutoLock.h"
@@ -24,10 +25,12 @@ public:
     Harness() { m_save.m_bOnline = 0; }
 
     // Board bytes: the first byte of each round picks how many of the following bytes arrive at
-    // once and whether the step is a plain one or an answer wait for a command.
+    // once and whether the step is a plain one or an answer wait for a command. Then a working
+    // board: whatever came before, its switch reports leave no line error, and a gift it pays
+    // with a 'd' frame, its command's echo lost, answers the gift-out in full.
     void BoardFrames(const uint8_t* data, size_t size)
     {
-        CXBoardSerialComm comm(&m_game);
+        Board comm(&m_game);
         static const char* const kCommands[] = {"g001\r", "L501\r", "e001\r", "x000\r"};
         size_t at = 0;
         while (at < size) {
@@ -55,6 +58,7 @@ public:
             if (comm.m_bySwitch[i].load() > 1 || comm.m_bySwitchLatch[i].load() > 1)
                 std::abort();
         comm.TakeCreditInput();
+        comm.HealthyBoardPlaysOn();
     }
 
     // A snapshot text: read from memory, then as the newest of the account and reel files.
@@ -107,6 +111,49 @@ private:
         uint32_t GetTimeMs() const override { return m_dwNow; }
         int SaveGameData() override { return 1; }
         uint32_t m_dwNow = 1000;
+    };
+
+    // The protocol with the worker's view of the answers to the command written.
+    class Board : public CXBoardSerialComm {
+    public:
+        using CXBoardSerialComm::CXBoardSerialComm;
+
+        void Receive(const char* pszFrames)
+        {
+            OnReceive(pszFrames, int(std::strlen(pszFrames)));
+            OnProcess(1);
+        }
+        void HealthyBoardPlaysOn()
+        {
+            // What is left of a frame may spoil the first report; the second is whole.
+            Receive("s0\r");
+            Receive("s0\r");
+            const uint8_t byError = m_byError.load();
+            if (byError == ERROR_LINE || byError == ERROR_FRAME)
+                std::abort();
+            // A gift-out written (two answers awaited), paid by the board, its echo lost. Frames
+            // no wait took before it are matched first, as the worker would: two stale echoes
+            // answer the command before the payment is reached.
+            m_bGiftEchoed = false;
+            m_bGiftPaid = false;
+            m_iGiftSendCount = 1;
+            OnReceive("d1\r", 3);
+            OnProcess(0);
+            int nAnswers = 0;
+            while (nAnswers < 2 && !m_bGiftPaid && Queued() > 0)
+                if (OnResponse("g001\r", 5))
+                    ++nAnswers;
+            if ((nAnswers < 2 && !m_bGiftPaid) || m_iGiftSendCount.load() != 0 ||
+                m_byError.load() != 0)
+                std::abort();
+        }
+
+    private:
+        uint32_t Queued()
+        {
+            CXAutoLock lock(m_ReadQueue);
+            return m_ReadQueue.m_Data.GetCount();
+        }
     };
 
     Game m_game;

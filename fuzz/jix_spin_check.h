@@ -1,7 +1,8 @@
 #pragma once
 // What must hold for any spin-data block read from the server, shared by the fuzz target and the
 // corpus replay test: the reader reads exactly 180 bytes or nothing, a write gives the same bytes
-// back, and after the range check every reel cell of every stop is a symbol 0..10.
+// back, a block is taken whole exactly when it is in range, and after the range check every reel
+// cell of every stop is a symbol 0..10.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,9 @@ inline std::string CheckJixSpinBlock(const uint8_t* data, size_t size)
     block.Write(again);
     if (std::memcmp(again, data, CJixSpinData::kSize) != 0)
         return "write does not give the bytes back";
+    CJixSpinData whole;
+    if (CJixSpinData::ReadWhole(data, size, whole) != block.InRange())
+        return "a block in range refused as a whole, or one out of range taken";
     block.RangeCheck();
     if (block.RangeCheck())
         return "a checked block is corrected again";

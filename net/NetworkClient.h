@@ -180,6 +180,7 @@ protected:
     virtual void OnExchangeDone(uint32_t /*amount*/) {}
     virtual void OnChargeRefused(uint32_t /*amount*/) {}
     // Game answers: (game type, machine number, ...). Blocks are null when the answer has none.
+    // The enter answers hand on null for a short answer.
     virtual void OnJixEnter(int32_t, int32_t, const uint8_t* /*spinData180*/) {}
     virtual void OnJixCoinIn(int32_t /*result*/, int32_t, int32_t) {}
     virtual void OnJixPlayStart(int32_t, int32_t, bool /*granted*/, uint32_t /*value*/) {}

@@ -3,10 +3,11 @@
 // whole; for one it takes, the credit, win and score it carries go into the row of that key (when
 // there is one), and the money or gift tickets into the table, before its handler runs.
 #include <algorithm>
+#include <cstdio>
 
-#include "CXLog.h"
 #include "MessageIds.h"
 #include "NetFieldReaders.h"
+#include "NetLog.h"
 #include "NetworkClient.h"
 
 using namespace netfield;
@@ -199,13 +200,16 @@ bool NetworkClient::GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMa
 {
     if (TakesGameAnswer(wId, nGameType, nMachineNo))
         return true;
-    CX_LOG_ERROR("NetworkClient::GameAnswerTaken",
-                 "answer %u for machine %d/%d not taken by its game: dropped", unsigned(wId),
-                 nGameType, nMachineNo);
+    char szText[96];
+    std::snprintf(szText, sizeof szText,
+                  "answer %u for machine %d/%d not taken by its game: dropped", unsigned(wId),
+                  nGameType, nMachineNo);
+    NetLogError("NetworkClient::GameAnswerTaken", szText);
     return false;
 }
 
-// The Jix enter answer: key, meters and the spin record.
+// The Jix enter answer: key, meters and the spin record. A short answer is no machine state: it
+// hands on no record and writes no meters.
 void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
 {
     const MachineKey key = ReadKey(buffer);
@@ -213,8 +217,9 @@ void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
     const auto spin = ReadRecord<RawBlock<kJixSpinDataSize>>(buffer);
     if (!GameAnswerTaken(MsgJixEnter, key.nGameType, key.nMachineNo))
         return;
-    StoreMeters(m_table, key, meters);
-    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+    if (spin.m_bComplete)
+        StoreMeters(m_table, key, meters);
+    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
 }
 
 void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
@@ -328,8 +333,10 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         const auto spin = ReadRecord<RawBlock<kMorvaneSpinDataSize>>(buffer);
         if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
             return;
-        StoreMeters(m_table, key, meters);
-        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+        // As the Jix enter answer: a short one hands on no record and writes no meters.
+        if (spin.m_bComplete)
+            StoreMeters(m_table, key, meters);
+        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
         return;
     }
     case MsgMorvaneCoinIn: {

@@ -5,18 +5,25 @@
 
 #include <ibus.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace {
+
+// How long a key waits for the input method's answer.
+constexpr int kKeyAnswerMs = 2000;
 
 struct IbusState {
     IBusBus* bus = nullptr;
     IBusInputContext* context = nullptr;
+    GCancellable* creating = nullptr;  // a fresh input context on its way
     platform::ibus::Sink sink{};
     bool focused = false;
     std::string preedit;  // the text ibus last gave to show
     bool preeditVisible = false;
+    std::deque<uint64_t> waiting;  // keys offered to the context and not answered, oldest first
 };
 
 IbusState& I()
@@ -68,6 +75,84 @@ void OnForwardKey(IBusInputContext*, guint keyval, guint keycode, guint state, g
         st.sink.forward(keyval, keycode, state);
 }
 
+// Every key still waiting is answered "not taken", oldest first.
+void AnswerWaiting()
+{
+    auto& st = I();
+    std::deque<uint64_t> waiting;
+    waiting.swap(st.waiting);
+    for (uint64_t ticket : waiting)
+        if (st.sink.answered)
+            st.sink.answered(ticket, false);
+}
+
+void DropContext()
+{
+    auto& st = I();
+    if (st.context) {
+        g_signal_handlers_disconnect_matched(st.context, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                             nullptr, nullptr);
+        ibus_proxy_destroy(IBUS_PROXY(st.context));
+        g_object_unref(st.context);
+        st.context = nullptr;
+    }
+    st.focused = false;
+    st.preedit.clear();
+    st.preeditVisible = false;
+}
+
+void TakeContext(IBusInputContext* context)
+{
+    auto& st = I();
+    st.context = context;
+    ibus_input_context_set_capabilities(context, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
+    g_signal_connect(context, "commit-text", G_CALLBACK(OnCommit), nullptr);
+    g_signal_connect(context, "update-preedit-text", G_CALLBACK(OnUpdatePreedit), nullptr);
+    g_signal_connect(context, "show-preedit-text", G_CALLBACK(OnShowPreedit), nullptr);
+    g_signal_connect(context, "hide-preedit-text", G_CALLBACK(OnHidePreedit), nullptr);
+    g_signal_connect(context, "forward-key-event", G_CALLBACK(OnForwardKey), nullptr);
+}
+
+void OnContextCreated(GObject* source, GAsyncResult* result, gpointer)
+{
+    GError* error = nullptr;
+    IBusInputContext* context =
+        ibus_bus_create_input_context_async_finish(IBUS_BUS(source), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error)
+        g_error_free(error);
+    if (cancelled)
+        return;  // closed meanwhile
+    auto& st = I();
+    g_clear_object(&st.creating);
+    if (context)
+        TakeContext(context);
+}
+
+// Asks the daemon for a fresh input context; keys go to the program as they are until it comes.
+void CreateContext()
+{
+    auto& st = I();
+    if (st.creating || !st.bus || !ibus_bus_is_connected(st.bus))
+        return;
+    st.creating = g_cancellable_new();
+    ibus_bus_create_input_context_async(st.bus, "client", -1, st.creating, &OnContextCreated,
+                                        nullptr);
+}
+
+// The input method did not answer a key in time (a stalled daemon) or the bus failed. The keys
+// waiting go to the program now, and the context is given up for a fresh one: what the daemon does
+// with those keys when it resumes (forwards them, commits them) would type them a second time.
+void StartAfresh()
+{
+    auto& st = I();
+    DropContext();
+    if (st.sink.lost)
+        st.sink.lost();
+    AnswerWaiting();
+    CreateContext();
+}
+
 void OnKeyAnswer(GObject* source, GAsyncResult* result, gpointer data)
 {
     GError* error = nullptr;
@@ -76,9 +161,18 @@ void OnKeyAnswer(GObject* source, GAsyncResult* result, gpointer data)
     if (error)
         g_error_free(error);
     auto& st = I();
+    const auto ticket = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
+    const auto it = std::find(st.waiting.begin(), st.waiting.end(), ticket);
+    // A key of a context given up: answered already.
+    if (it == st.waiting.end())
+        return;
+    if (error) {
+        StartAfresh();
+        return;
+    }
+    st.waiting.erase(it);
     if (st.sink.answered)
-        st.sink.answered(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)),
-                         error == nullptr && taken != FALSE);
+        st.sink.answered(ticket, taken != FALSE);
 }
 
 bool Names(const char* variable, const char* value)
@@ -124,25 +218,20 @@ bool platform::ibus::Open(const Sink& sink)
         Close();
         return false;
     }
-    st.context = ibus_bus_create_input_context(st.bus, "client");
-    if (!st.context) {
+    IBusInputContext* context = ibus_bus_create_input_context(st.bus, "client");
+    if (!context) {
         Close();
         return false;
     }
     st.sink = sink;
-    ibus_input_context_set_capabilities(st.context, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
-    g_signal_connect(st.context, "commit-text", G_CALLBACK(OnCommit), nullptr);
-    g_signal_connect(st.context, "update-preedit-text", G_CALLBACK(OnUpdatePreedit), nullptr);
-    g_signal_connect(st.context, "show-preedit-text", G_CALLBACK(OnShowPreedit), nullptr);
-    g_signal_connect(st.context, "hide-preedit-text", G_CALLBACK(OnHidePreedit), nullptr);
-    g_signal_connect(st.context, "forward-key-event", G_CALLBACK(OnForwardKey), nullptr);
+    TakeContext(context);
     return true;
 }
 
 bool platform::ibus::IsOpen()
 {
     auto& st = I();
-    return st.context && st.bus && ibus_bus_is_connected(st.bus);
+    return st.bus && ibus_bus_is_connected(st.bus);
 }
 
 std::string platform::ibus::Address()
@@ -156,29 +245,26 @@ std::string platform::ibus::Address()
 void platform::ibus::Close()
 {
     auto& st = I();
-    if (st.context) {
-        g_signal_handlers_disconnect_matched(st.context, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
-                                             nullptr, nullptr);
-        ibus_proxy_destroy(IBUS_PROXY(st.context));
-        g_object_unref(st.context);
-        st.context = nullptr;
+    if (st.creating) {
+        g_cancellable_cancel(st.creating);
+        g_clear_object(&st.creating);
     }
+    // Keys still waiting for an answer get theirs now, while the sink is known.
+    AnswerWaiting();
+    DropContext();
     if (st.bus) {
         g_object_unref(st.bus);
         st.bus = nullptr;
     }
-    // Keys still waiting for an answer get theirs (an error) now, while the sink is known.
+    // What the bus still had for this side runs now (and finds nothing waiting).
     Pump();
     st.sink = Sink{};
-    st.focused = false;
-    st.preedit.clear();
-    st.preeditVisible = false;
 }
 
 void platform::ibus::FocusIn()
 {
     auto& st = I();
-    if (!IsOpen() || st.focused)
+    if (!st.context || st.focused)
         return;
     ibus_input_context_focus_in(st.context);
     st.focused = true;
@@ -187,7 +273,7 @@ void platform::ibus::FocusIn()
 void platform::ibus::FocusOut()
 {
     auto& st = I();
-    if (!IsOpen() || !st.focused)
+    if (!st.context || !st.focused)
         return;
     ibus_input_context_focus_out(st.context);
     st.focused = false;
@@ -195,22 +281,25 @@ void platform::ibus::FocusOut()
 
 void platform::ibus::Reset()
 {
-    if (IsOpen())
+    if (I().context)
         ibus_input_context_reset(I().context);
 }
 
 void platform::ibus::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket)
 {
     auto& st = I();
-    if (!IsOpen()) {
+    if (!st.context || !IsOpen()) {
+        // No context yet after one was given up (or asking for it failed): asked for again.
+        CreateContext();
         if (st.sink.answered)
             st.sink.answered(ticket, false);
         return;
     }
     // ibus ignores the keys of a context without the focus.
     FocusIn();
+    st.waiting.push_back(ticket);
     ibus_input_context_process_key_event_async(
-        st.context, keysym, keycode, state, 2000, nullptr, &OnKeyAnswer,
+        st.context, keysym, keycode, state, kKeyAnswerMs, nullptr, &OnKeyAnswer,
         reinterpret_cast<gpointer>(static_cast<uintptr_t>(ticket)));
 }
 

@@ -29,6 +29,10 @@ struct Sink {
     // The input method's answer to an offered key: taken, or left to the program. Every offered
     // key is answered once, also when the bus fails.
     void (*answered)(uint64_t ticket, bool taken);
+    // The input method left a key unanswered too long (or the bus failed): its input context is
+    // given up, with whatever it showed, and nothing more comes from it. Called before the keys
+    // still waiting are answered (not taken).
+    void (*lost)();
 };
 
 // Whether the environment leaves the input method to ibus: SDL_IM_MODULE when set ("ibus"),
@@ -37,6 +41,8 @@ bool Wanted();
 // Connects to the ibus of this session and display (IBUS_ADDRESS, or the address ibus-daemon
 // wrote for it) and makes an input context. False when no ibus answers.
 bool Open(const Sink& sink);
+// Connected to the daemon. Keys offered while no input context is ready (one given up, its
+// replacement not yet come) are answered at once, not taken.
 bool IsOpen();
 // The bus address in use (empty when closed).
 std::string Address();

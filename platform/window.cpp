@@ -6,7 +6,9 @@
 //   method (ibus driven directly where it runs, else SDL's text input).
 // Not here: the key layout and ToAscii (keys.cpp), the ibus bus itself (ibus_input.cpp), edit
 //   controls, IME conversion status, non-client painting. Without a window manager (Xvfb) the
-//   geometry asked for is applied directly and reported synchronously.
+//   geometry asked for is applied directly and reported synchronously; under one, a frameless
+//   window over the whole display takes the manager's full-screen state, and any other window is
+//   put where it was asked to go once the manager has framed it.
 
 #include <SDL2/SDL.h>
 
@@ -20,6 +22,7 @@
 #include "platform/ibus_input.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "platform/window_manager.h"
 #include "platform/window_sdl.h"
 
 struct PlatformWindow {
@@ -32,6 +35,16 @@ struct PlatformWindow {
     SDL_Window* sdl = nullptr;
     int iconWidth = 0;  // of the icon set on the window; 0 for the desktop's default
     int iconHeight = 0;
+    // Under a window manager: the geometry asked for waits for the next pump (a mode switch sets
+    // the style and then the place; only the last counts), the window is in the manager's
+    // full-screen state, or it is being put at `wanted` (its client rectangle) while the manager
+    // frames it.
+    bool placePending = false;
+    bool managedFullScreen = false;
+    bool placing = false;
+    RECT wanted;
+    uint32_t placingSince = 0;
+    int placeTries = 0;
 };
 
 namespace {
@@ -41,6 +54,10 @@ constexpr int kThickFrame = 4;
 constexpr int kCaption = 19;
 constexpr int kClientEdge = 2;
 constexpr uint32_t kHeldKeyWaitMs = 200;
+// How long, and how many times, a window manager's report of another place is answered by asking
+// again for the place wanted.
+constexpr uint32_t kPlacingMs = 2000;
+constexpr int kPlaceTries = 4;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
@@ -95,6 +112,9 @@ struct WindowState {
     int desktopW = 0;
     int desktopH = 0;
     std::string lastError;
+    // The lParam of the key message last taken from the queue (platform::GetKeyState).
+    bool keyMessageTaken = false;
+    LPARAM keyMessageLParam = 0;
 
     ~WindowState()
     {
@@ -199,10 +219,99 @@ RECT ClientOf(const PlatformWindow& w)
     return r;
 }
 
+void QueryDesktop();
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The window is to stand at the client rectangle `c`: reports of other places are answered for a
+// while (see Settled).
+void StartPlacing(PlatformWindow& w, const RECT& c)
+{
+    w.wanted = c;
+    w.placing = true;
+    w.placingSince = SDL_GetTicks();
+    w.placeTries = 0;
+}
+
+void RequestPlace(PlatformWindow& w)
+{
+    SDL_SetWindowPosition(w.sdl, w.wanted.left, w.wanted.top);
+    SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
+                      std::max(1, w.wanted.bottom - w.wanted.top));
+}
+
+// Under a window manager, which decides where windows and their frames go: a frameless window
+// over the whole display takes the manager's full-screen state (the manager covers the display
+// exactly and gives back the framed place afterwards); any other window is asked for at its
+// client rectangle, and while the manager frames it, a report of another place is answered by
+// asking again (see Settled).
+void PlaceManaged(PlatformWindow& w)
+{
+    w.placePending = false;
+    const RECT c = ClientOf(w);
+    QueryDesktop();
+    const bool frameless = SameRect(c, w.rect);
+    if (frameless && SameRect(c, RECT{0, 0, S().desktopW, S().desktopH})) {
+        w.placing = false;
+        if (!w.managedFullScreen) {
+            w.managedFullScreen = true;
+            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+    }
+    // Back from full screen to the place it had before, the manager puts it there itself.
+    const bool restored = w.managedFullScreen && SameRect(c, w.wanted);
+    if (w.managedFullScreen) {
+        w.managedFullScreen = false;
+        SDL_SetWindowFullscreen(w.sdl, 0);
+    }
+    // SDL leaves a full-screen window's frame and size limits alone: they are set once it is out.
+    SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    StartPlacing(w, c);
+    if (!restored)
+        RequestPlace(w);
+}
+
+// A window manager's report of the window's place while the window is in its full-screen state or
+// being put somewhere: true when the report is the manager's own doing and changes nothing here.
+// A place other than the one wanted is asked for again (the manager reports the frame it put
+// around the window before or with such a move, so the next request lands) until the window is
+// there.
+bool Settled(PlatformWindow& w)
+{
+    if (w.managedFullScreen)
+        return true;
+    if (!w.placing)
+        return false;
+    if (SDL_GetTicks() - w.placingSince > kPlacingMs || w.placeTries >= kPlaceTries) {
+        w.placing = false;
+        return false;
+    }
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w.sdl, &x, &y);
+    SDL_GetWindowSize(w.sdl, &width, &height);
+    if (SameRect(RECT{x, y, x + width, y + height}, w.wanted)) {
+        // There: from now on a move is the manager's or the player's (a drag, the maximise box).
+        w.placing = false;
+        return true;
+    }
+    ++w.placeTries;
+    RequestPlace(w);
+    return true;
+}
+
 void ApplySDLGeometry(PlatformWindow& w)
 {
     if (!w.sdl)
         return;
+    if (platform::WindowManagerPlaces(w.sdl)) {
+        w.placePending = true;
+        return;
+    }
     RECT c = ClientOf(w);
     SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowPosition(w.sdl, c.left, c.top);
@@ -245,6 +354,22 @@ void UpdateModifierKeys()
     SetKey(VK_SHIFT, KeyDown(VK_LSHIFT) || KeyDown(VK_RSHIFT));
     SetKey(VK_CONTROL, KeyDown(VK_LCONTROL) || KeyDown(VK_RCONTROL));
     SetKey(VK_MENU, KeyDown(VK_LMENU) || KeyDown(VK_RMENU));
+}
+
+// A key message's lParam carries Alt in its context bit, and here Shift and Ctrl in two bits that
+// Windows leaves reserved: each as it was when the key was typed, for platform::GetKeyState.
+constexpr LPARAM kShiftContext = LPARAM{1} << 25;
+constexpr LPARAM kCtrlContext = LPARAM{1} << 26;
+constexpr LPARAM kAltContext = LPARAM{1} << 29;
+
+LPARAM ModifierContext(bool shift, bool ctrl)
+{
+    return (shift ? kShiftContext : 0) | (ctrl ? kCtrlContext : 0);
+}
+
+bool IsKeyMessage(UINT msg)
+{
+    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
 }
 
 // The generic code a message carries for a sided modifier key.
@@ -358,6 +483,14 @@ void QueueText(const std::string& text)
         QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
+// Whether the key, under the keyboard's state, types that text.
+bool IsTextOfKey(WPARAM vk, const std::string& text)
+{
+    char c = 0;
+    return text.size() == 1 && platform::ToAscii(static_cast<int>(vk), 0, S().keys, &c) == 1 &&
+           text[0] == c;
+}
+
 // The keys that waited for a commit go on, in the order typed; the first ends whatever
 // composition is still shown, with its syllable as the result.
 void ReleaseHeldInput()
@@ -423,6 +556,14 @@ void OnIbusAnswer(uint64_t ticket, bool taken)
     FlushAnsweredKeys();
 }
 
+// The input method gave up its context: the syllable it showed stays as it stands, and that
+// context's commit of it never comes.
+void OnIbusLost()
+{
+    FinishComposition();
+    S().lateCommit.clear();
+}
+
 void HandleTextEditing(const std::string& cp949);
 void HandleTextInput(const std::string& cp949);
 
@@ -459,7 +600,8 @@ void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
         return;
     const bool alt = (state & platform::ibus::kAltMask) != 0;
     const bool ctrl = (state & platform::ibus::kControlMask) != 0;
-    LPARAM l = 1 | (static_cast<LPARAM>(scancode & 0xFF) << 16) | (alt ? (LPARAM{1} << 29) : 0);
+    LPARAM l = 1 | (static_cast<LPARAM>(scancode & 0xFF) << 16) | (alt ? (LPARAM{1} << 29) : 0) |
+               ModifierContext((state & platform::ibus::kShiftMask) != 0, ctrl);
     if (!down)
         l |= (LPARAM{1} << 30) | static_cast<LPARAM>(uint32_t{1} << 31);
     const UINT msg = down ? (((alt && !ctrl) || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN)
@@ -488,7 +630,8 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     SetKey(vk, down);
     UpdateModifierKeys();
     const int msgVk = MessageVk(vk);
-    const LPARAM scan = static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16;
+    const LPARAM scan = static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16 |
+                        ModifierContext(KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
     UINT msg = 0;
     LPARAM l = 0;
     if (down) {
@@ -637,7 +780,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_ACTIVATEAPP, 0, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-        // The application decides what a maximised window becomes.
+        // The application decides what a maximised framed window becomes. A window manager's own
+        // full-screen state read back as maximised is no request.
+        if (w->managedFullScreen || (w->style & WS_CAPTION) != WS_CAPTION)
+            break;
+        // The maximised place is no place of the window's: it goes back to where it was until
+        // the application has decided.
+        if (platform::WindowManagerPlaces(w->sdl))
+            StartPlacing(*w, c);
         SDL_RestoreWindow(w->sdl);
         QueueInput(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         break;
@@ -648,6 +798,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (Settled(*w))
+            break;
         if (e.data1 != c.right - c.left || e.data2 != c.bottom - c.top) {
             w->rect.right += e.data1 - (c.right - c.left);
             w->rect.bottom += e.data2 - (c.bottom - c.top);
@@ -655,6 +807,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         }
         break;
     case SDL_WINDOWEVENT_MOVED:
+        if (Settled(*w))
+            break;
         if (e.data1 != c.left || e.data2 != c.top) {
             const int dx = e.data1 - c.left;
             const int dy = e.data2 - c.top;
@@ -679,6 +833,9 @@ void PumpSDL()
         st.resetPending = false;
         ResetInputMethod();
     }
+    for (auto& w : st.windows)
+        if (w->placePending)
+            PlaceManaged(*w);
     if (st.ibus)
         platform::ibus::Pump();
     SDL_Event e;
@@ -697,7 +854,8 @@ void OpenIbus()
     auto& st = S();
     if (!platform::ibus::Wanted())
         return;
-    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer};
+    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer,
+                                    &OnIbusLost};
     if (!platform::ibus::Open(sink))
         return;
     st.ibus = true;
@@ -780,6 +938,9 @@ HWND platform::CreateWindow(const WindowCreateInfo& info)
             st.lastError = std::string("SDL_CreateWindow: ") + SDL_GetError();
             return nullptr;
         }
+        // A window manager puts the frame, not the window, where it was asked to go.
+        if (platform::WindowManagerPlaces(w->sdl))
+            StartPlacing(*w, c);
     }
     HWND hwnd = w.get();
     st.windows.push_back(std::move(w));
@@ -920,10 +1081,18 @@ bool platform::PeekMessage(MSG* msg, bool remove)
     auto& st = S();
     if (st.posted.empty() && st.input.empty())
         PumpSDL();
+    const auto taken = [&st](const MSG& m) {
+        if (IsKeyMessage(m.message)) {
+            st.keyMessageTaken = true;
+            st.keyMessageLParam = m.lParam;
+        }
+    };
     if (!st.posted.empty()) {
         *msg = st.posted.front();
-        if (remove)
+        if (remove) {
             st.posted.pop_front();
+            taken(*msg);
+        }
         return true;
     }
     while (!st.input.empty()) {
@@ -932,8 +1101,11 @@ bool platform::PeekMessage(MSG* msg, bool remove)
             msg->hwnd = KeyboardTarget();
         if (remove || !msg->hwnd)
             st.input.pop_front();
-        if (msg->hwnd)
+        if (msg->hwnd) {
+            if (remove)
+                taken(*msg);
             return true;
+        }
     }
     if (st.quit) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(st.quitCode), 0};
@@ -987,6 +1159,7 @@ void platform::ResetMessageQueue()
     st.pendingKeys.clear();
     st.held.clear();
     st.heldKeyDownLast = false;
+    st.keyMessageTaken = false;
     std::memset(st.keys, 0, sizeof st.keys);
 }
 
@@ -1282,6 +1455,27 @@ int16_t platform::GetAsyncKeyState(int vk)
     return KeyDown(vk) ? static_cast<int16_t>(-32768) : 0;
 }
 
+int16_t platform::GetKeyState(int vk)
+{
+    auto& st = S();
+    const auto context = [&st](LPARAM bit) {
+        return (st.keyMessageLParam & bit) ? static_cast<int16_t>(-32768) : int16_t{0};
+    };
+    if (st.keyMessageTaken) {
+        switch (vk) {
+        case VK_SHIFT:
+            return context(kShiftContext);
+        case VK_CONTROL:
+            return context(kCtrlContext);
+        case VK_MENU:
+            return context(kAltContext);
+        default:
+            break;
+        }
+    }
+    return platform::GetAsyncKeyState(vk);
+}
+
 void platform::GetKeyboardState(uint8_t state[256])
 {
     std::memcpy(state, S().keys, 256);
@@ -1396,12 +1590,16 @@ SDL_Window* platform::GetHostSdlWindow(HWND hwnd)
 void platform::HandleSdlEvent(const SDL_Event& event)
 {
     auto& st = S();
-    // SDL sends a key's own text right after the key: the text of a held key waits with it.
+    // SDL sends a key's own text right after the key: the text of a held key waits with it. Any
+    // other text (a key held down while the input method commits) is that commit: it goes first.
     const bool keyTextMayFollow = st.heldKeyDownLast;
     st.heldKeyDownLast = false;
     if (event.type == SDL_TEXTINPUT && keyTextMayFollow) {
-        st.held.push_back({0, 0, 0, platform::Utf8ToCp949(std::string_view(event.text.text))});
-        return;
+        std::string text = platform::Utf8ToCp949(std::string_view(event.text.text));
+        if (IsTextOfKey(st.held.back().vk, text)) {
+            st.held.push_back({0, 0, 0, std::move(text)});
+            return;
+        }
     }
     switch (event.type) {
     case SDL_KEYDOWN:

@@ -5,7 +5,7 @@
 //   MoveWindow, GetWindowRect/GetClientRect, ClientToScreen/ScreenToClient, SetWindowText,
 //   ShowWindow/UpdateWindow, SetFocus/GetFocus, SetCapture/ReleaseCapture, ShowCursor (display
 //   counter), SetCursor/LoadCursor(IDC_ARROW), SetCursorPos/GetCursorPos, GetAsyncKeyState,
-//   GetKeyboardState, GetSystemMetrics (screen size and frame sizes), IME composition
+//   GetKeyState, GetKeyboardState, GetSystemMetrics (screen size and frame sizes), IME composition
 //   messages from the desktop's input method (ibus driven directly where it runs, else SDL's
 //   text input; CP949), the input method's context (text input on and off),
 //   the window class icon (LoadIcon / WM_SETICON, from pixels).
@@ -248,7 +248,11 @@ bool SetCursorPos(int screenX, int screenY);
 bool GetCursorPos(POINT* screenPoint);
 
 // Keyboard state, fed by the input that has been pumped.
-int16_t GetAsyncKeyState(int vk);           // high bit set while the key is down
+int16_t GetAsyncKeyState(int vk);  // high bit set while the key is down
+// Shift, Ctrl and Alt as they were when the key message last taken from the queue was typed (as
+// Windows keeps the key state in step with the messages read); any other key as it is now. A
+// quick chord is over before its keys are handled: its modifiers are read here.
+int16_t GetKeyState(int vk);
 void GetKeyboardState(uint8_t state[256]);  // 0x80 down; 0x01 toggled (Caps/Num/Scroll)
 // platform::ToAscii (the character of a key under a keyboard state) is in keys.h.
 

@@ -184,8 +184,9 @@ bool CWndGame::CreateDialogs()
 
 int CWndGame::OnKeyDown(int key)
 {
-    const bool bShift = (platform::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-    const bool bCtrl = (platform::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    // Shift and Ctrl as the arrow was typed with: in a quick chord they are up again by now.
+    const bool bShift = (platform::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool bCtrl = (platform::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     if (!bShift || !bCtrl || !g_NetClient)
         return 1;
     switch (key) {

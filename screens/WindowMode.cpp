@@ -1,6 +1,7 @@
 #include "WindowMode.h"
 
 #include "CWndMain.h"
+#include "CXLog.h"
 #include "platform/window.h"
 
 // Kept as the framed window's outer rectangle around the client area the window has now, so a
@@ -36,6 +37,8 @@ void ApplyWindowMode()
                              g_rcWindow.bottom - g_rcWindow.top);
     }
     platform::UpdateWindow(g_hWndMain);
+    // One line per switch: what a player's presses did, in order.
+    CX_LOG_SYSTEM("ApplyWindowMode", "window mode: %s", g_bFullScreen ? "full screen" : "framed");
 }
 
 void ToggleWindowMode(bool saveRect)

@@ -82,10 +82,17 @@ void CDemoLink::Accepted(JixRequest request)
     m_Requests.Accepted(uint16_t(request));
 }
 
+void CDemoLink::ClearRetries()
+{
+    m_bSpinEndRetry = 0;
+    m_bGameFinRetry = 0;
+    m_nBonusRetry = 0;
+}
+
 void CDemoLink::Stopped(bool bLost)
 {
-    m_bSpinEndRetry = bLost ? 0 : m_bSpinEndRetry;
-    m_bGameFinRetry = bLost ? 0 : m_bGameFinRetry;
+    if (bLost)
+        ClearRetries();
     if (CJixHost* pHost = m_pOwner->GetHost())
         pHost->OnRequestsStopped(bLost);
 }
@@ -98,21 +105,30 @@ void CDemoLink::ReqEnter()
     }
 }
 
-bool CDemoLink::TakeEnter()
+bool CDemoLink::TakeEnter(bool bComplete)
 {
-    if (m_Requests.TakeReenter(true)) {
+    if (m_Requests.Reentering()) {
+        m_Requests.TakeReenter(bComplete);
+        if (!bComplete) {
+            Stopped(true);
+            return false;
+        }
         // The machine's state starts afresh: the round that waited is over.
         m_bPlaying = 0;
         m_bSpinDataHeld = 0;
         m_bSpinEnded = 1;
         m_bSpinEndRequested = 0;
         m_bActionSent = 0;
-        m_bSpinEndRetry = 0;
-        m_bGameFinRetry = 0;
+        ClearRetries();
         m_pOwner->AbandonRound();
-        return !m_Requests.Lost();
+        return true;
     }
-    return TakeAnswer(JixRequest::Enter);
+    if (bComplete || !Outstanding(JixRequest::Enter))
+        return TakeAnswer(JixRequest::Enter);
+    CX_LOG_ERROR("CDemoLink::TakeEnter",
+                 "short or malformed enter answer for machine %d/%d not taken; waited on",
+                 m_nGameType, m_nMachineNo);
+    return false;
 }
 
 void CDemoLink::CheckRequests()
@@ -126,9 +142,8 @@ void CDemoLink::CheckRequests()
         return;
     }
     if (m_Requests.Overdue(dwNow)) {
-        m_bSpinEndRetry = 0;
-        m_bGameFinRetry = 0;
-        const bool bSent = !m_Requests.Reentered() && Send(JixRequest::Enter);
+        ClearRetries();
+        const bool bSent = !m_Requests.ReentersSpent() && Send(JixRequest::Enter);
         if (!m_Requests.BeginReenter(bSent, dwNow))
             Stopped(true);
         return;
@@ -137,6 +152,8 @@ void CDemoLink::CheckRequests()
         m_bSpinEndRetry = 0;
     if (m_bGameFinRetry && m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) && SendGameFin())
         m_bGameFinRetry = 0;
+    if (m_nBonusRetry > 0 && ReqBonus(m_nBonusRetry))
+        m_nBonusRetry = 0;
 }
 
 bool CDemoLink::ReqCoinIn(bool bForce)
@@ -154,8 +171,11 @@ bool CDemoLink::ReqPlayStart()
 
 bool CDemoLink::ReqBonus(int32_t nLevel)
 {
-    return nLevel > 0 && m_Requests.MayAsk(uint16_t(JixRequest::Bonus), Now()) &&
-           Send(JixRequest::Bonus, uint32_t(nLevel));
+    if (nLevel <= 0 || !m_Requests.MayAsk(uint16_t(JixRequest::Bonus), Now()) ||
+        !Send(JixRequest::Bonus, uint32_t(nLevel)))
+        return false;
+    m_nBonusAsked = nLevel;
+    return true;
 }
 
 bool CDemoLink::ReqSpinData()
@@ -275,12 +295,17 @@ void CDemoLink::OnAnsPlayStart(bool bOk, uint32_t dwValue)
 
 void CDemoLink::OnAnsBonus(bool bOk, uint32_t dwAmount)
 {
-    // A refused bonus is not asked again: the coin's level is spent.
     if (!TakeAnswer(JixRequest::Bonus))
         return;
     RefreshMachine(false);
-    if (!bOk)
+    if (!bOk) {
+        // The coin's level is asked for again at the refusals' pace; given up, the player is
+        // told.
+        m_nBonusRetry = m_nBonusAsked;
+        Refused(JixRequest::Bonus);
         return;
+    }
+    Accepted(JixRequest::Bonus);
     const int32_t nAmount = int32_t(dwAmount);
     if (nAmount > 0) {
         if (m_bPlaying) {
@@ -320,5 +345,4 @@ void CDemoLink::OnAnsGameFin()
     m_bPlaying = 0;
     m_pOwner->TicketTest();
     m_pOwner->m_nSpinPhase = 0;
-    m_Requests.CycleFinished();
 }

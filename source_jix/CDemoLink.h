@@ -45,9 +45,11 @@ public:
     // A taken answer refused its request: counted; once given up, the player is told.
     void Refused(JixRequest request);
     void Accepted(JixRequest request);
-    // An enter answer: true when the game takes it (the first enter, or the re-enter, after which
-    // the round starts afresh).
-    bool TakeEnter();
+    // An enter answer, bComplete when its block is whole and in range: true when the game takes
+    // it (the first enter, or the re-enter, after which the round starts afresh). An incomplete
+    // answer to a re-enter loses the machine (the player is told); one to the first enter is
+    // waited on as no answer (asked once more after the answer wait).
+    bool TakeEnter(bool bComplete);
     CGameRequests& Requests() { return m_Requests; }
     const CGameRequests& Requests() const { return m_Requests; }
     bool Outstanding(JixRequest request) const { return m_Requests.Outstanding(uint16_t(request)); }
@@ -82,6 +84,7 @@ public:
     uint8_t m_bActionSent = 0;
     uint8_t m_bSpinEndRetry = 0;  // a refused spin end is to be asked again
     uint8_t m_bGameFinRetry = 0;  // a refused game finish is to be asked again
+    int32_t m_nBonusRetry = 0;    // the level of a refused bonus to be asked again (0: none)
     CJixSpinData m_SpinData;
 
 private:
@@ -92,5 +95,9 @@ private:
     void Stopped(bool bLost);
     uint32_t Now() const;
 
+    // Forgets the round's requests to ask again (the machine is entered again or lost).
+    void ClearRetries();
+
     CGameRequests m_Requests{"Jix"};
+    int32_t m_nBonusAsked = 0;  // the level of the bonus request last sent
 };

@@ -264,11 +264,12 @@ void CJix::OnAnsEnter(const uint8_t* pBlock)
     if (!m_pEngine)
         return;
     CDemoLink* pLink = m_pEngine->GetLink();
-    if (!pLink->TakeEnter())
+    // Only a whole block in range is the machine's state.
+    CJixSpinData block;
+    if (!pLink->TakeEnter(CJixSpinData::ReadWhole(pBlock, CJixSpinData::kSize, block)))
         return;
     pLink->RefreshMachine(true);
-    if (pBlock)
-        pLink->m_SpinData.Read(pBlock, CJixSpinData::kSize);
+    pLink->m_SpinData = block;
     m_pEngine->ApplySpinData(true);
     m_bFlag = 1;
 }
@@ -303,6 +304,13 @@ void CJix::OnAnsSpinData(bool bGranted, const uint8_t* pBlock)
     if (!pLink->TakeAnswer(JixRequest::SpinData))
         return;
     pLink->Trace("AnsSpinData: spin =%d", bGranted ? 1 : 0);
+    // A block out of range is no spin the reels can show: it counts as a refusal, and none of
+    // its fields reaches the round.
+    CJixSpinData block;
+    if (bGranted && !CJixSpinData::ReadWhole(pBlock, CJixSpinData::kSize, block)) {
+        CX_LOG_ERROR("CJix::OnAnsSpinData", "spin record out of range refused");
+        bGranted = false;
+    }
     if (!bGranted) {
         CX_LOG_ERROR("CJix::OnAnsSpinData", "spin data refused; asked again");
         // The round asks again (its meters say whether spins are left).

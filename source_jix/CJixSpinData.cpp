@@ -76,3 +76,14 @@ bool CJixSpinData::RangeCheck()
     }
     return bCorrected;
 }
+
+bool CJixSpinData::InRange() const
+{
+    CJixSpinData copy = *this;
+    return !copy.RangeCheck();
+}
+
+bool CJixSpinData::ReadWhole(const uint8_t* pData, size_t nSize, CJixSpinData& out)
+{
+    return out.Read(pData, nSize) && out.InRange();
+}

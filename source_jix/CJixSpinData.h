@@ -34,4 +34,9 @@ struct CJixSpinData {
     void Write(uint8_t* pOut) const;
     // Puts a reel stop outside 0..22 and a strip set outside 0..7 to 0; true when one was.
     bool RangeCheck();
+    // Every reel stop in 0..22 and the strip set in 0..7.
+    bool InRange() const;
+    // A whole block (kSize bytes) in range, read into `out`; false for a null, short or
+    // out-of-range block (out is then unspecified).
+    static bool ReadWhole(const uint8_t* pData, size_t nSize, CJixSpinData& out);
 };

@@ -146,6 +146,9 @@ void CMorvane::Update()
     // begin a scene on the screen instead.
     if (!m_pTarget)
         return;
+    // Until the first enter answer starts the time base, the link keeps the enter's answer wait.
+    if (m_pMain && !m_bDemo && !m_bFlag)
+        m_pMain->GetLink().Step();
     EngineBeginScene(m_pTarget->GetTarget());
     if (m_pMain && (m_bDemo || m_bFlag)) {
         m_pMain->m_byAutoPlay = m_bAutoPlay;

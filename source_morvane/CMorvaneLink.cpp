@@ -36,7 +36,12 @@ bool CMorvaneLink::SendAwaited(uint16_t request)
 
 bool CMorvaneLink::ReqEnter()
 {
-    return SendAwaited(kEnter);
+    const bool sent = SendAwaited(kEnter);
+    // A first enter that could not go out awaits its answer all the same: the answer wait asks
+    // for the machine once more, and then tells the player.
+    if (!sent && !m_byEntered && m_pHost->Networked())
+        m_Requests.Sent(kEnter, m_pHost->Now());
+    return sent;
 }
 
 bool CMorvaneLink::ReqCoinIn(bool force)
@@ -63,7 +68,7 @@ bool CMorvaneLink::MayAskSpinData() const
 
 bool CMorvaneLink::ReqTicketOut()
 {
-    if (TicketOutRequested())
+    if (!m_Requests.MayAsk(kTicketOut, m_pHost->Now()))
         return false;
     return SendAwaited(kTicketOut);
 }
@@ -126,8 +131,8 @@ void CMorvaneLink::Step()
         return;
     }
     if (m_Requests.Overdue(now)) {
-        // A machine entered again since its last finished cycle is lost without another 23.
-        const bool sent = !m_Requests.Reentered() && Send(kEnter);
+        // A machine entered again too often in a row is lost without another 23.
+        const bool sent = !m_Requests.ReentersSpent() && Send(kEnter);
         if (!m_Requests.BeginReenter(sent, now))
             m_pHost->OnMachineLost();
         return;
@@ -195,13 +200,18 @@ bool TakeRecord(const uint8_t* data, size_t size, CMorvaneSpinData& into, const 
 
 void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
 {
+    // Only a whole record in range is the machine's state.
+    CMorvaneSpinData fresh;
+    auto complete = [&] {
+        return record && size >= CMorvaneSpinData::kSize &&
+               TakeRecord(record, size, fresh, "CMorvaneLink::OnAnsEnter");
+    };
     if (m_Requests.Reentering()) {
         // The machine's state after an answer that never came: the spin cycle starts afresh
         // from it, or the machine is lost when the state cannot be read.
-        CMorvaneSpinData fresh;
-        const bool complete = TakeRecord(record, size, fresh, "CMorvaneLink::OnAnsEnter");
-        m_Requests.TakeReenter(complete);
-        if (!complete) {
+        const bool taken = complete();
+        m_Requests.TakeReenter(taken);
+        if (!taken) {
             m_pHost->OnMachineLost();
             return;
         }
@@ -217,18 +227,32 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
         m_byGameFinRetry = 0;
         RefreshMachine();
         m_pHost->OnReentered();
+        Entered();
         return;
     }
     // Once entered, an enter answer inside the machine's play (nobody asked for it) would replace
     // the running spin's record.
     if (m_byEntered && !m_Requests.Take(kEnter))
         return;
+    if (!complete()) {
+        // Not the machine's state: a first enter waits on as if no answer had come (asked once
+        // more after the answer wait); a later one leaves the machine as it stands.
+        CX_LOG_ERROR("CMorvaneLink::OnAnsEnter",
+                     "short or malformed enter answer for machine %d/%d not taken", m_nKind,
+                     m_nMachineNo);
+        return;
+    }
     if (!m_byEntered && m_Requests.Outstanding(kEnter))
         m_Requests.Take(kEnter);
-    m_byEntered = 1;
+    m_Record = fresh;
     RefreshMachine();
-    TakeRecord(record, size, m_Record, "CMorvaneLink::OnAnsEnter");
     m_pHost->ApplySpinData(true);
+    Entered();
+}
+
+void CMorvaneLink::Entered()
+{
+    m_byEntered = 1;
     if (CMorvaneOwner* owner = m_pHost->GetOwner())
         owner->SetMorvaneActive();
 }
@@ -279,9 +303,6 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
     }
     m_Requests.Accepted(kSpinEnd);
     SpinEnd = 1;
-    // The spin's cycle ends with both its spin end and its finish accepted.
-    if (!playing)
-        m_Requests.CycleFinished();
     m_pHost->OnSpinEnded();
 }
 
@@ -291,7 +312,12 @@ void CMorvaneLink::OnAnsTicketOut(bool ok)
     if (!m_Requests.Take(kTicketOut))
         return;
     RefreshMachine();
+    if (ok)
+        m_Requests.Accepted(kTicketOut);
     m_pHost->OnTicketOut(ok);
+    // A refused ticket is asked again at the refusals' pace; given up, the player is told.
+    if (!ok)
+        Refuse(kTicketOut);
 }
 
 void CMorvaneLink::OnAnsGameFin(bool ok)
@@ -302,8 +328,6 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         return;
     if (ok) {
         m_Requests.Accepted(kGameFin);
-        if (SpinEnd)
-            m_Requests.CycleFinished();
         SpinDataRecved = 0;
         playing = 0;
     } else {

@@ -30,9 +30,10 @@ public:
     bool ReqPerformanceValue(int32_t stage, int32_t choice);
     bool ReqPerformanceEnd();
 
-    // Once per game step: a refused spin end or game finish is asked again at its pace; a request
-    // unanswered for the answer wait makes the game enter the machine again, and an unanswered
-    // enter loses the machine (the host is told).
+    // Once per game step, and once per frame until the first enter answer starts the steps: a
+    // refused spin end or game finish is asked again at its pace; a request unanswered for the
+    // answer wait (the first enter included) makes the game enter the machine again, and an
+    // unanswered enter loses the machine (the host is told).
     void Step();
     // The player switched auto play on: requests given up are asked again.
     void PlayerPressed();
@@ -82,7 +83,9 @@ public:
     // range is refused (logged) and never reaches the game; a fever flag other than 0 or 1 is read
     // as 0 (logged).
     // The first enter answer of a machine not yet entered is taken whether or not its request
-    // went out.
+    // went out. Only a whole enter record in range is the machine's state: a short or malformed
+    // answer to a re-enter loses the machine, and one to the first enter is waited on as no
+    // answer.
     void OnAnsEnter(const uint8_t* record, size_t size);
     // accepted: the answer's code was 0 (only then was money inserted). False when not taken.
     bool OnAnsCoinIn(bool accepted);
@@ -103,6 +106,8 @@ private:
     static constexpr uint16_t kValue = uint16_t(MorvaneRequest::PerformanceValue);
     static constexpr uint16_t kGameFin = uint16_t(MorvaneRequest::GameFin);
 
+    // The machine's state was taken from an enter answer: the owner's time base runs.
+    void Entered();
     bool Send(uint16_t request);
     // Sends a request whose answer is awaited: outstanding from now when it went out.
     bool SendAwaited(uint16_t request);

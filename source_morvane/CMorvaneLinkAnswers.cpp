@@ -38,15 +38,14 @@ void CMorvaneMain::OnRequestsGivenUp()
 {
     m_byAutoPlay = 0;
     if (m_pOwner)
-        m_pOwner->OnMorvaneStopped(
-            "서버가 요청을 받아 주지 않습니다. 자동을 다시 누르시거나 기계를 바꿔 주십시오.");
+        m_pOwner->OnMorvaneStopped(kGivenUpText);
 }
 
 void CMorvaneMain::OnMachineLost()
 {
     m_byAutoPlay = 0;
     if (m_pOwner)
-        m_pOwner->OnMorvaneStopped("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.");
+        m_pOwner->OnMorvaneStopped(kLostText);
 }
 
 void CMorvaneMain::OnReentered()

@@ -40,6 +40,10 @@ struct MorvaneHitStrip {
 class CMorvaneMain : public CMorvaneLinkHost {
 public:
     static constexpr int32_t kTicketUnit = 5000;
+    // What the player is told when the game stopped asking the server.
+    static constexpr const char* kGivenUpText =
+        "서버가 요청을 받아 주지 않습니다. 자동을 다시 누르시거나 기계를 바꿔 주십시오.";
+    static constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
     static constexpr int32_t kDigits = 10;
     // The most steps a win's count-up takes: two minutes of 1/60 s steps.
     static constexpr int32_t kMaxCountUpSteps = 2 * 60 * 60;
@@ -99,6 +103,8 @@ public:
     // The end of a spin's game: counters, fever spins, and ids 26 and 33 to the server.
     void FinishGame();
     void CheckTicketOut(bool check);
+    // The score calls for a ticket: 5000 or more that can no longer pay a spin, or 20000 or more.
+    bool TicketDue() const;
     bool CanPlay() const;
     void ApplySpinData(bool check) override;
     void ClearSpinState();

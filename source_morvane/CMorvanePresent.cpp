@@ -530,9 +530,11 @@ void CMorvaneMain::DrawJackpot()
 void CMorvaneMain::DrawWinEffect()
 {
     // The pending win in large digits without leading zeros, commas after millions and thousands,
-    // centred: seven digits start at x 4.
+    // centred: seven digits start at x 4. Once the whole win is counted nothing is left to show.
     constexpr float kDigit = 104, kComma = 32;
-    const int32_t value = std::clamp(m_nPendingWin, 0, 9999999);
+    if (m_nPendingWin <= 0)
+        return;
+    const int32_t value = std::min(m_nPendingWin, 9999999);
     int32_t digits[7];
     int32_t count = 0;
     for (int32_t rest = value; count == 0 || rest > 0; rest /= 10)

@@ -40,7 +40,7 @@ constexpr MorvaneRect kFeverStrip = {0, 0, 800, 26};
 constexpr MorvaneRect kMultiBack = {0, 0, 800, 413};
 constexpr MorvaneRect kMultiFrame = {0, 0, 738, 413};
 constexpr MorvaneRect kSymbol = {0, 0, kMorvaneSymbolWidth, kMorvaneSymbolHeight};
-constexpr MorvaneRect kWindow = {0, 0, 200, 82};
+constexpr MorvaneRect kWindow = {0, 0, kMorvaneWindowSize[0], kMorvaneWindowSize[1]};
 constexpr MorvaneRect kInsertRect = {0, 0, 238, 29};
 constexpr MorvaneRect kMarksRect = {0, 0, 161, 56};
 constexpr MorvaneRect kSeriesRect = {0, 0, 92, 31};
@@ -292,8 +292,9 @@ void CMorvaneMain::DrawReelEffects(int32_t v)
 void CMorvaneMain::DrawTicketWindows()
 {
     if (m_nTicketsPaid > 0) {
-        DrawSprite(586, 473, S::CoinAndTicket, kTicketWindow, kWindow);
-        DrawSprite(13, 473, S::CoinAndTicket, kCoinWindow, kWindow);
+        DrawSprite(kMorvaneTicketWindowX, kMorvaneWindowY, S::CoinAndTicket, kTicketWindow,
+                   kWindow);
+        DrawSprite(kMorvaneCoinWindowX, kMorvaneWindowY, S::CoinAndTicket, kCoinWindow, kWindow);
     }
 }
 
@@ -393,7 +394,7 @@ void CMorvaneMain::DrawOverlayCounters()
     }
     char text[16];
     std::snprintf(text, sizeof text, "%d", m_nTicketsPaid);
-    m_pIO->DrawText(text, 697, 503, 100, kYellow);
+    m_pIO->DrawText(text, kMorvanePaidCountX, kMorvanePaidCountY, 100, kYellow);
 }
 
 namespace {

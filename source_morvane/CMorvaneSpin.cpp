@@ -247,10 +247,14 @@ void CMorvaneMain::ClearSpinState()
     SpinStep = 0;
 }
 
+bool CMorvaneMain::TicketDue() const
+{
+    return m_nScore >= kTicketUnit && (m_nScore % kTicketUnit < m_nBet || m_nScore >= 20000);
+}
+
 void CMorvaneMain::CheckTicketOut(bool check)
 {
-    if (check && !m_byArmed && TicketFlag == 0 && m_nScore >= kTicketUnit &&
-        (m_nScore % kTicketUnit < m_nBet || m_nScore >= 20000))
+    if (check && !m_byArmed && TicketFlag == 0 && TicketDue())
         TicketFlag = 1;
 
     if (TicketFlag == 1) {
@@ -259,7 +263,8 @@ void CMorvaneMain::CheckTicketOut(bool check)
         if (m_nTicketCounter >= 2 && m_nTicketCounter <= 119)
             DrawSprite(kTicketX, kTicketY, MorvaneImageSlot(MorvaneImageSet::CoinAndTicket, 1),
                        kTicketRect);
-        if (m_nTicketCounter == 60 && enough)
+        // From count 60 on, once the last answer is shown, as soon as the request may go out.
+        if (m_nTicketCounter >= 60 && enough && m_nTicketState == 0)
             m_pLink->ReqTicketOut();
         if (!enough) {
             TicketFlag = 0;
@@ -281,6 +286,11 @@ void CMorvaneMain::CheckTicketOut(bool check)
             m_nTicketCounter = 0;
             m_nRefusedCounter = 0;
             m_nTicketState = 0;
+            // A machine its credit cannot play on asks for the ticket again, at the refusals'
+            // pace until the player is told; one that can plays on, and the ticket is due again
+            // after its next game finish.
+            if (!CanPlay() && TicketDue())
+                TicketFlag = 1;
         }
     }
 }

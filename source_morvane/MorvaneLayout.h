@@ -29,4 +29,14 @@ constexpr MorvaneDigitRow kMorvaneWinDigits = {393, 561, 17};
 constexpr MorvaneDigitRow kMorvaneScoreDigits = {653, 561, 16};
 constexpr int32_t kMorvaneCounterDigits = 7;
 constexpr int32_t kMorvaneCounterCell[2] = {16, 22};  // the counters' strip ("image/n_csb-256")
-constexpr int32_t kMorvaneFeverCell[2] = {17, 26};    // the fever spins' strip ("image/n_f02-256")
+
+// The ticket and coin windows at the bottom corners, shown once tickets have been paid: the
+// top-left part of their pictures (window width x height); the paid count stands on the ticket
+// window.
+constexpr int32_t kMorvaneTicketWindowX = 586;
+constexpr int32_t kMorvaneCoinWindowX = 13;
+constexpr int32_t kMorvaneWindowY = 473;
+constexpr int32_t kMorvaneWindowSize[2] = {200, 82};
+constexpr int32_t kMorvanePaidCountX = 697;
+constexpr int32_t kMorvanePaidCountY = 503;
+constexpr int32_t kMorvaneFeverCell[2] = {17, 26};  // the fever spins' strip ("image/n_f02-256")

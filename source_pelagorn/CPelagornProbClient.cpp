@@ -1,11 +1,11 @@
 #include "CPelagornProbClient.h"
 
+#include <algorithm>
+
 #include "CPelagornLinkHost.h"
 #include "CXLog.h"
 
 namespace {
-
-constexpr const char* kLogFile = "source_pelagorn\\CPelagornProbClient";
 
 uint16_t Id(PelagornRequest request)
 {
@@ -53,7 +53,13 @@ bool CPelagornProbClient::Ask(PelagornRequest request, const CPelagornItemHit& h
 
 bool CPelagornProbClient::RequestEnter()
 {
-    return Ask(PelagornRequest::Enter);
+    if (Ask(PelagornRequest::Enter))
+        return true;
+    CX_LOG_ERROR("CPelagornProbClient::RequestEnter",
+                 "enter request not sent; asked again after the wait. [%d:%d]", m_iKind,
+                 m_iMachine);
+    m_Requests.Sent(Id(PelagornRequest::Enter), Now());
+    return false;
 }
 
 bool CPelagornProbClient::RequestCoinIn(bool bForce)
@@ -70,11 +76,34 @@ bool CPelagornProbClient::RequestCoinDrop()
 
 bool CPelagornProbClient::RequestItemHit(const CPelagornItemHit& hit)
 {
-    if (IsHalted() || !Ask(PelagornRequest::ItemHit, hit))
+    if (m_byKeptItemHits == kMaxKeptItemHits) {
+        CX_LOG_ERROR("CPelagornProbClient::RequestItemHit",
+                     "more than %u item hits kept; the oldest dropped. [%d:%d]",
+                     unsigned(kMaxKeptItemHits), m_iKind, m_iMachine);
+        std::copy(m_aKeptItemHits + 1, m_aKeptItemHits + kMaxKeptItemHits, m_aKeptItemHits);
+        --m_byKeptItemHits;
+    }
+    m_aKeptItemHits[m_byKeptItemHits++] = hit;
+    // Hits kept before this one go first; all wait while the machine is entered again.
+    if (m_byKeptItemHits > 1 || IsHalted() ||
+        !m_Requests.Paced(Id(PelagornRequest::ItemHit), Now()))
         return false;
-    if (m_byItemHitsOwed < UINT8_MAX)
-        ++m_byItemHitsOwed;
-    return true;
+    SendKeptItemHits();
+    return m_byKeptItemHits == 0;
+}
+
+void CPelagornProbClient::SendKeptItemHits()
+{
+    uint8_t bySent = 0;
+    while (bySent < m_byKeptItemHits && Ask(PelagornRequest::ItemHit, m_aKeptItemHits[bySent])) {
+        ++bySent;
+        if (m_byItemHitsOwed < UINT8_MAX)
+            ++m_byItemHitsOwed;
+    }
+    std::copy(m_aKeptItemHits + bySent, m_aKeptItemHits + m_byKeptItemHits, m_aKeptItemHits);
+    m_byKeptItemHits = static_cast<uint8_t>(m_byKeptItemHits - bySent);
+    if (m_byKeptItemHits > 0)
+        PlayRequestRefused(PelagornRequest::ItemHit);
 }
 
 bool CPelagornProbClient::RequestSpinData()
@@ -89,7 +118,13 @@ bool CPelagornProbClient::RequestSpinData()
 
 bool CPelagornProbClient::RequestResult()
 {
-    return !IsHalted() && !IsPending(PelagornRequest::Result) && Ask(PelagornRequest::Result);
+    if (IsHalted() || !MayAsk(PelagornRequest::Result))
+        return false;
+    m_bResultRetry = 0;
+    if (Ask(PelagornRequest::Result))
+        return true;
+    CycleRequestRefused(PelagornRequest::Result);
+    return false;
 }
 
 bool CPelagornProbClient::RequestReelsStopped()
@@ -124,14 +159,17 @@ bool CPelagornProbClient::RequestTicketOut(int32_t iCommGift)
 
 void CPelagornProbClient::CycleRequestRefused(PelagornRequest request)
 {
-    uint8_t& bRetry = request == PelagornRequest::SpinEnd ? m_bSpinEndRetry : m_bGameFinRetry;
+    uint8_t& bRetry = request == PelagornRequest::SpinEnd  ? m_bSpinEndRetry
+                      : request == PelagornRequest::Result ? m_bResultRetry
+                                                           : m_bGameFinRetry;
     if (m_Requests.Refused(Id(request), Now())) {
         bRetry = 1;
         return;
     }
     bRetry = 0;
-    Reenter(request == PelagornRequest::SpinEnd ? "spin end (40) given up"
-                                                : "game finish (43) given up");
+    Reenter(request == PelagornRequest::SpinEnd  ? "spin end (40) given up"
+            : request == PelagornRequest::Result ? "result (39) not sent"
+                                                 : "game finish (43) given up");
 }
 
 void CPelagornProbClient::PlayRequestRefused(PelagornRequest request)
@@ -145,8 +183,8 @@ void CPelagornProbClient::Reenter(const char* pszWhy)
     if (IsHalted())
         return;
     CX_LOG_ERROR("CPelagornProbClient::Reenter", "%s. [%d:%d]", pszWhy, m_iKind, m_iMachine);
-    // A machine entered again that needs it once more has not come back: no second request.
-    const bool bSent = !m_Requests.Reentered() && Send(PelagornRequest::Enter);
+    // A machine entered again too often in a row has not come back: no further request.
+    const bool bSent = !m_Requests.ReentersSpent() && Send(PelagornRequest::Enter);
     if (!m_Requests.BeginReenter(bSent, Now()))
         LoseMachine();
 }
@@ -161,6 +199,7 @@ void CPelagornProbClient::RestartCycle()
     m_bReelsStoppedSent = 0;
     m_bSpinEndRetry = 0;
     m_bGameFinRetry = 0;
+    m_bResultRetry = 0;
     m_byItemHitsOwed = 0;
 }
 
@@ -206,6 +245,13 @@ void CPelagornProbClient::Process()
         if (!RequestGameFin())
             CycleRequestRefused(PelagornRequest::GameFin);
     }
+    // A result is wanted only while its cycle is open.
+    if (m_bResultRetry && !m_bSpinCycleOpen)
+        m_bResultRetry = 0;
+    if (m_bResultRetry)
+        RequestResult();
+    if (m_byKeptItemHits > 0 && m_Requests.Paced(Id(PelagornRequest::ItemHit), dwNow))
+        SendKeptItemHits();
 }
 
 bool CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
@@ -262,6 +308,8 @@ bool CPelagornProbClient::OnItemHit(bool bOk, const CPelagornItemRecord& record)
 {
     if (!Take(PelagornRequest::ItemHit))
         return false;
+    // Any answer ends a run of hits that could not be sent.
+    m_Requests.Accepted(Id(PelagornRequest::ItemHit));
     // Several hits may be under way: the next one's answer is still awaited.
     if (m_byItemHitsOwed > 0 && --m_byItemHitsOwed > 0)
         m_Requests.Sent(Id(PelagornRequest::ItemHit), Now());
@@ -294,6 +342,7 @@ bool CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record
         m_bSpinEndSent = 0;
         m_bSpinEndRetry = 0;
         m_bGameFinRetry = 0;
+        m_bResultRetry = 0;
         m_bSpinDataHeld = 1;
         m_bReelsStoppedSent = 0;
         return true;
@@ -314,6 +363,8 @@ bool CPelagornProbClient::OnSpinResult(bool bOk, const CPelagornResultRecord* pR
 {
     if (!Take(PelagornRequest::Result))
         return false;
+    // Any answer ends a run of results that could not be sent.
+    m_Requests.Accepted(Id(PelagornRequest::Result));
     if (bOk && pRecord && pRecord->bComplete && pRecord->byStatus == 0) {
         m_bResultFailed = 0;
         if (m_pHost)
@@ -365,7 +416,6 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         m_Requests.Accepted(Id(PelagornRequest::GameFin));
-        m_Requests.CycleFinished();
         if (m_pHost && record.bComplete)
             m_pHost->ApplyGameFin(record);
         return true;

@@ -17,8 +17,8 @@
 // makes the link enter the machine again. While that answer is awaited no spin, coin drop or
 // coin-in goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request
 // or no answer in time loses the machine: the game tells the player and may be changed. A
-// machine entered again that needs entering once more before a cycle ends with an accepted 43 is
-// lost too, so a server that keeps refusing never holds the player in a loop of re-enters.
+// machine that would be entered again a fourth time in a row, with no other answer taken since
+// the first, is lost too, so a silent server never holds the player in a loop of re-enters.
 
 #include <cstdint>
 
@@ -31,6 +31,8 @@ class CPelagornLinkHost;
 class CPelagornProbClient {
 public:
     static constexpr uint32_t kTicketOutIntervalMs = 1500;
+    // Item hits kept while they cannot go out; one more drops the oldest (logged).
+    static constexpr uint8_t kMaxKeptItemHits = 16;
 
     CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender);
     virtual ~CPelagornProbClient() = default;
@@ -41,12 +43,17 @@ public:
     void SetSender(CPelagornSender* pSender) { m_pSender = pSender; }
     bool HasKey() const;
 
-    // Requests; each returns whether it was sent.
+    // Requests; each returns whether it was sent. One that cannot go out now is not lost: the
+    // first enter awaits its answer all the same (the answer wait enters the machine again), a
+    // result (39) is sent again after the refusals' delay, and item hits are kept in order and
+    // sent once the machine is back (at that pace after a failed send). Counted as refusals, they
+    // end, like refused requests, with the machine entered again or the player told.
     bool RequestEnter();
     // Refused while a coin-in is pending unless forced.
     bool RequestCoinIn(bool bForce);
     // The scene has checked its own conditions.
     bool RequestCoinDrop();
+    // True when it went out now (it is kept otherwise).
     bool RequestItemHit(const CPelagornItemHit& hit);
     // Neither spin data held nor a spin-data request pending.
     bool RequestSpinData();
@@ -62,8 +69,8 @@ public:
     bool RequestTicketOut(int32_t iCommGift);
     // Restarts the ticket-out interval (a gift-out just started).
     void StampTicketOut() { m_dwTicketStamp = Now(); }
-    // Sends a refused 40 or 43 again once its delay has passed; enters the machine again when an
-    // answer is overdue; ends an unanswered re-enter.
+    // Sends a refused 40 or 43, an unsent 39 and kept item hits once their delay has passed;
+    // enters the machine again when an answer is overdue; ends an unanswered re-enter.
     void Process();
     // A press of the player's (auto play on): given-up requests may be asked again, at once.
     void PlayerPressed() { m_Requests.PlayerPressed(); }
@@ -110,11 +117,15 @@ public:
     uint8_t m_bSpinEndConfirmed = 1;
     uint8_t m_bSpinEndSent = 0;
     uint8_t m_bReelsStoppedSent = 0;
-    // A refused (or unsent) 40 or 43 waits for its resend.
+    // A refused (or unsent) 40 or 43, or an unsent 39, waits for its resend.
     uint8_t m_bSpinEndRetry = 0;
     uint8_t m_bGameFinRetry = 0;
+    uint8_t m_bResultRetry = 0;
     // Item hits (37) sent whose answers are not in: several may be under way at once.
     uint8_t m_byItemHitsOwed = 0;
+    // Item hits not sent yet, oldest first.
+    CPelagornItemHit m_aKeptItemHits[kMaxKeptItemHits] = {};
+    uint8_t m_byKeptItemHits = 0;
     uint32_t m_dwTicketStamp = 0;
     CPelagornSpinRecord m_LastSpinData;
 
@@ -130,8 +141,10 @@ private:
         return m_Requests.MayAsk(static_cast<uint16_t>(request), Now());
     }
     void SendSpinEnd();
-    // A 40 or 43 was refused or could not be sent: a resend after the delay until it is given
-    // up, then the machine is entered again.
+    // Sends the kept item hits in order while they go out; one that does not counts as refused.
+    void SendKeptItemHits();
+    // A 40 or 43 was refused or could not be sent, or a 39 could not be sent: a resend after the
+    // delay until it is given up, then the machine is entered again.
     void CycleRequestRefused(PelagornRequest request);
     // A 36, 38 or 41 was refused: asked again after the delay until it is given up, then the
     // player is told.

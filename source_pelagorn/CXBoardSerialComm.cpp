@@ -1,9 +1,11 @@
 #include "CXBoardSerialComm.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "CXAutoLock.h"
+#include "CXLog.h"
 
 namespace {
 
@@ -17,6 +19,19 @@ bool IsAscii(char c)
 {
     const auto by = static_cast<unsigned char>(c);
     return by >= 1 && by <= 127;
+}
+
+// A frame a working board sends: printable ASCII (a letter or digit first) and the terminator.
+bool IsWellFormed(const char* pFrame, uint32_t dwLength)
+{
+    if (dwLength < 2)
+        return false;
+    for (uint32_t i = 0; i + 1 < dwLength; ++i) {
+        const auto by = static_cast<unsigned char>(pFrame[i]);
+        if (by < 0x21 || by > 0x7E)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,9 +57,46 @@ void CXBoardSerialComm::AcceptFrame(const char* pFrame, uint32_t dwLength)
         delete pInfo;
 }
 
+// The first line error of a burst of noise is logged with its bytes; the rest are counted and
+// the count logged when the line clears, so a noisy line cannot flood the log.
+void CXBoardSerialComm::RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength)
+{
+    if (m_byLineError == 0) {
+        char szHex[3 * 8 + 1] = {};
+        for (uint32_t i = 0; i < dwLength && i < 8; ++i)
+            std::snprintf(szHex + 3 * i, sizeof szHex - 3 * i, "%02X ",
+                          static_cast<unsigned char>(pBytes[i]));
+        CX_LOG_ERROR("CXBoardSerialComm::OnReceive", "Line error %d: %u bytes dropped [%s]",
+                     int(byError), dwLength, szHex);
+    } else if (m_dwLineErrorsMore < UINT32_MAX) {
+        ++m_dwLineErrorsMore;
+    }
+    const uint8_t byBefore = m_byError.exchange(byError);
+    const bool bNoAnswerSet = m_bNoAnswer.exchange(1) == 0;
+    if (m_byLineError == 0) {
+        m_byErrorBeforeLine = byBefore;
+        m_bLineNoAnswer = bNoAnswerSet;
+    }
+    m_byLineError = byError;
+}
+
+// The error that stood before the noise comes back (a board error stays the board's to clear);
+// an error set since the noise stays as it is.
+void CXBoardSerialComm::ClearLineError()
+{
+    CX_LOG_ERROR("CXBoardSerialComm::OnReceive", "Line error %d cleared; %u more dropped.",
+                 int(m_byLineError), m_dwLineErrorsMore);
+    uint8_t byError = m_byLineError;
+    m_byLineError = 0;
+    m_dwLineErrorsMore = 0;
+    if (m_byError.compare_exchange_strong(byError, m_byErrorBeforeLine) && m_bLineNoAnswer)
+        m_bNoAnswer = 0;
+    m_bLineNoAnswer = false;
+}
+
 // Frames end at CR. NUL bytes are dropped on arrival. A frame longer than five bytes, or one of
-// three to five bytes whose first two bytes are not ASCII, is a line error: it is dropped and
-// cutting goes on after it.
+// three to five bytes whose first two bytes are not ASCII, is a line error: it is logged and
+// dropped, and cutting goes on after it. The next well-formed frame clears the error.
 void CXBoardSerialComm::OnReceive(const char* pBytes, int nLength)
 {
     if (!pBytes || nLength <= 0)
@@ -62,8 +114,7 @@ void CXBoardSerialComm::OnReceive(const char* pBytes, int nLength)
         byClean[dwClean++] = pBytes[i];
     }
     if (bOverflow) {
-        m_bNoAnswer = 1;
-        m_byError = ERROR_LINE;
+        RaiseLineError(ERROR_LINE, m_byReceive, m_dwReceiveCount + uint32_t(nLength));
         m_dwReceiveCount = 0;
         std::memset(m_byReceive, 0, sizeof m_byReceive);
         return;
@@ -82,10 +133,11 @@ void CXBoardSerialComm::OnReceive(const char* pBytes, int nLength)
         const bool bAccept = dwLength <= 2 || (dwLength <= CXSerialCommReadBufferInfo::kMaxLength &&
                                                IsAscii(pFrame[0]) && IsAscii(pFrame[1]));
         if (bAccept) {
+            if (m_byLineError != 0 && IsWellFormed(pFrame, dwLength))
+                ClearLineError();
             AcceptFrame(pFrame, dwLength);
         } else {
-            m_bNoAnswer = 1;
-            m_byError = ERROR_FRAME;
+            RaiseLineError(ERROR_FRAME, pFrame, dwLength);
         }
         dwStart = p + 1;
     }
@@ -237,19 +289,30 @@ bool CXBoardSerialComm::OnResponse(const char* pszCommand, int nLength)
     } else if (pInfo->m_dwLength <= uint32_t(nLength) &&
                std::memcmp(pInfo->m_szBuffer, pszCommand, pInfo->m_dwLength) == 0) {
         if (cFrame == 'g') {
-            int32_t iCount = m_iGiftSendCount.load();
-            while (iCount > 0 && !m_iGiftSendCount.compare_exchange_weak(iCount, iCount - 1)) {
-            }
-            m_bGiftSendCountChanged = true;
+            LowerGiftSendCount();
+            m_bGiftEchoed = true;
         }
+        bResult = true;
+    } else if (cFrame == 'd' && pszCommand[0] == 'g') {
+        // The gift is paid: the command is answered, and a lost echo is made good.
+        if (!m_bGiftEchoed)
+            LowerGiftSendCount();
+        m_bGiftPaid = true;
         bResult = true;
     } else {
         const char cCommand = pszCommand[0];
-        bResult = (cFrame == 'L' && cCommand == 'L') || (cFrame == 'd' && cCommand == 'g') ||
-                  (cFrame == 'e' && cCommand == 'e');
+        bResult = (cFrame == 'L' && cCommand == 'L') || (cFrame == 'e' && cCommand == 'e');
     }
     delete pInfo;
     return bResult;
+}
+
+void CXBoardSerialComm::LowerGiftSendCount()
+{
+    int32_t iCount = m_iGiftSendCount.load();
+    while (iCount > 0 && !m_iGiftSendCount.compare_exchange_weak(iCount, iCount - 1)) {
+    }
+    m_bGiftSendCountChanged = true;
 }
 
 bool CXBoardSerialComm::TakeSwitchLatch(unsigned char byIndex)

@@ -285,7 +285,12 @@ void CXSceneGAME::CreditTick()
             if (!m_ErrorWindow.IsPlaying())
                 m_ErrorWindow.Play();
         } else {
-            m_byError = 255;
+            // Nothing is owed any more (the board or the server paid it): the wait for the
+            // board's answer has nothing left to wait for, so it ends rather than stopping the
+            // game behind an error no board frame would clear.
+            CX_LOG_SYSTEM("CXSceneGAME::CreditTick",
+                          "Unanswered gift-out with nothing owed ended.");
+            EndGiftOut();
         }
     } else if (m_byError.load() == 0 && m_ErrorWindow.IsPlaying()) {
         m_ErrorWindow.Stop();

@@ -266,9 +266,10 @@ CXSerialComm::WaitResult CXSerialComm::WaitForAnswer(CXSerialCommWriteBufferInfo
 }
 
 // One step: read and act on what the board sent, then write the first due command and wait for
-// its answers. A command is due when its delay has passed; it goes out when it heads the queue or
-// no other queued command shares its letter, so commands of one letter keep their order. While
-// the board reports an error only 'e' commands and commands awaiting no answer go out.
+// its answers (a gift-out the board reports paid is answered, its echo seen or not). A command is
+// due when its delay has passed; it goes out when it heads the queue or no other queued command
+// shares its letter, so commands of one letter keep their order. While the board reports an error
+// only 'e' commands and commands awaiting no answer go out.
 int CXSerialComm::OnThreadLoop()
 {
     if (!HasPort())
@@ -293,12 +294,14 @@ int CXSerialComm::OnThreadLoop()
         m_byError = ERROR_LINE;
         m_bNoAnswer = 1;
     } else {
+        m_bGiftEchoed = false;
+        m_bGiftPaid = false;
         for (int i = 0; i < pInfo->m_iAnswers; ++i) {
             const WaitResult result = WaitForAnswer(pInfo, i > 0);
             platform::SleepMs(1);
             if (result == WaitResult::Requeued)
                 bRequeued = true;
-            if (result != WaitResult::Answered)
+            if (result != WaitResult::Answered || m_bGiftPaid)
                 break;
         }
     }

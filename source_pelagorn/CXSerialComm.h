@@ -137,6 +137,12 @@ protected:
     // Stops the worker; derived classes call it first in their destructors.
     void StopThread();
 
+    // Worker thread, per command written: OnResponse sets these when the frame it matched is the
+    // echo of a gift-out, or a 'd' frame reporting its gift paid. A paid gift needs no further
+    // answer, whatever answers the command still awaits.
+    bool m_bGiftEchoed = false;
+    bool m_bGiftPaid = false;
+
 private:
     enum class WaitResult { Answered, Requeued, GaveUp };
     WaitResult WaitForAnswer(CXSerialCommWriteBufferInfo* pInfo, bool bEarlierAnswer);

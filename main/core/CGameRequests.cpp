@@ -81,6 +81,7 @@ bool CGameRequests::Take(uint16_t wId)
         return false;
     }
     entry->bOutstanding = false;
+    m_byReentersInRow = 0;
     return true;
 }
 
@@ -110,14 +111,19 @@ void CGameRequests::Accepted(uint16_t wId)
     }
 }
 
-bool CGameRequests::MayAsk(uint16_t wId, uint32_t dwNow) const
+bool CGameRequests::Paced(uint16_t wId, uint32_t dwNow) const
 {
     const Entry* entry = Find(wId);
     if (!entry)
         return true;
-    if (entry->bOutstanding || entry->bGivenUp)
+    if (entry->bGivenUp)
         return false;
     return entry->byRefusals == 0 || Since(entry->dwRefusedAt, dwNow) >= kRetryDelayMs;
+}
+
+bool CGameRequests::MayAsk(uint16_t wId, uint32_t dwNow) const
+{
+    return !Outstanding(wId) && Paced(wId, dwNow);
 }
 
 bool CGameRequests::GivenUp() const
@@ -161,8 +167,8 @@ void CGameRequests::Lose(const char* pszWhy)
 bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
 {
     ForgetOutstanding();
-    if (m_bReentered) {
-        Lose("it gave up again before a cycle finished since it was entered again");
+    if (ReentersSpent()) {
+        Lose("entered again too often in a row with no other answer taken");
         return false;
     }
     if (!bSent) {
@@ -172,6 +178,7 @@ bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
     CX_LOG_ERROR("CGameRequests::BeginReenter", "%s machine %d/%d: entering again", m_pszGame,
                  m_nKind, m_nMachine);
     m_bReentering = true;
+    ++m_byReentersInRow;
     m_dwReenterAt = dwNow;
     return true;
 }
@@ -185,7 +192,6 @@ bool CGameRequests::TakeReenter(bool bComplete)
         return true;
     }
     m_bReentering = false;
-    m_bReentered = true;
     ForgetOutstanding();
     PlayerPressed();
     return true;
@@ -199,17 +205,11 @@ bool CGameRequests::ReenterExpired(uint32_t dwNow)
     return true;
 }
 
-void CGameRequests::CycleFinished()
-{
-    m_bReentered = false;
-    PlayerPressed();
-}
-
 void CGameRequests::Reset()
 {
     m_Entries = {};
     m_bReentering = false;
-    m_bReentered = false;
+    m_byReentersInRow = 0;
     m_bLost = false;
     m_dwReenterAt = 0;
 }

@@ -4,9 +4,10 @@
 // - an answer is taken only while its request is outstanding, else it is logged and ignored;
 // - a refused request is asked again no faster than once a second of game time and at most
 //   kMaxRefusals times in a row, then it is given up until the player presses again;
-// - a request unanswered for kAnswerWaitMs makes the game ask once to enter the machine again;
-//   when that fails too (not sent, refused or short, unanswered, or a second re-enter before a
-//   cycle finished) the machine is lost and the player may change it.
+// - a request unanswered for kAnswerWaitMs makes the game ask once to enter the machine again; a
+//   re-enter that succeeds starts the machine's requests afresh. The machine is lost, and the
+//   player may change it, when a re-enter fails (not sent, refused or short, unanswered), or when
+//   it would be the (kMaxReenters + 1)th in a row with no other answer taken since the first.
 // Times are the game's own clock in ms (32-bit, wrapping); ids are the game's request message ids.
 
 #include <array>
@@ -18,6 +19,7 @@ public:
     static constexpr uint32_t kRetryDelayMs = 1000;
     static constexpr uint8_t kMaxRefusals = 3;
     static constexpr uint32_t kAnswerWaitMs = 15000;
+    static constexpr uint8_t kMaxReenters = 3;
     static constexpr size_t kMaxIds = 16;
 
     // pszGame names the game in the log lines (a string literal).
@@ -39,8 +41,9 @@ public:
         return Outstanding(wId) || (wId == wEnterId && m_bReentering);
     }
     bool AnyOutstanding() const;
-    // An answer arrived: true, and the request no longer outstanding, when it was; otherwise the
-    // answer is logged as nobody's and false returned (the caller changes nothing).
+    // An answer arrived: true, and the request no longer outstanding, when it was (it also ends a
+    // run of re-enters); otherwise the answer is logged as nobody's and false returned (the caller
+    // changes nothing).
     bool Take(uint16_t wId);
 
     // A taken answer refused its request: true while it may be asked again (after
@@ -48,7 +51,9 @@ public:
     bool Refused(uint16_t wId, uint32_t dwNow);
     // A taken answer accepted its request: its run of refusals ends.
     void Accepted(uint16_t wId);
-    // Not outstanding, not given up, and kRetryDelayMs passed since its last refusal.
+    // Not given up, and kRetryDelayMs passed since its last refusal.
+    bool Paced(uint16_t wId, uint32_t dwNow) const;
+    // Not outstanding, and paced.
     bool MayAsk(uint16_t wId, uint32_t dwNow) const;
     bool GivenUp() const;
     // A press of the player's asks again: give-ups and refusal runs are cleared.
@@ -58,12 +63,12 @@ public:
     bool Overdue(uint32_t dwNow) const;
     // The game sent (bSent) or failed to send its enter request after an overdue answer or a
     // give-up. Outstanding requests are forgotten. False when the machine is lost instead: the
-    // request was not sent, or the machine was entered again since the last finished cycle.
+    // request was not sent, or the re-enters in a row are spent.
     bool BeginReenter(bool bSent, uint32_t dwNow);
     bool Reentering() const { return m_bReentering; }
-    // Entered again since the last finished cycle: a further re-enter would lose the machine (a
-    // game that knows it need not send the enter request).
-    bool Reentered() const { return m_bReentered; }
+    // Entered again kMaxReenters times in a row with no other answer taken: a further re-enter
+    // would lose the machine (a game that knows it need not send the enter request).
+    bool ReentersSpent() const { return m_byReentersInRow >= kMaxReenters; }
     // An enter answer: false when no re-enter awaited it (the caller handles it as it would any
     // enter answer). A complete answer starts afresh; an incomplete one loses the machine.
     bool TakeReenter(bool bComplete);
@@ -75,8 +80,6 @@ public:
     // Re-entering or lost: the game neither spins nor buys.
     bool Halted() const { return m_bReentering || m_bLost; }
 
-    // A full cycle ended: refusal runs and the re-entered mark are cleared.
-    void CycleFinished();
     // The machine is entered afresh: everything is cleared.
     void Reset();
 
@@ -102,7 +105,7 @@ private:
     int32_t m_nMachine = -1;
     std::array<Entry, kMaxIds> m_Entries{};
     bool m_bReentering = false;
-    bool m_bReentered = false;
+    uint8_t m_byReentersInRow = 0;
     bool m_bLost = false;
     uint32_t m_dwReenterAt = 0;
 };

@@ -213,11 +213,15 @@ void CGameMain::ProcessInput()
     CXInputEvent event;
     while (g_pGfxDevice->Input_GetEvent(&event)) {
         // Alt as it was when Enter was typed, not as it is now: a quick chord is over by the time
-        // a slow frame reads it.
+        // a slow frame reads it. Each press switches once: a held Enter's repeats do not, and the
+        // events behind a switch are handled in this frame (the engine empties its queue after
+        // every frame, so a second press queued behind the first would be lost).
         const bool alt = (event.flags & INPUT_FLAG_ALT) != 0;
-        if (event.type == INPUT_KEYDOWN && event.key == VK_RETURN && alt && m_nMode >= MODE_LOGIN) {
+        const bool repeat = (event.flags & INPUT_FLAG_REPEAT) != 0;
+        if (event.type == INPUT_KEYDOWN && event.key == VK_RETURN && alt && !repeat &&
+            m_nMode >= MODE_LOGIN) {
             ToggleWindowMode(true);
-            return;
+            continue;
         }
         if (!m_pDeckList)
             continue;

@@ -50,7 +50,7 @@ bool CNetClient::MorvaneTakes(uint16_t wId, int32_t gameType, int32_t machineNo)
 void CNetClient::OnMorvaneEnter(int32_t gameType, int32_t machineNo, const uint8_t* record)
 {
     if (CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo)))
-        link->OnAnsEnter(record, CMorvaneSpinData::kSize);
+        link->OnAnsEnter(record, record ? CMorvaneSpinData::kSize : 0);
 }
 
 void CNetClient::OnMorvaneCoinIn(int32_t result, int32_t gameType, int32_t machineNo)

@@ -125,22 +125,62 @@ TEST(GameRequestsTest, ReenterStartsAfreshOrLosesTheMachine)
     }
 }
 
-TEST(GameRequestsTest, ASecondGiveUpBeforeACycleFinishesLosesTheMachine)
+// Re-enters that succeed start the machine afresh; only a run of them with no other answer taken
+// between ends with the machine lost, so a silent server never holds the player in a loop.
+TEST(GameRequestsTest, ReentersInARowWithNoOtherAnswerTakenLoseTheMachine)
+{
+    struct Case {
+        const char* name;
+        bool answerBetween;  // an answer of another request is taken after each re-enter
+        int reenters;        // re-enters that succeed
+        bool lost;           // after the next overdue answer
+    };
+    const Case cases[] = {
+        {"one re-enter, then coin drops accepted", true, 1, false},
+        {"many re-enters, each followed by an answer", true, 8, false},
+        {"two re-enters in a row", false, 2, false},
+        {"three re-enters in a row", false, CGameRequests::kMaxReenters, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameRequests requests("Test");
+        uint32_t now = 0;
+        for (int i = 0; i < c.reenters; ++i) {
+            EXPECT_FALSE(requests.ReentersSpent());
+            requests.Sent(kSpin, now);
+            now += CGameRequests::kAnswerWaitMs;
+            ASSERT_TRUE(requests.Overdue(now));
+            ASSERT_TRUE(requests.BeginReenter(true, now));
+            ASSERT_TRUE(requests.TakeReenter(true));
+            if (c.answerBetween) {
+                requests.Sent(kFin, now);
+                ASSERT_TRUE(requests.Take(kFin));
+            }
+        }
+        EXPECT_EQ(requests.ReentersSpent(), c.lost) << "the game need not send the enter request";
+        requests.Sent(kSpin, now);
+        now += CGameRequests::kAnswerWaitMs;
+        EXPECT_EQ(requests.BeginReenter(true, now), !c.lost);
+        EXPECT_EQ(requests.Lost(), c.lost);
+    }
+}
+
+// A re-enter that succeeds forgets the refusals before it: the machine's requests start afresh.
+TEST(GameRequestsTest, ASucceededReenterStartsTheRequestsAfresh)
 {
     CGameRequests requests("Test");
-    EXPECT_FALSE(requests.Reentered());
-    ASSERT_TRUE(requests.BeginReenter(true, 0));
+    for (int i = 0; i < CGameRequests::kMaxRefusals; ++i) {
+        requests.Sent(kSpin, 0);
+        ASSERT_TRUE(requests.Take(kSpin));
+        requests.Refused(kSpin, 0);
+    }
+    ASSERT_TRUE(requests.GivenUp());
+    requests.Sent(kFin, 0);
+    ASSERT_TRUE(requests.BeginReenter(true, CGameRequests::kAnswerWaitMs));
     ASSERT_TRUE(requests.TakeReenter(true));
-    EXPECT_TRUE(requests.Reentered()) << "the game need not send the enter request";
-    EXPECT_FALSE(requests.BeginReenter(true, 5000)) << "no loop of re-enters";
-    EXPECT_TRUE(requests.Lost());
-
-    CGameRequests finished("Test");
-    ASSERT_TRUE(finished.BeginReenter(true, 0));
-    ASSERT_TRUE(finished.TakeReenter(true));
-    finished.CycleFinished();
-    EXPECT_FALSE(finished.Reentered());
-    EXPECT_TRUE(finished.BeginReenter(true, 5000)) << "a finished cycle allows a later re-enter";
+    EXPECT_FALSE(requests.GivenUp());
+    EXPECT_FALSE(requests.AnyOutstanding());
+    EXPECT_TRUE(requests.MayAsk(kSpin, CGameRequests::kAnswerWaitMs));
 }
 
 }  // namespace

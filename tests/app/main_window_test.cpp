@@ -284,41 +284,49 @@ TEST_F(WindowHandlingTest, ResizeMakesANewTargetAndScalesAndIgnoresAMinimisedWin
     EXPECT_FLOAT_EQ(g_fPointerScaleX, 2.0f);
 }
 
-TEST_F(WindowHandlingTest, AltEnterTogglesFromTheLoginOnAndLeavesLaterEventsQueued)
+// Every Alt+Enter press switches the mode once, from the login screen on, however many reach one
+// frame (the engine empties its queue after every frame, so none may wait for the next), and a
+// held Enter's repeats switch nothing.
+TEST_F(WindowHandlingTest, AltEnterSwitchesOncePerPressFromTheLoginOn)
 {
     CXGfxDevice* dev = s_dev;
-    CXInputEvent ignored;
-    while (dev->Input_GetEvent(&ignored)) {
-    }
-    // Alt held: the key state the input pump keeps.
-    SDL_Event alt{};
-    alt.type = SDL_KEYDOWN;
-    alt.key.windowID = SDL_GetWindowID(platform::GetSdlWindow(g_hWndMain));
-    alt.key.keysym.scancode = SDL_SCANCODE_LALT;
-    platform::HandleSdlEvent(alt);
-    ASSERT_LT(platform::GetAsyncKeyState(VK_MENU), 0) << "the test cannot hold Alt down";
-
     struct Case {
+        const char* name;
         int mode;
-        bool toggles;
+        std::vector<uint32_t> presses;  // the flags of each Alt+Enter key press in the frame
+        bool switched;
     };
-    for (const Case c : {Case{CGameMain::MODE_LOADING, false}, Case{CGameMain::MODE_LOGIN, true}}) {
-        SCOPED_TRACE(c.mode);
+    const Case cases[] = {
+        {"loading", CGameMain::MODE_LOADING, {INPUT_FLAG_ALT}, false},
+        {"one press", CGameMain::MODE_LOGIN, {INPUT_FLAG_ALT}, true},
+        {"two presses in one frame",
+         CGameMain::MODE_LOGIN,
+         {INPUT_FLAG_ALT, INPUT_FLAG_ALT},
+         false},
+        {"three presses in one frame",
+         CGameMain::MODE_LOBBY,
+         {INPUT_FLAG_ALT, INPUT_FLAG_ALT, INPUT_FLAG_ALT},
+         true},
+        {"a press and its key repeat",
+         CGameMain::MODE_LOGIN,
+         {INPUT_FLAG_ALT, INPUT_FLAG_ALT | INPUT_FLAG_REPEAT},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXInputEvent left;
+        while (dev->Input_GetEvent(&left)) {
+        }
         g_pGameMain->SetMode(c.mode);
         const bool before = g_bFullScreen;
-        dev->QueueEvent(INPUT_KEYDOWN, VK_RETURN, 0, INPUT_FLAG_ALT, 0, 0);
-        dev->QueueEvent(INPUT_KEYDOWN, 'A', 0, 0, 0, 0);
-        g_pGameMain->ProcessInput();
-        EXPECT_EQ(g_bFullScreen != before, c.toggles);
-        CXInputEvent left;
-        EXPECT_EQ(dev->Input_GetEvent(&left), c.toggles)
-            << "the events after Alt+Enter wait for the next frame";
-        if (c.toggles) {
-            EXPECT_EQ(left.key, 'A');
+        for (uint32_t flags : c.presses) {
+            dev->QueueEvent(INPUT_KEYDOWN, VK_RETURN, 0, flags, 0, 0);
+            dev->QueueEvent(INPUT_KEYDOWN, 'A', 0, 0, 0, 0);
         }
+        g_pGameMain->ProcessInput();
+        EXPECT_EQ(g_bFullScreen != before, c.switched);
+        EXPECT_FALSE(dev->Input_GetEvent(&left)) << "every event is handled in its frame";
     }
-    alt.type = SDL_KEYUP;
-    platform::HandleSdlEvent(alt);
 }
 
 // A quick Alt+Enter: Alt and Enter pressed and released before the frame reads its events, so Alt

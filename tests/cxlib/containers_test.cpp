@@ -422,20 +422,20 @@ TEST(CXTmplReport, AFailureNamesTheFullTemplateAndMethod)
     const Case cases[] = {
         {"list", [&] { return threads.AddTail(&thread, 0) == 0; },
          "Lib\\CXLib\\Include\\Base/CXListTmpl(",
-         "-[CXListTmpl<class CXThread>::AddTail] : AddTail fail.\r\n"},
+         "-[CXListTmpl<class CXThread>::AddTail] : AddTail fail.\n"},
         {"32-bit values", [&] { return !dwords.SetSize(3); },
          "Lib\\CXLib\\Include\\Base/CXArrayExTmpl(",
-         "-[CXArrayExTmpl<unsigned long>::SetSize] : SetSize fail. [dwMaxArraySize=3]\r\n"},
+         "-[CXArrayExTmpl<unsigned long>::SetSize] : SetSize fail. [dwMaxArraySize=3]\n"},
         {"64-bit values", [&] { return !qwords.SetAt(4, 1); },
          "Lib\\CXLib\\Include\\Base/CXArrayExTmpl(",
-         "-[CXArrayExTmpl<unsigned __int64>::SetSize] : SetSize fail. [dwMaxArraySize=5]\r\n"},
+         "-[CXArrayExTmpl<unsigned __int64>::SetSize] : SetSize fail. [dwMaxArraySize=5]\n"},
         {"locked lists", [&] { return lists.SetSize(2, 1) == 0; },
          "Lib\\CXLib\\Include\\Base/CXArrayTmpl(",
          "-[CXArrayTmpl<class CXLockTmpl<class CXListTmpl<unsigned char> > >::SetSize] : "
-         "CXArrayElementTmpl double array create fail. [dwMaxArraySize=2]\r\n"},
+         "CXArrayElementTmpl double array create fail. [dwMaxArraySize=2]\n"},
         {"tree", [&] { return tree.Insert(&keyed, 0) == 0; },
          "Lib\\CXLib\\Include\\Base/CXAVLTreeTmpl(",
-         "-[CXAVLTreeTmpl<class CXStringIndexData>::Insert] : Insert fail.\r\n"},
+         "-[CXAVLTreeTmpl<class CXStringIndexData>::Insert] : Insert fail.\n"},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();

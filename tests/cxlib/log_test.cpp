@@ -89,8 +89,27 @@ TEST_F(LogFolder, SendsTheLineToTheDebuggerOutputWithItsLocation)
     ::testing::internal::CaptureStderr();
     log.Write("dir/file.cpp", "F", 42, "hello");
     const std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Mask(out), "dir/file.cpp(#) : [#:#:#]-[LOG/SYSTEM]-[F] : hello\r\n");
+    EXPECT_EQ(Mask(out), "dir/file.cpp(#) : [#:#:#]-[LOG/SYSTEM]-[F] : hello\n");
     EXPECT_EQ(out.substr(0, 17), "dir/file.cpp(42) ");
+}
+
+// The terminal reads the line in UTF-8 with an LF end; the log file keeps the program's CP949 and
+// CR LF.
+TEST_F(LogFolder, TerminalGetsUtf8LinesAndTheFileKeepsCp949)
+{
+    CXLog log((m_root + "/LOG/ERROR").c_str());
+    ASSERT_TRUE(log.OpenLogFile("PG"));
+    ::testing::internal::CaptureStderr();
+    log.Write("screens\\CAnswerWait", "CAnswerWait::Process", 43, "%s: no answer %d", "연결 끊김",
+              5);
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Mask(out), "screens\\CAnswerWait(#) : [#:#:#]-[" + Mask(m_root) +
+                             "/LOG/ERROR]-[CAnswerWait::Process] : "
+                             "\xec\x97\xb0\xea\xb2\xb0 \xeb\x81\x8a\xea\xb9\x80: no answer #\n");
+    EXPECT_EQ(Mask(ReadAll(log.GetFileName())),
+              "[#:#:#]-[" + Mask(m_root) +
+                  "/LOG/ERROR]-[CAnswerWait::Process] : "
+                  "\xbf\xac\xb0\xe1 \xb2\xf7\xb1\xe8: no answer #\r\n");
 }
 
 TEST_F(LogFolder, CutsLongNamesAndWritesLongMessagesWhole)
@@ -143,7 +162,7 @@ TEST(CXLogGlobals, TheTwoProcessLogs)
     CX_LOG_ERROR("CXTest::Macro", "value %d", 3);
     const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out.rfind("tests\\cxlib\\log_test(", 0), 0u) << out;
-    EXPECT_NE(out.find("-[LOG/ERROR]-[CXTest::Macro] : value 3\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("-[LOG/ERROR]-[CXTest::Macro] : value 3\n"), std::string::npos) << out;
 }
 
 TEST(CXLogSourcePath, EveryFileIsNamedInOneRelativeForm)
@@ -174,5 +193,5 @@ TEST(CXLogSourcePath, EveryFileIsNamedInOneRelativeForm)
     CXLog::ErrorLog().Write(CX_SOURCE_FILE, "F", 1, "here");
     const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out.rfind("..\\..\\Source\\Memory\\CXMemoryPoolBase(", 0), 0u) << out;
-    EXPECT_NE(out.find("\r\ntests\\cxlib\\log_test(1) : "), std::string::npos) << out;
+    EXPECT_NE(out.find("\ntests\\cxlib\\log_test(1) : "), std::string::npos) << out;
 }

@@ -123,7 +123,7 @@ TEST(CXMemoryPoolTest, WrongSizesAndNullAreRefusedAndReported)
     ::testing::internal::CaptureStderr();
     pool.FreeMemory(nullptr);
     out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(CountLines(out, "[CXMemoryPoolBase::FreeMemory] : Memory is NULL\r\n"), 1u) << out;
+    EXPECT_EQ(CountLines(out, "[CXMemoryPoolBase::FreeMemory] : Memory is NULL\n"), 1u) << out;
 }
 
 TEST(CXMemoryPoolTest, PooledClassesTakeTheirBlocksFromTheirOwnPool)
@@ -248,7 +248,7 @@ TEST(CXMemorySizePoolTest, AllocatesByClassAndRefusesOutOfRange)
     EXPECT_NE(
         out.find(
             "[CXMemorySizePool::AllocateMemory] : Invalid memory size. [tSize=4225, dwElement=33, "
-            "m_bShiftByteAlign=7, m_dwElementSize=33, m_dwMaxSize=4096\r\n"),
+            "m_bShiftByteAlign=7, m_dwElementSize=33, m_dwMaxSize=4096\n"),
         std::string::npos)
         << out;
 }

@@ -3,6 +3,7 @@
 // across them. Bodies are checked against hex written by hand.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -198,6 +199,57 @@ TEST_F(PlayTest, AnUnknownRequestIsLoggedAndTheConnectionGoesOn)
     for (const std::string& line : log)
         logged = logged || line.find("no answer for 777") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+// The reservation list holds one reservation of the player's machines that holds now, whenever
+// the list is asked for.
+TEST_F(PlayTest, TheReservationListHoldsNow)
+{
+    LoopbackClient client(server->Port());
+    Login(client);
+    Ask(client, ByteBuilder().U16(12).U8(0).U8(2).U16(101).Take());
+    const int64_t before = int64_t(std::time(nullptr));
+    const Bytes list = Ask(client, ByteBuilder().U16(115).U8(8).Take());
+    const int64_t after = int64_t(std::time(nullptr));
+    ASSERT_GE(list.size(), 11u);
+    EXPECT_EQ(ToHex(Bytes(list.begin(), list.begin() + 3)), "74 00 01");
+    std::tm start = {};
+    start.tm_year = (list[3] | list[4] << 8) - 1900;
+    start.tm_mon = list[5] - 1;
+    start.tm_mday = list[6];
+    start.tm_hour = list[7];
+    start.tm_min = list[8];
+    start.tm_isdst = -1;
+    const int64_t begins = int64_t(std::mktime(&start));
+    const int64_t hours = list[9] | list[10] << 8;
+    EXPECT_LE(begins, before);
+    EXPECT_GT(begins + hours * 3600, after);
+    EXPECT_GT(begins, before - 3 * 3600) << "begun lately";
+    // Then the player's four decks: machine 101 of type 2, three empty.
+    EXPECT_EQ(ToHex(Bytes(list.begin() + 11, list.end())), "65 00 02 00 00 00 00 00 00");
+}
+
+// Two Morvane machines: a spin of the second leaves the first one's small win staked on its
+// double-up.
+TEST_F(PlayTest, EachMorvaneMachineKeepsItsOwnDoubleUpStake)
+{
+    LoopbackClient client(server->Port());
+    Login(client);
+    for (uint16_t machine : {2, 3}) {
+        Ask(client, ByteBuilder().U16(12).U8(uint8_t(machine - 2)).U8(2).U16(machine).Take());
+        Ask(client, ByteBuilder().U16(24).U8(2).U16(machine).Take());
+    }
+    const auto spin = [&](uint16_t machine) {
+        const Bytes answer = Ask(client, ByteBuilder().U16(25).U8(2).U16(machine).Take());
+        return answer.size() == 14u + 200 ? int32_t(answer[14 + 44] | answer[14 + 45] << 8) : -1;
+    };
+    EXPECT_EQ(spin(2), 0);
+    EXPECT_EQ(spin(2), 300) << "the small win";
+    EXPECT_EQ(spin(3), 3000);
+    EXPECT_EQ(ToHex(Ask(client, ByteBuilder().U16(29).U8(2).U16(2).Take())), "1d 00 02 02 00 01");
+    // Stage 0 on red: the first card (5) is red, the stake doubled to 600.
+    EXPECT_EQ(ToHex(Ask(client, ByteBuilder().U16(30).U8(2).U16(2).U32(0).U8(1).Take())),
+              "1e 00 02 02 00 01 00 00 00 00 05 00 00 00 01 58 02 00 00");
 }
 
 // A server told to serve the Morvane spins "small win" then "loss".

@@ -195,6 +195,43 @@ class Session:
         with open(self._server_log_path, errors="replace") as f:
             return f.read()
 
+    def client_log(self):
+        """The client's system log (LOG/SYSTEM_*.LOG) so far."""
+        text = ""
+        for path in sorted(glob.glob(os.path.join(self.work, "LOG", "SYSTEM_*.LOG"))):
+            with open(path, errors="replace") as f:
+                text += f.read()
+        return text
+
+
+@contextlib.contextmanager
+def window_manager(name):
+    """Runs the window manager `name` (openbox) on the display for the block, with its default
+    settings, and waits until it manages the screen; with None, runs none. When it ends, the
+    root's record of it goes too."""
+    if name is None:
+        yield
+        return
+    if shutil.which(name) is None:
+        raise SystemExit(f"FAIL: no {name} (scripts/deps installs it)")
+    manager = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def running():
+        said = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        return manager.poll() is None and "window id" in said.stdout
+
+    try:
+        wait_for(f"{name} managing the screen", running, 30)
+        print(f"window manager: {name}")
+        yield
+    finally:
+        manager.terminate()
+        try:
+            manager.wait(10)
+        except subprocess.TimeoutExpired:
+            manager.kill()
+        subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], capture_output=True)
+
 
 def _loopback_up():
     """Brings the namespace's loopback interface up (what `ip link set lo up` does)."""
@@ -324,6 +361,8 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
         # The client finds its resources and save.dat beside its own file: a copy in a folder of
         # the test's own, with the generated trees linked in.
         shutil.copy2(client_path, os.path.join(work, "client"))
+        # The client writes its logs into LOG when the folder is there.
+        os.mkdir(os.path.join(work, "LOG"))
         for tree in TREES:
             os.symlink(os.path.join(build, tree), os.path.join(work, tree))
         server_log = open(os.path.join(work, "devserver.log"), "w+")
@@ -350,17 +389,19 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=type_login_slowly):
+def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=type_login_slowly,
+                 manager=None):
     """A script's run (its arguments: CLIENT DEVSERVER XDRIVE BUILD_DIR): skipped without a display
-    (exit code SKIP); otherwise, in a network of its own where the machine allows it,
-    test(session) once the client is logged in and the lobby is up (wait_for_lobby), with the work
-    folder named from `prefix`. A failure leaves a screenshot (failed.ppm, or $E2E_SHOT) and the
-    tail of the client's error logs. Returns the exit code."""
+    (exit code SKIP); otherwise, in a network of its own where the machine allows it, and under the
+    window manager `manager` when one is named, test(session) once the client is logged in and the
+    lobby is up (wait_for_lobby), with the work folder named from `prefix`. A failure leaves a
+    screenshot (failed.ppm, or $E2E_SHOT) and the tail of the client's error logs. Returns the exit
+    code."""
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display (DISPLAY is not set): run under xvfb-run or a desktop session")
         return SKIP
     _in_private_network(sys.argv[3])
-    with logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
+    with window_manager(manager), logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
         try:
             wait_for_lobby(session, games_running)
             return test(session)

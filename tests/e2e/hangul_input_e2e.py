@@ -2,30 +2,43 @@
 """The real client under the virtual display with a real Korean input method (ibus with its Hangul
 engine, or fcitx5 with its Hangul input method, each in its default settings on a session bus of
 the run's own), typed at a person's pace on the 2-set (dubeolsik) layout through the X server, so
-that the input method sees every key. What the player typed must reach the server whole, in order,
-in the field it was typed in:
+that the input method sees every key: either each key pressed and released at once ("tap") or each
+held down 0.12 s as people hold keys ("hold"). What the player typed must reach the server whole, in
+order, in the field it was typed in:
 
   chat    in the lobby, Enter, the Hangul key, "안녕 하세요." and Enter send exactly that line and
           leave the chat line empty: the next line, "하." with the period taken back by Backspace,
-          goes out as "하" alone;
+          goes out as "하" alone, and then "안녕" with Enter right after its last syllable;
   login   the ID 안녕, Tab (the syllable being composed stays in the ID), the Hangul key back to
           Latin, the password "pw" and Enter log in as CP949 BE C8 B3 E7 with password "pw";
   charge  in the charge dialog, the Hangul key, 50000, Tab, the Hangul key back to Latin, the sender
-          "kim" and the request button ask to charge 50000 for "kim".
+          "kim" and the request button ask to charge 50000 for "kim";
+  stall   in the chat line, the Hangul key and "안녕"; the input method's daemon then stalls (stopped
+          by its pid) while "1a2" is typed and resumes: "하" and Enter send "안녕1a2하", each key
+          typed once and the Hangul mode kept.
 
-    hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge
+    hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge tap|hold
 """
 import os
 import sys
+import time
 
 # The shared modules are imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_client  # noqa: E402
 from e2e_client import ID_EDIT, PASSWORD_EDIT, act_until, region, run_in_lobby, wait_for, xdrive  # noqa: E402
-from input_method import HANGUL_KEY, KINDS, input_method, type_keys  # noqa: E402
+from input_method import HANGUL_KEY, KINDS, input_method, stalled, type_keys  # noqa: E402
 
 H = "{" + HANGUL_KEY + "}"
+
+# How long each key of the typed cases stays down, in seconds (0: released at once).
+HOLDS = {"tap": 0.0, "hold": 0.12}
+hold = 0.0
+
+
+def type_case(keys):
+    type_keys(xdrive, keys, hold=hold)
 
 
 def hex_bytes(data):
@@ -54,16 +67,38 @@ def chat(session):
     log = session.log
     xdrive("key", "Return")  # opens the chat line
     # 안 d k s, 녕 s u d, a space, 하 g k, 세 t p, 요 d y, a period.
-    type_keys(xdrive, H + "dkssud gktpdy.{Return}")
+    type_case(H + "dkssud gktpdy.{Return}")
     wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
-    type_keys(xdrive, "gk.{BackSpace}{Return}")
+    type_case("gk.{BackSpace}{Return}")
     wait_for("second chat line at the server", lambda: len(frames(log(), "MsgChat")) >= 2, 30, log)
+    # Enter while 녕 is still being composed.
+    type_case("dkssud{Return}")
+    wait_for("third chat line at the server", lambda: len(frames(log(), "MsgChat")) >= 3, 30, log)
     got = frames(log(), "MsgChat")
-    expected = [chat_body("안녕 하세요."), chat_body("하")]
-    if got[:2] != expected:
+    expected = [chat_body("안녕 하세요."), chat_body("하"), chat_body("안녕")]
+    if got[:3] != expected:
         raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
-                         f" ({got}); expected '안녕 하세요.' and then '하'")
-    print("PASS: '안녕 하세요.' and then '하' sent as typed, the chat line emptied in between")
+                         f" ({got}); expected '안녕 하세요.', '하' and '안녕'")
+    print("PASS: '안녕 하세요.', '하' and '안녕' sent as typed, the chat line emptied in between")
+    return 0
+
+
+def stall(session):
+    log = session.log
+    xdrive("key", "Return")  # opens the chat line
+    type_case(H + "dkssud")  # 안녕, 녕 still being composed
+    with stalled():
+        type_case("1a2")
+        time.sleep(3)  # each key waits at most 2 s for the input method
+    time.sleep(2)  # the daemon catches up with what it was sent
+    type_case("gk{Return}")
+    wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
+    time.sleep(1)
+    got = frames(log(), "MsgChat")
+    if got != [chat_body("안녕1a2하")]:
+        raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
+                         f" ({got}); expected '안녕1a2하'")
+    print("PASS: '안녕1a2하' sent, the keys typed while the input method stalled typed once")
     return 0
 
 
@@ -88,7 +123,7 @@ def type_hangul_login_once():
               lambda: region(work, *ID_EDIT_RECT) != empty, 90, None)
     e2e_client._clear(PASSWORD_EDIT)
     e2e_client._clear(ID_EDIT)
-    type_keys(xdrive, H + "dkssud{Tab}" + H + "pw{Return}")
+    type_case(H + "dkssud{Tab}" + H + "pw{Return}")
 
 
 def login_fields(body):
@@ -120,7 +155,7 @@ def charge(session):
     log = session.log
     act_until(lambda: xdrive("click", *CHARGE_BUTTON), "the charge dialog",
               lambda: xdrive("pixel", *CHARGE_DIALOG_PIXEL) == CHARGE_DIALOG_FILL, 60, log)
-    type_keys(xdrive, H + "50000{Tab}" + H + "kim")
+    type_case(H + "50000{Tab}" + H + "kim")
     xdrive("click", *REQUEST_BUTTON)
     try:
         wait_for("charge request", lambda: frames(log(), "MsgChargeRequest"), 20)
@@ -138,14 +173,16 @@ CASES = {
     "chat": (chat, e2e_client.type_login_slowly),
     "login": (login, type_hangul_login_once),
     "charge": (charge, e2e_client.type_login_slowly),
+    "stall": (stall, e2e_client.type_login_slowly),
 }
 
 
 def main():
-    if len(sys.argv) != 7 or sys.argv[5] not in KINDS or sys.argv[6] not in CASES:
+    global hold
+    if len(sys.argv) != 8 or sys.argv[5] not in KINDS or sys.argv[6] not in CASES or sys.argv[7] not in HOLDS:
         print(__doc__)
         return 2
-    kind, case = sys.argv[5], sys.argv[6]
+    kind, case, hold = sys.argv[5], sys.argv[6], HOLDS[sys.argv[7]]
     if not os.environ.get("DISPLAY"):
         print("SKIP: no display (DISPLAY is not set): run under xvfb-run or a desktop session")
         return e2e_client.SKIP
@@ -154,7 +191,8 @@ def main():
     e2e_client._in_private_network(sys.argv[3])
     test, type_login = CASES[case]
     with input_method(kind):
-        return run_in_lobby(f"client_e2e_{kind}_{case}_", test, games_running=False, type_login=type_login)
+        return run_in_lobby(f"client_e2e_{kind}_{case}_{sys.argv[7]}_", test, games_running=False,
+                            type_login=type_login)
 
 
 if __name__ == "__main__":

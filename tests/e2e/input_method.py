@@ -137,6 +137,7 @@ def _start_ibus(processes, env, root):
         return _run(["ibus", "engine"], env).stdout.strip() == "hangul"
 
     _wait("ibus's Hangul engine chosen", engine_set, 30, log)
+    return daemon
 
 
 def _bus_has(env, name):
@@ -167,10 +168,13 @@ def _start_fcitx5(processes, env, root):
             return "Loaded addon hangul" in f.read()
 
     _wait("fcitx5's Hangul input method loaded", hangul_loaded, 30, log)
+    return daemon
 
 
 _STARTERS = {"ibus": _start_ibus, "fcitx5": _start_fcitx5}
 KINDS = tuple(_STARTERS)
+# The daemon of the input method running (inside an input_method block).
+_daemon = None
 
 # What the process environment must not pass on from the machine's session.
 _MACHINE_SESSION = ("DBUS_SESSION_BUS_ADDRESS", "IBUS_ADDRESS", "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS",
@@ -181,6 +185,7 @@ _MACHINE_SESSION = ("DBUS_SESSION_BUS_ADDRESS", "IBUS_ADDRESS", "GTK_IM_MODULE",
 def input_method(kind):
     """Runs the input method `kind` (ibus or fcitx5) for the block, the process environment set
     for the client started inside; everything it started ends leaving the block."""
+    global _daemon
     root = tempfile.mkdtemp(prefix=f"e2e_{kind}_")
     folders = {name: os.path.join(root, name) for name in ("home", "config", "cache", "data", "runtime")}
     for path in folders.values():
@@ -194,12 +199,13 @@ def input_method(kind):
     ended = signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: ended by SIGTERM"))
     try:
         env["DBUS_SESSION_BUS_ADDRESS"] = _session_bus(processes, env, folders["runtime"])
-        _STARTERS[kind](processes, env, root)
+        _daemon = _STARTERS[kind](processes, env, root)
         env.update(_CLIENT_ENV[kind])
         os.environ.clear()
         os.environ.update(env)
         yield root
     finally:
+        _daemon = None
         os.environ.clear()
         os.environ.update(saved)
         processes.end()
@@ -207,16 +213,33 @@ def input_method(kind):
         signal.signal(signal.SIGTERM, ended)
 
 
-def type_keys(xdrive, keys, pace=0.3):
+@contextlib.contextmanager
+def stalled():
+    """The input method's daemon stopped (SIGSTOP, by its pid) for the block, as a busy desktop
+    stalls it, and resumed (SIGCONT) leaving it."""
+    os.kill(_daemon.pid, signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        os.kill(_daemon.pid, signal.SIGCONT)
+
+
+def type_keys(xdrive, keys, pace=0.3, hold=0.0):
     """Types the keys one at a time at a person's pace: each character of `keys` is its key
-    (letters, digits, space, punctuation), and an item in braces, {Tab}, a key by its name."""
+    (letters, digits, space, punctuation), and an item in braces, {Tab}, a key by its name. With
+    `hold` (seconds) each key stays down that long before its release, as people hold keys;
+    without, it is pressed and released at once."""
     i = 0
     while i < len(keys):
         if keys[i] == "{":
             end = keys.index("}", i)
-            xdrive("key", keys[i + 1:end])
-            i = end + 1
+            item, i = keys[i:end + 1], end + 1
         else:
-            xdrive("type", keys[i])
-            i += 1
+            item, i = keys[i], i + 1
+        if hold:
+            xdrive("hold", round(hold * 1000), item)
+        elif item.startswith("{"):
+            xdrive("key", item[1:-1])
+        else:
+            xdrive("type", item)
         time.sleep(pace)

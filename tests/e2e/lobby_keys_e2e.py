@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real client in full screen (its caption bar shown) under the virtual display against the dev
 server's play mode, driven by real key events: after the login, one Shift+Ctrl+Right asks the
-server to swap decks 2 and 3 and the client takes the swapped machine table; Enter and a chat line
+server to swap decks 2 and 3 and the client takes the swapped machine table, and so does
+Shift+Ctrl+Left typed as a quick chord, each time; Enter and a chat line
 typed with no pause between the keys reach the server whole.
 
     lobby_keys_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR
@@ -22,9 +23,8 @@ def main(session):
     log = session.log
     full_screen_shot(session, "lobby.ppm")
 
-    # Shift+Ctrl+Right, once: decks 2 and 3 (message 108), and the server's swapped table back. The
-    # lobby reads Shift and Ctrl as they are when it takes the Right key, so they stay held (as a
-    # player's fingers do) until the request is out, however slowly the client runs.
+    # Shift+Ctrl+Right, once, the modifiers held (as a player's fingers do) until the request is
+    # out: decks 2 and 3 (message 108), and the server's swapped table back.
     xdrive("down", "Shift_L", "Control_L")
     try:
         xdrive("key", "Right")
@@ -34,13 +34,22 @@ def main(session):
         xdrive("up", "Control_L", "Shift_L")
     wait_for("the swapped machine table sent", lambda: "-> 108 MsgDeckSwap" in log(), 30, log)
 
+    # Shift+Ctrl+Left typed as a quick chord (every key down and up with no pause between them, as a
+    # keyboard macro or a fast hand gives them): the modifiers are up again before the client reads
+    # the Left key, and each chord still asks for decks 0 and 1 once.
+    for n in range(1, 4):
+        xdrive("chord", "Control_L", "Shift_L", "Left")
+        wait_for(f"quick chord {n}: the deck swap asked for (message 108, decks 0 and 1)",
+                 lambda: log().count("<- 108 MsgDeckSwap: 6c 00 00 01") >= n, 30, log)
+
     # Enter opens the chat input and the line follows at once, with no pause between the keys: a
     # fast typist's Enter and first letters reach the client in one frame. The line goes out with
     # Enter.
     xdrive("burst", "{Return}", "hi there", "{Return}")
     wait_for("the chat line at the server (message 100)", lambda: CHAT_REQUEST in log(), 60, log)
     wait_for("the chat line echoed (message 101)", lambda: "-> 101 MsgChatLine" in log(), 30, log)
-    print("PASS: Shift+Ctrl+Right swapped decks 2 and 3 and Enter sent a chat line, in full screen")
+    print("PASS: Shift+Ctrl+Right swapped decks 2 and 3, quick Shift+Ctrl+Left chords asked once each, and "
+          "Enter sent a chat line, in full screen")
     return 0
 
 

@@ -1,27 +1,45 @@
 #!/usr/bin/env python3
-"""The real client under the virtual display against the dev server's play mode: Alt+Enter typed as
-one quick chord (Alt and Enter pressed and released with no pause between the keys, so the client
-gets all four in one frame, however slowly it runs) switches the lobby from full screen to the
-framed window and back, and does so again after the caption bar's to-window button.
+"""The real client under the virtual display against the dev server's play mode, without a window
+manager or under one (openbox with its default settings), its window's place read from outside:
 
-    window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR
+- the lobby's full screen covers the display exactly, with the caption bar's to-window and exit
+  buttons whole and no band at the bottom;
+- Alt+Enter typed as one quick chord (Alt and Enter pressed and released with no pause between
+  the keys) switches to the framed window and back, and the framed window comes back exactly
+  where it first was, round trip after round trip;
+- the caption bar's to-window button switches too, and under a window manager so does its
+  maximise request (what the frame's maximise box sends);
+- Alt+Enter pressed three times 0.3 s apart, and again at shorter gaps, switches once per press
+  (the client logs each switch).
+
+    window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox]
 """
 import os
 import sys
+import time
 
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import run_in_lobby, wait_for, xdrive  # noqa: E402
+from e2e_client import read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
 
+MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
 FULL_SCREEN = (0, 0, 1920, 1080)
-# The caption bar's to-window button (26x26 at 1840, 10 of the full-screen client).
-TO_WINDOW_BUTTON = (1840 + 13, 10 + 13)
+# The framed window: the engine's 1280x720 client area where the program first puts it (centred
+# with the engine's start-up frame; the framed styles keep the client area where it is).
+FRAMED = (320, 189, 1280, 720)
+# The caption bar's to-window and exit buttons (26x26 at 1840, 10 and 1880, 10 of the full-screen
+# client, over the 36 px bar).
+TO_WINDOW_BUTTON = (1840, 10)
+EXIT_BUTTON = (1880, 10)
+BUTTON_SIZE = 26
+# Deck 2's machine button (180x80 at the bottom of the lobby, from x 960).
+DECK2_MACHINE_BUTTON = (960, 1000, 180, 80)
 
 
 def client_geometry():
-    """The client's window (the one mapped top-level window) as (x, y, width, height)."""
-    lines = xdrive("geometry").splitlines()
+    """The client's window itself (inside a frame, when there is one) as (x, y, width, height)."""
+    lines = xdrive("clients").splitlines()
     return tuple(map(int, lines[0].split())) if len(lines) == 1 else None
 
 
@@ -34,29 +52,121 @@ def framed():
     return geometry is not None and geometry != FULL_SCREEN
 
 
+def wait_framed_at(what, log):
+    """Waits until the framed window stands exactly at FRAMED."""
+    wait_for(what, framed, 30, log)
+    wait_for(f"{what}: the framed window at {FRAMED} (it is at {client_geometry()})",
+             lambda: client_geometry() == FRAMED, 5, log)
+
+
 def alt_enter():
     xdrive("chord", "Alt_L", "Return")
+
+
+def check_caption_bar(session, name, seconds=10):
+    """In full screen, the screen shows the caption bar's buttons whole and the lobby down to its
+    last row: a button (or deck 2's machine button at the lobby's bottom) shows its frame on its
+    first and last row, other colours just outside them, and its fill just inside them. The client
+    may take a few frames to draw after a switch: the screen is read again until it does."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            return caption_bar_whole(session, name)
+        except SystemExit:
+            if time.monotonic() >= deadline:
+                raise
+            time.sleep(0.5)
+
+
+def caption_bar_whole(session, name):
+    width, height, pixels = read_ppm(shot(session, name))
+    if (width, height) != (1920, 1080):
+        raise SystemExit(f"FAIL: the screen is {width}x{height}")
+
+    def pixel(x, y):
+        at = (y * width + x) * 3
+        return pixels[at:at + 3].hex()
+
+    def whole(what, x, y, w, h):
+        column = x + 4  # clear of the label in the middle
+        rows = {"above": y - 1, "top": y, "fill top": y + 4, "fill bottom": y + h - 5, "bottom": y + h - 1,
+                "below": y + h}
+        seen = {k: pixel(column, row) for k, row in rows.items() if 0 <= row < height}
+        frame, fill = seen["top"], seen["fill top"]
+        if (seen["bottom"] != frame or seen["fill bottom"] != fill or fill == frame
+                or seen.get("above", "") == frame or seen.get("below", "") == frame):
+            raise SystemExit(f"FAIL: {what} is not whole in {name}: column {column} shows {seen}")
+
+    for what, (x, y) in (("the to-window button", TO_WINDOW_BUTTON), ("the exit button", EXIT_BUTTON)):
+        whole(what, x, y, BUTTON_SIZE, BUTTON_SIZE)
+    whole("deck 2's machine button at the bottom", *DECK2_MACHINE_BUTTON)
+
+
+def switches(session):
+    return [line.rsplit("window mode: ", 1)[1].strip() for line in session.client_log().splitlines()
+            if "window mode: " in line]
+
+
+def presses(session, count, gap):
+    """Alt+Enter `count` times, `gap` seconds apart, from full screen: each press switches once,
+    so the log's switches alternate from framed, one per press, and the window ends in the mode
+    the last press asked for."""
+    log = session.log
+    before = len(switches(session))
+    for _ in range(count):
+        alt_enter()
+        time.sleep(gap)
+    expected = ["framed" if k % 2 == 0 else "full screen" for k in range(count)]
+    wait_for(f"{count} switches after {count} presses {gap} s apart",
+             lambda: len(switches(session)) >= before + count, 30, log)
+    time.sleep(1)
+    done = switches(session)[before:]
+    if done != expected:
+        raise SystemExit(f"FAIL: {count} presses {gap} s apart switched {done}, not {expected}")
+    if count % 2:
+        wait_framed_at(f"the framed window after {count} presses {gap} s apart", log)
+        alt_enter()
+    wait_for(f"full screen after the presses {gap} s apart", full_screen, 30, log)
 
 
 def main(session):
     log = session.log
     wait_for("the lobby in full screen", full_screen, 30, log)
+    check_caption_bar(session, "lobby.ppm")
 
-    alt_enter()
-    wait_for("the framed window after Alt+Enter in full screen", framed, 30, log)
-    alt_enter()
-    wait_for("full screen after Alt+Enter in the framed window", full_screen, 30, log)
+    # Round trips through full screen: the framed window comes back to the same place each time.
+    for trip in range(3):
+        alt_enter()
+        wait_framed_at(f"the framed window after Alt+Enter in full screen (trip {trip + 1})", log)
+        alt_enter()
+        wait_for(f"full screen after Alt+Enter in the framed window (trip {trip + 1})", full_screen, 30, log)
+    check_caption_bar(session, "after_alt_enter.ppm")
 
-    xdrive("click", *TO_WINDOW_BUTTON)
-    wait_for("the framed window after the to-window button", framed, 30, log)
+    xdrive("click", TO_WINDOW_BUTTON[0] + 13, TO_WINDOW_BUTTON[1] + 13)
+    wait_framed_at("the framed window after the to-window button", log)
+    if MANAGER:
+        # Only a window manager gives the window a maximise box.
+        xdrive("maximize")
+        try:
+            wait_for("full screen after the maximise request", full_screen, 30)
+        except SystemExit as failed:
+            raise SystemExit(f"{failed} (the window is at {client_geometry()}; switches logged: "
+                             f"{switches(session)})")
+        time.sleep(1)
+        wait_for("full screen that stays after the maximise request", full_screen, 5, log)
+        check_caption_bar(session, "after_maximise.ppm")
+        alt_enter()
+        wait_framed_at("the framed window after Alt+Enter following the maximise request", log)
     alt_enter()
-    wait_for("full screen after Alt+Enter following the to-window button", full_screen, 30, log)
-    alt_enter()
-    wait_for("the framed window after Alt+Enter once more", framed, 30, log)
-    print("PASS: a quick Alt+Enter switched full screen and the framed window both ways, also after "
-          "the to-window button")
+    wait_for("full screen after Alt+Enter once more", full_screen, 30, log)
+
+    for gap in (0.3, 0.1, 0.02):
+        presses(session, 3, gap)
+    print("PASS: full screen covered the display and the framed window kept its place through Alt+Enter, "
+          "the to-window button and the maximise request, one switch per press"
+          + (f", under {MANAGER}" if MANAGER else ", without a window manager"))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(run_in_lobby("client_e2e_window_", main))
+    sys.exit(run_in_lobby("client_e2e_window_", main, manager=MANAGER))

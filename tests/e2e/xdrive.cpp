@@ -6,6 +6,8 @@
 //   xdrive key NAME           presses and releases one key by its keysym name (Return, Tab, ...)
 //   xdrive burst ITEM...      types the items with no pause between keys, as fast typing does: an
 //                             item {NAME} is a key by its keysym name, any other item its text
+//   xdrive hold MS ITEM...    types the items as `burst` does, each key held down MS milliseconds
+//                             before its release, as a person holds keys
 //   xdrive down NAME...       presses the keys in order and holds them (Shift_L Control_L)
 //   xdrive up NAME...         releases the keys in order
 //   xdrive chord NAME...      presses the keys in order and releases them in reverse, all with no
@@ -16,6 +18,10 @@
 //   xdrive geometry           prints "X Y WIDTH HEIGHT" of each mapped top-level window
 //   xdrive close              asks every mapped top-level window to close (the window manager's
 //                             delete request); prints how many were asked
+//   xdrive clients            prints "X Y WIDTH HEIGHT" of each application window itself (inside
+//                             a window manager's frame, when one frames it) on the screen
+//   xdrive maximize           asks the window manager to maximise each application window, as
+//                             its frame's maximise box does; prints how many were asked
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -27,6 +33,7 @@
 #include <string>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +63,22 @@ void Key(Display* d, KeySym sym, bool shift)
     Pause();
 }
 
+// Presses the key (with Shift when asked), holds it for the time given, and releases it.
+void Hold(Display* d, KeySym sym, bool shift, int ms)
+{
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftCode, True, 0);
+    XTestFakeKeyEvent(d, code, True, 0);
+    XFlush(d);
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    XTestFakeKeyEvent(d, code, False, 0);
+    if (shift)
+        XTestFakeKeyEvent(d, shiftCode, False, 0);
+    XFlush(d);
+}
+
 // The key code of a key by its keysym name; 0 (said on stderr) for a name without a key.
 KeyCode CodeOf(Display* d, const char* name)
 {
@@ -73,12 +96,74 @@ KeySym CharSym(char c, bool* shift)
     return static_cast<KeySym>(*shift ? c - 'A' + 'a' : c);
 }
 
+// The application window of a mapped top-level window: the one (itself or inside it) that a window
+// manager marked as its client with WM_STATE, or the top-level window itself when none is marked
+// (no window manager runs).
+Window ClientOf(Display* d, Window top)
+{
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    std::vector<Window> pending{top};
+    while (!pending.empty()) {
+        const Window w = pending.back();
+        pending.pop_back();
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success) {
+            if (data)
+                XFree(data);
+            if (type != None)
+                return w;
+        }
+        Window rootOut, parent;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(d, w, &rootOut, &parent, &children, &n)) {
+            pending.insert(pending.end(), children, children + n);
+            XFree(children);
+        }
+    }
+    return top;
+}
+
+// The mapped top-level windows with their attributes.
+std::vector<std::pair<Window, XWindowAttributes>> MappedTopLevel(Display* d, Window root)
+{
+    std::vector<std::pair<Window, XWindowAttributes>> mapped;
+    Window rootOut, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+                mapped.emplace_back(children[i], a);
+        }
+        XFree(children);
+    }
+    return mapped;
+}
+
+// The application windows of the mapped top-level windows on the screen (a window manager keeps a
+// window of its own mapped off the screen).
+std::vector<Window> Clients(Display* d, Window root)
+{
+    std::vector<Window> clients;
+    for (const auto& [w, a] : MappedTopLevel(d, root))
+        if (a.x + a.width > 0 && a.y + a.height > 0)
+            clients.push_back(ClientOf(d, w));
+    return clients;
+}
+
 int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | down NAME... | up "
-        "NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close\n");
+        "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | hold MS ITEM... | down "
+        "NAME... | up NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close "
+        "| clients | maximize\n");
     return 2;
 }
 
@@ -112,8 +197,16 @@ int main(int argc, char** argv)
             const KeySym sym = CharSym(*p, &shift);
             Key(d, sym, shift);
         }
-    } else if (command == "burst" && argc >= 3) {
-        for (int i = 2; i < argc && result == 0; ++i) {
+    } else if ((command == "burst" && argc >= 3) || (command == "hold" && argc >= 4)) {
+        const bool hold = command == "hold";
+        const int ms = hold ? std::atoi(argv[2]) : 0;
+        auto press = [&](KeySym sym, bool shift) {
+            if (hold)
+                Hold(d, sym, shift, ms);
+            else
+                Stroke(d, sym, shift);
+        };
+        for (int i = hold ? 3 : 2; i < argc && result == 0; ++i) {
             const std::string item = argv[i];
             if (item.size() > 2 && item.front() == '{' && item.back() == '}') {
                 const KeySym sym = XStringToKeysym(item.substr(1, item.size() - 2).c_str());
@@ -121,14 +214,14 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "xdrive: no key %s\n", item.c_str());
                     result = 2;
                 } else {
-                    Stroke(d, sym, false);
+                    press(sym, false);
                 }
                 continue;
             }
             for (char c : item) {
                 bool shift = false;
                 const KeySym sym = CharSym(c, &shift);
-                Stroke(d, sym, shift);
+                press(sym, shift);
             }
         }
         XFlush(d);
@@ -214,17 +307,8 @@ int main(int argc, char** argv)
         }
         std::printf("%d\n", mapped);
     } else if (command == "geometry" && argc == 2) {
-        Window rootOut, parent;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                    std::printf("%d %d %d %d\n", a.x, a.y, a.width, a.height);
-            }
-            XFree(children);
-        }
+        for (const auto& [w, a] : MappedTopLevel(d, root))
+            std::printf("%d %d %d %d\n", a.x, a.y, a.width, a.height);
     } else if (command == "close" && argc == 2) {
         const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
         const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
@@ -248,6 +332,36 @@ int main(int argc, char** argv)
                 ++asked;
             }
             XFree(children);
+        }
+        XFlush(d);
+        std::printf("%d\n", asked);
+    } else if (command == "clients" && argc == 2) {
+        for (const Window w : Clients(d, root)) {
+            XWindowAttributes a;
+            int x = 0, y = 0;
+            Window child;
+            if (XGetWindowAttributes(d, w, &a) &&
+                XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child))
+                std::printf("%d %d %d %d\n", x, y, a.width, a.height);
+        }
+    } else if (command == "maximize" && argc == 2) {
+        // The desktop's standard request: _NET_WM_STATE, add (1), both maximised states.
+        const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+        const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        int asked = 0;
+        for (const Window w : Clients(d, root)) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = w;
+            event.xclient.message_type = state;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = 1;
+            event.xclient.data.l[1] = static_cast<long>(vert);
+            event.xclient.data.l[2] = static_cast<long>(horz);
+            event.xclient.data.l[3] = 1;  // a request of the user's
+            XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            ++asked;
         }
         XFlush(d);
         std::printf("%d\n", asked);

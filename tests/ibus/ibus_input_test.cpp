@@ -4,7 +4,8 @@
 // answer or handed back as a forwarded key, as ibus-hangul does by default. Keys pushed as SDL
 // events must reach the hidden edit windows in the order typed: Enter, Space, digits, Tab,
 // Backspace and arrows included, with no syllable typed twice or left in another field.
-// Skipped when ibus-daemon or dbus-run-session is not installed.
+// A daemon that stalls (stopped by its pid, then resumed) leaves the keys typed meanwhile typed
+// once. Skipped when ibus-daemon or dbus-run-session is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <ibus.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +339,28 @@ protected:
         Serve();
     }
     static std::string Text(HWND edit) { return platform::GetLineEditor(edit)->Text(); }
+    // Serves until the boxes and the keys seen are as expected, at most for the time given.
+    static void ServeUntil(const std::string& first, const std::vector<UINT>& keys,
+                           std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline &&
+               (Text(g_First) != first || g_Keys != keys))
+            Serve(std::chrono::milliseconds(20));
+    }
+    // The ibus-daemon that dbus-run-session started for the suite; 0 when not found.
+    static pid_t DaemonPid()
+    {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string pid, name, state;
+            pid_t parent = 0;
+            if (stat >> pid >> name >> state >> parent && parent == s_daemon &&
+                name == "(ibus-daemon)")
+                return static_cast<pid_t>(std::stol(pid));
+        }
+        return 0;
+    }
 
     HWND m_top = nullptr;
     const IgnoreDisplayFocus m_quiet;
@@ -410,6 +434,56 @@ TEST_F(IbusInputTest, EveryKeyReachesTheEditBoxesInTheOrderTyped)
                 Serve(std::chrono::milliseconds(20));
             EXPECT_EQ(g_Keys, std::vector<UINT>{VK_RETURN});
         }
+    }
+}
+
+// A process stopped for the scope's life, as a busy desktop stalls a daemon.
+class Stopped {
+public:
+    explicit Stopped(pid_t pid) : m_pid(pid) { kill(m_pid, SIGSTOP); }
+    ~Stopped() { kill(m_pid, SIGCONT); }
+    Stopped(const Stopped&) = delete;
+    Stopped& operator=(const Stopped&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+TEST_F(IbusInputTest, KeysTypedWhileTheDaemonStallsAreTypedOnce)
+{
+    const pid_t daemon = DaemonPid();
+    ASSERT_GT(daemon, 0) << "ibus-daemon's process not found";
+    for (const bool forwarding : {true, false}) {
+        SCOPED_TRACE(forwarding ? "forwarded" : "not taken");
+        g_Engine.forwarding = forwarding;
+        platform::SendMessage(g_First, WM_SETTEXT, 0, 0);
+        platform::SetFocus(g_First);
+        Serve();
+        Type("b");  // 나 shown when the daemon stalls
+        g_Keys.clear();
+        {
+            const Stopped stall(daemon);
+            Type("1a2");
+            // Each key waits at most a while for the input method; then the keys go on as typed,
+            // after the syllable shown.
+            ServeUntil("나1a2", {'1', 'A', '2'}, std::chrono::seconds(10));
+            EXPECT_EQ(Text(g_First), "나1a2");
+            // A key typed while the daemon still stalls goes on as typed too.
+            Type("3");
+            ServeUntil("나1a23", {'1', 'A', '2', '3'}, std::chrono::seconds(10));
+            EXPECT_EQ(Text(g_First), "나1a23");
+        }
+        // The daemon resumes with those keys and the syllable still to do: nothing of them comes
+        // a second time.
+        Serve(std::chrono::milliseconds(1500));
+        EXPECT_EQ(Text(g_First), "나1a23");
+        EXPECT_EQ(g_Keys, (std::vector<UINT>{'1', 'A', '2', '3'}));
+        // The input method composes again.
+        g_Keys.clear();
+        Type("c\r");
+        ServeUntil("나1a23다", {VK_RETURN}, std::chrono::seconds(5));
+        EXPECT_EQ(Text(g_First), "나1a23다");
+        EXPECT_EQ(g_Keys, std::vector<UINT>{VK_RETURN});
     }
 }
 

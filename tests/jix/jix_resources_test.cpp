@@ -3,7 +3,10 @@
 // targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "CDemo.h"
 #include "CDemoSound.h"
@@ -17,6 +20,7 @@
 #include "CXSound.h"
 #include "CXSpriteBatch.h"
 #include "JixImageList.h"
+#include "JixReelStrips.h"
 #include "JixSoundTable.h"
 #include "jix_test_support.h"
 #include "support/gfx_device.h"
@@ -32,6 +36,18 @@ protected:
         ASSERT_NE(m_device, nullptr) << error;
     }
     void TearDown() override { test_support::StopGfxDevice(m_device); }
+    // Turns the game's landscape picture into its portrait target, as the deck's draw does, and
+    // reads the portrait back (768 x 1280).
+    std::vector<uint32_t> TurnedPicture(CJix& jix)
+    {
+        EXPECT_TRUE(m_device->Gfx_BeginScene(nullptr));
+        jix.DrawTarget();
+        m_device->Gfx_EndScene(false);
+        std::vector<uint32_t> portrait(768 * 1280);
+        EXPECT_TRUE(m_device->GetGpu()->ReadPixels(jix.GetPortraitTarget()->GetTexture(), nullptr,
+                                                   portrait.data()));
+        return portrait;
+    }
 
     CXGfxDevice* m_device = nullptr;
 };
@@ -51,6 +67,12 @@ struct UnloadedGame {
     CXFileLoad registry;
     CJix jix{nullptr, 0, true};
     bool ok = false;
+};
+
+// A standalone game loaded from the generated files.
+struct LoadedGame {
+    CJix jix{nullptr, 0, true};
+    bool ok = jix.Initialize(nullptr, false);
 };
 
 // Counts the paths a standalone game registers in the register-only pass.
@@ -254,13 +276,7 @@ TEST_F(JixDevice, PortraitPictureIsTheLandscapePictureTurnedAQuarter)
     batch->End();
     m_device->Gfx_EndScene(false);
 
-    ASSERT_TRUE(m_device->Gfx_BeginScene(nullptr));
-    jix.DrawTarget();
-    m_device->Gfx_EndScene(false);
-
-    std::vector<uint32_t> portrait(768 * 1280);
-    ASSERT_TRUE(m_device->GetGpu()->ReadPixels(jix.GetPortraitTarget()->GetTexture(), nullptr,
-                                               portrait.data()));
+    const std::vector<uint32_t> portrait = TurnedPicture(jix);
     auto at = [&](int x, int y) { return portrait[size_t(y) * 768 + size_t(x)] | 0xFF000000; };
     struct Case {
         int x, y;
@@ -339,6 +355,61 @@ TEST_F(JixDevice, CharacterCuesAndTheScoreCountPlayTheirSounds)
     d->RunTick();
     EXPECT_EQ(d->m_nPendingWin, 0);
     EXPECT_FALSE(playing(kJixScoreCountEntry)) << "stopped once the win is counted in";
+}
+
+// What the deck shows of the generated pictures: each reel symbol's name and each counter's
+// caption, drawn by the game into its picture and turned into the portrait target, reads upright
+// on the deck: its letters run across the deck, so their ink is wider than it is high.
+TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
+{
+    Start(false);
+    LoadedGame game;
+    ASSERT_TRUE(game.ok);
+    CJix& jix = game.jix;
+    CDemo* demo = jix.GetEngine();
+    CXSpriteBatch* batch = EngineGetSpriteBatch();
+    constexpr int kX = 200, kY = 100;       // where each picture is drawn in the landscape picture
+    std::vector<int> slots = {87, 88, 89};  // credit, gift and spin captions
+    for (int slot = kJixFirstSymbolSlot; slot < kJixFirstSymbolSlot + kJixSymbols; ++slot)
+        slots.push_back(slot);
+    for (int slot : slots) {
+        CX2DSprite* picture = demo->GetSurface()->Get(slot);
+        ASSERT_NE(picture, nullptr) << slot;
+        const int w = int(picture->GetWidth()), h = int(picture->GetHeight());
+        ASSERT_GT(w, 8) << slot;
+        ASSERT_GT(h, 8) << slot;
+
+        ASSERT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
+        m_device->Gfx_Clear(0xFF000000);
+        ASSERT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
+        demo->m_bDraw = 1;
+        demo->DrawSlot(slot, kX, kY);
+        batch->End();
+        m_device->Gfx_EndScene(false);
+        const std::vector<uint32_t> portrait = TurnedPicture(jix);
+
+        // The picture on the deck: landscape (x, y) shows at portrait (767 - y, x). Inside its
+        // edge, ink is what differs from the fill.
+        const int left = 767 - (kY + h - 1), top = kX;
+        auto at = [&](int x, int y) { return portrait[size_t(y) * 768 + size_t(x)] & 0xFFFFFF; };
+        const uint32_t fill = at(left + 4, top + 4);
+        int inkLeft = 768, inkRight = -1, inkTop = 1280, inkBottom = -1;
+        for (int y = top + 4; y < top + w - 4; ++y)
+            for (int x = left + 4; x < left + h - 4; ++x) {
+                const uint32_t p = at(x, y);
+                int worst = 0;
+                for (int shift : {0, 8, 16})
+                    worst = std::max(
+                        worst, std::abs(int((p >> shift) & 0xFF) - int((fill >> shift) & 0xFF)));
+                if (worst > 96) {
+                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+                }
+            }
+        ASSERT_GE(inkRight, 0) << JixImageName(slot) << " shows no text";
+        EXPECT_GT(inkRight - inkLeft, inkBottom - inkTop)
+            << JixImageName(slot) << ": its text runs down the deck, turned";
+    }
 }
 
 }  // namespace

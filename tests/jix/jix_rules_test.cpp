@@ -226,9 +226,13 @@ TEST(JixRules, BonusAnswerAddsToTheShownScoreWhilePlayingElseRunsTheTicketTest)
     EXPECT_EQ(e.demo.m_bTicketWanted, 1);
 
     e.demo.m_bTicketWanted = 0;
+    jix_test::FakeClock clock(5000);
+    e.host.SetClock(&clock);
     EXPECT_TRUE(e.link.ReqBonus(2));
     e.link.OnAnsBonus(false, 0);
     EXPECT_EQ(e.demo.m_bTicketWanted, 0) << "a refused bonus runs no ticket test";
+    EXPECT_FALSE(e.link.ReqBonus(2)) << "a refused bonus is asked again only after its second";
+    clock.Advance(1000);
     EXPECT_TRUE(e.link.ReqBonus(2));
     e.link.OnAnsBonus(true, 0);
     EXPECT_EQ(e.demo.m_bTicketWanted, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "ByteBuilder.h"
@@ -155,11 +156,16 @@ TEST_F(MorvaneDevServerTest, OneSpinRequestByRequest)
     EXPECT_TRUE(outcome->ok) << outcome->message;
 }
 
-// The play mode serves the four canned spins in turn; the window each one shows gives its code,
+// The play mode serves four of its canned spins in turn; the window each one shows gives its code,
 // and the score they win is paid out in tickets while it stays at 5000 or more.
 TEST_F(MorvaneDevServerTest, PlayModeSpinsAndTicketOuts)
 {
-    devserver::PlayServer server({"127.0.0.22"}, 0, devserver::DefaultPlayAnswers());
+    devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
+    std::string unknown;
+    devserver::ServeMorvaneSpinsInOrder(
+        answers,
+        devserver::MorvaneSpinOrder("loss,middle four 7,middle four A,fever", unknown).value());
+    devserver::PlayServer server({"127.0.0.22"}, 0, std::move(answers));
     server.Start();
     ASSERT_TRUE(Connect("127.0.0.22", server.Port()));
     // The player logs in (money) and takes the machine; the answers come in order on one
@@ -216,7 +222,7 @@ TEST_F(MorvaneDevServerTest, DoubleUpWinLoseTakeAndStageFour)
     devserver::PlayAnswers morvane;
     devserver::AddMorvaneAnswers(morvane);
     answers.On(25, [morvane](devserver::PlaySession& s, devserver::BodyReader& r) {
-        s.state.counters[devserver::kMorvaneSpinCounter] = 4;  // the small win
+        s.state.counters[devserver::kMorvaneSpinCounter] = 1;  // the small win
         const uint8_t type = r.U8();
         const uint16_t number = r.U16();
         morvane.Answer(s, ByteBuilder().U16(25).U8(type).U16(number).Take());

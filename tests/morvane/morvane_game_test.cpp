@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "CButtonSinHo.h"
@@ -344,41 +346,6 @@ TEST_F(MorvaneGameTest, PlaceholderTreeHoldsEveryImageAndSound)
     }
 }
 
-// A winning spin at rest on the real device: the first presentation step draws the middle row's
-// four 7 highlight over the placeholder pictures, and the rows above and below stay without it.
-TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
-{
-    const std::string saved = g_strResourceBase;
-    g_strResourceBase = std::string(CX_ASSETS_DIR) + "/";
-    {
-        CMorvane game(nullptr, 0, 2, true);
-        ASSERT_TRUE(game.Initialize(nullptr, false));
-        ASSERT_NE(game.m_pTarget, nullptr);
-        CMorvaneMain& main = *game.GetMain();
-        SetWinningSpinAtRest(main);
-
-        const std::vector<uint32_t> pixels = DrawStep(game);
-        ASSERT_FALSE(main.m_Hits.empty());
-        EXPECT_EQ(main.m_Hits[0].nRow, 1);
-        auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
-        // The placeholder fill of the highlighted-symbol pictures.
-        const int set = static_cast<int>(MorvaneImageSet::HighlightedSymbols);
-        const uint32_t fill = uint32_t((set * 0x3B) & 0xFF) << 16 |
-                              uint32_t((set * 0x71 + 0x40) & 0xFF) << 8 |
-                              uint32_t((set * 0x2F + 0x80) & 0xFF);
-        // Cells of every reel (the strips stand over the big picture), each drawn with its own
-        // source from the same sprite; clear of the win's first count-up digit drawn over them
-        // (one 104 x 144 digit centred on the picture, x 348 to 452).
-        for (int x : {57, 170, 250, 300, 470, 540, 640, 738}) {
-            EXPECT_EQ(at(x, 257), fill) << "middle row at x " << x;
-            EXPECT_EQ(at(x, 380), fill) << "middle row at x " << x;
-            EXPECT_NE(at(x, 160), fill) << "top row at x " << x;
-            EXPECT_NE(at(x, 420), fill) << "bottom row at x " << x;
-        }
-    }
-    g_strResourceBase = saved;
-}
-
 namespace {
 
 // A picture of the generated tree, decoded; empty when it cannot be read.
@@ -410,7 +377,158 @@ int BlockDifference(const uint32_t* a, int aPitch, const uint32_t* b, int bPitch
     return worst;
 }
 
+// The game drawn once more with the win's large digits left out (their sprites put aside for the
+// step): what the digits cover.
+std::vector<uint32_t> WithoutLargeDigits(CMorvaneMain& main,
+                                         const std::function<std::vector<uint32_t>()>& draw)
+{
+    std::vector<CX2DSprite*> kept;
+    const MorvaneImageSetDef& digits = g_MorvaneImageSets[int(MorvaneImageSet::SmallDigits)];
+    for (int32_t i = 0; i < digits.nCount; ++i) {
+        CX2DSprite*& slot = main.m_apSprite[size_t(MorvaneImageSlot(digits.eSet, i))];
+        kept.push_back(slot);
+        slot = nullptr;
+    }
+    std::vector<uint32_t> frame = draw();
+    for (int32_t i = 0; i < digits.nCount; ++i)
+        main.m_apSprite[size_t(MorvaneImageSlot(digits.eSet, i))] = kept[size_t(i)];
+    return frame;
+}
+
+// A demonstration game over the generated tree, the resource base pointing at the tree while
+// it lives.
+struct TreeBase {
+    std::string saved = std::exchange(g_strResourceBase, std::string(CX_ASSETS_DIR) + "/");
+    ~TreeBase() { g_strResourceBase = saved; }
+};
+struct TreeGame {
+    TreeBase base;
+    CMorvane game{nullptr, 0, 2, true};
+    bool ok = game.Initialize(nullptr, false) && game.m_pTarget;
+};
+
+// A game at rest whose reels and counters a test reads: known stops, credit and score.
+constexpr int32_t kRestStops[kMorvaneReels] = {3, 9, 14, 20};
+void SetAtRest(CMorvaneMain& main)
+{
+    std::copy(std::begin(kRestStops), std::end(kRestStops), main.m_Rec.Array);
+    main.m_nCredit = 1234567;
+    main.SetCredit(main.m_nCredit, true);
+    main.m_nScore = 8901234;
+    main.SetScore(main.m_nScore, true);
+}
+
+// The share of the pixels of a block that two frames (800 wide) show alike.
+double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x, int y,
+                 int width, int height)
+{
+    int same = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + width; ++col) {
+            const size_t i = size_t(row) * 800 + size_t(col);
+            same += BlockDifference(&a[i], 800, &b[i], 800, 1, 1) <= 8 ? 1 : 0;
+        }
+    return double(same) / double(width * height);
+}
+
 }  // namespace
+
+// A winning spin at rest on the real device: the first presentation step marks the middle row's
+// four 7 with the highlight's bars along the top and the bottom of each cell, the reels' symbols
+// stay readable between the bars, and the rows above and below stay unmarked. The win's large
+// digits stand over the row as glyphs, not boxes, and once nothing is left to count none shows.
+TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
+{
+    TreeGame tree;
+    ASSERT_TRUE(tree.ok);
+    CMorvane& game = tree.game;
+    CMorvaneMain& main = *game.GetMain();
+    SetWinningSpinAtRest(main);
+    ASSERT_EQ(main.m_nPendingWin, 0);
+
+    const std::vector<uint32_t> pixels = DrawStep(game);
+    ASSERT_FALSE(main.m_Hits.empty());
+    EXPECT_EQ(main.m_Hits[0].nRow, 1);
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 800 + size_t(x)] & 0xFFFFFF; };
+    // The highlight's colour: the top of the four 7 strip.
+    const uint32_t bar = TreePicture("image/7_H").argb.at(0) & 0xFFFFFF;
+    // Cells of every reel (the strips stand over the big picture), each drawn with its own
+    // source from the same sprite: the middle row (its strips from y 237, 150 high) has its
+    // bars, the rows above and below none.
+    for (int x : {57, 170, 250, 300, 470, 540, 640, 738}) {
+        EXPECT_EQ(at(x, 239), bar) << "middle row's top bar at x " << x;
+        EXPECT_EQ(at(x, 384), bar) << "middle row's bottom bar at x " << x;
+        EXPECT_NE(at(x, 160), bar) << "top row at x " << x;
+        EXPECT_NE(at(x, 420), bar) << "bottom row at x " << x;
+    }
+    // Between the bars the outer reels show their middle symbol (the big picture of the four
+    // 7 covers the inner two), crossed only by the winning row's thin line.
+    const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
+    const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
+    for (int reel : {0, 3}) {
+        const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, main.m_Rec.Array[reel]);
+        const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
+        ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
+        const int x = kMorvaneReelLeft[reel], y = middleRowY[reel];
+        int same = 0;
+        for (int row = 0; row < kMorvaneSymbolHeight; ++row)
+            for (int col = 0; col < kMorvaneSymbolWidth; ++col)
+                same += BlockDifference(&pixels[size_t(y + row) * 800 + size_t(x + col)], 800,
+                                        &picture.argb[size_t(row * picture.width + col)],
+                                        picture.width, 1, 1) <= 8
+                            ? 1
+                            : 0;
+        EXPECT_GT(same, kMorvaneSymbolWidth * kMorvaneSymbolHeight * 9 / 10)
+            << "reel " << reel << " hides its symbol " << symbol << " under the highlight";
+    }
+
+    // The large digits' place over the row (seven digits and two commas from x 4, y 240).
+    const int left = 4, top = 240, width = 7 * 104 + 2 * 32, height = 144;
+    // Nothing pending: no digit at all.
+    const std::vector<uint32_t> zero = DrawStep(game);
+    const std::vector<uint32_t> zeroBare = WithoutLargeDigits(main, [&] { return DrawStep(game); });
+    EXPECT_EQ(SameShare(zero, zeroBare, left, top, width, height), 1.0)
+        << "a digit shows where no win is left to count";
+    // A pending 7 (one digit in the middle, x 348 to 452): the glyph covers a small part of
+    // its cell.
+    main.m_nPendingWin = 7;
+    const std::vector<uint32_t> seven = DrawStep(game);
+    main.m_nPendingWin = 7;
+    const std::vector<uint32_t> sevenBare = WithoutLargeDigits(main, [&] {
+        main.m_nPendingWin = 7;
+        return DrawStep(game);
+    });
+    const double share = SameShare(seven, sevenBare, 348, top, 104, height);
+    EXPECT_LT(share, 0.97) << "the digit 7 is not drawn";
+    EXPECT_GT(share, 0.5) << "the digit 7 is drawn as a box over the row";
+}
+
+// After a ticket payout the game keeps its ticket and coin windows in the bottom corners: they
+// show, and they cover neither the lowest row's symbol letters nor the counters and their names.
+TEST_F(MorvaneGameTest, TicketWindowsCoverNoCounterNorSymbolLetters)
+{
+    TreeGame tree;
+    ASSERT_TRUE(tree.ok);
+    CMorvane& game = tree.game;
+    CMorvaneMain& main = *game.GetMain();
+    SetAtRest(main);
+    const std::vector<uint32_t> before = DrawStep(game);
+    main.m_nTicketsPaid = 3;
+    const std::vector<uint32_t> after = DrawStep(game);
+
+    for (int x : {kMorvaneTicketWindowX, kMorvaneCoinWindowX})
+        EXPECT_LT(SameShare(before, after, x, kMorvaneWindowY, kMorvaneWindowSize[0],
+                            kMorvaneWindowSize[1]),
+                  0.9)
+            << "no window at x " << x;
+    // The lowest row's symbols, but for their last rows (their letters stand higher), and the
+    // bottom panel with the counters and their names from y 544 down.
+    const int lettersEnd = 382 + kMorvaneSymbolHeight - 12;
+    EXPECT_EQ(SameShare(before, after, 0, kMorvaneWindowY, 800, lettersEnd - kMorvaneWindowY), 1.0)
+        << "a window covers the lowest row's symbols";
+    EXPECT_EQ(SameShare(before, after, 0, 544, 800, 600 - 544), 1.0)
+        << "a window covers a counter or its name";
+}
 
 // The game at rest on the real device over the generated tree: every counter digit shows its own
 // digit (the strip's cell of that digit, which differs from every other digit's cell), each reel
@@ -418,67 +536,57 @@ int BlockDifference(const uint32_t* a, int aPitch, const uint32_t* b, int bPitch
 // reels.
 TEST_F(MorvaneGameTest, PlaceholderDeckShowsItsDigitsAndSymbols)
 {
-    const std::string saved = g_strResourceBase;
-    g_strResourceBase = std::string(CX_ASSETS_DIR) + "/";
-    {
-        CMorvane game(nullptr, 0, 2, true);
-        ASSERT_TRUE(game.Initialize(nullptr, false));
-        ASSERT_NE(game.m_pTarget, nullptr);
-        CMorvaneMain& main = *game.GetMain();
-        const int32_t stops[4] = {3, 9, 14, 20};
-        std::copy(std::begin(stops), std::end(stops), main.m_Rec.Array);
-        main.m_nCredit = 1234567;
-        main.SetCredit(main.m_nCredit, true);
-        main.m_nScore = 8901234;
-        main.SetScore(main.m_nScore, true);
-        main.SetWinAmount(5678901);
-        const std::vector<uint32_t> frame = DrawStep(game);
+    TreeGame tree;
+    ASSERT_TRUE(tree.ok);
+    CMorvane& game = tree.game;
+    CMorvaneMain& main = *game.GetMain();
+    SetAtRest(main);
+    main.SetWinAmount(5678901);
+    const std::vector<uint32_t> frame = DrawStep(game);
 
-        const ImageData strip = TreePicture("image/n_csb-256");
-        ASSERT_GE(strip.width, 10 * kMorvaneCounterCell[0]);
-        const int cw = kMorvaneCounterCell[0], ch = kMorvaneCounterCell[1];
-        const auto cell = [&](int digit) { return &strip.argb[size_t(digit * cw)]; };
-        const auto at = [&](int x, int y) { return &frame[size_t(y) * 800 + size_t(x)]; };
-        // The strip's cells are ten different pictures.
-        for (int a = 0; a < 10; ++a)
-            for (int b = a + 1; b < 10; ++b)
-                EXPECT_GT(BlockDifference(cell(a), strip.width, cell(b), strip.width, cw, ch), 96)
-                    << "digits " << a << " and " << b << " look alike";
+    const ImageData strip = TreePicture("image/n_csb-256");
+    ASSERT_GE(strip.width, 10 * kMorvaneCounterCell[0]);
+    const int cw = kMorvaneCounterCell[0], ch = kMorvaneCounterCell[1];
+    const auto cell = [&](int digit) { return &strip.argb[size_t(digit * cw)]; };
+    const auto at = [&](int x, int y) { return &frame[size_t(y) * 800 + size_t(x)]; };
+    // The strip's cells are ten different pictures.
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b)
+            EXPECT_GT(BlockDifference(cell(a), strip.width, cell(b), strip.width, cw, ch), 96)
+                << "digits " << a << " and " << b << " look alike";
 
-        struct Row {
-            const char* name;
-            MorvaneDigitRow place;
-            const char* digits;
-        };
-        const Row rows[] = {{"credit", kMorvaneCreditDigits, "1234567"},
-                            {"win", kMorvaneWinDigits, "5678901"},
-                            {"score", kMorvaneScoreDigits, "8901234"}};
-        for (const Row& row : rows)
-            for (int i = 0; i < kMorvaneCounterDigits; ++i) {
-                const int x = int(row.place.x + row.place.step * float(i));
-                const int y = int(row.place.y);
-                const int digit = row.digits[i] - '0';
-                EXPECT_LE(BlockDifference(at(x, y), 800, cell(digit), strip.width, cw, ch), 8)
-                    << row.name << " digit " << i << " is not a " << digit;
-            }
-
-        // Reels: the middle row's symbol of each reel (at the reel's stop, drawn at these heights)
-        // lies in the frame's open window, whole.
-        const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
-        const uint32_t frameFill = TreePicture("image/back").argb.at(size_t(800) * 20 + 400);
-        for (int reel = 0; reel < kMorvaneReels; ++reel) {
-            const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, stops[reel]);
-            const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
-            const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
-            ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
-            const int x = kMorvaneReelLeft[reel];
-            EXPECT_LE(BlockDifference(at(x, middleRowY[reel]), 800, picture.argb.data(),
-                                      picture.width, kMorvaneSymbolWidth, kMorvaneSymbolHeight),
-                      8)
-                << "reel " << reel << " does not show symbol " << symbol;
-            EXPECT_EQ(frame[size_t(300) * 800 + size_t(x - 20)] & 0xFFFFFF, frameFill & 0xFFFFFF)
-                << "the frame left of reel " << reel;
+    struct Row {
+        const char* name;
+        MorvaneDigitRow place;
+        const char* digits;
+    };
+    const Row rows[] = {{"credit", kMorvaneCreditDigits, "1234567"},
+                        {"win", kMorvaneWinDigits, "5678901"},
+                        {"score", kMorvaneScoreDigits, "8901234"}};
+    for (const Row& row : rows)
+        for (int i = 0; i < kMorvaneCounterDigits; ++i) {
+            const int x = int(row.place.x + row.place.step * float(i));
+            const int y = int(row.place.y);
+            const int digit = row.digits[i] - '0';
+            EXPECT_LE(BlockDifference(at(x, y), 800, cell(digit), strip.width, cw, ch), 8)
+                << row.name << " digit " << i << " is not a " << digit;
         }
+
+    // Reels: the middle row's symbol of each reel (at the reel's stop, drawn at these heights)
+    // lies in the frame's open window, whole.
+    const int middleRowY[kMorvaneReels] = {249, 247, 246, 246};
+    const uint32_t frameFill = TreePicture("image/back").argb.at(size_t(800) * 20 + 400);
+    for (int reel = 0; reel < kMorvaneReels; ++reel) {
+        const int32_t symbol = MorvaneSymbolAt(main.m_Rec.nReelSet, reel, kRestStops[reel]);
+        const MorvaneImageSetDef& symbols = g_MorvaneImageSets[int(MorvaneImageSet::Symbols)];
+        const ImageData picture = TreePicture(MorvaneImageFile(symbols, symbol));
+        ASSERT_EQ(picture.width, kMorvaneSymbolWidth);
+        const int x = kMorvaneReelLeft[reel];
+        EXPECT_LE(BlockDifference(at(x, middleRowY[reel]), 800, picture.argb.data(), picture.width,
+                                  kMorvaneSymbolWidth, kMorvaneSymbolHeight),
+                  8)
+            << "reel " << reel << " does not show symbol " << symbol;
+        EXPECT_EQ(frame[size_t(300) * 800 + size_t(x - 20)] & 0xFFFFFF, frameFill & 0xFFFFFF)
+            << "the frame left of reel " << reel;
     }
-    g_strResourceBase = saved;
 }

@@ -104,7 +104,8 @@ TEST(MorvanePresentTest, CountUpStepsAndLargeDigits)
     EXPECT_EQ(g.main.m_nPendingWin, 0);
     EXPECT_EQ(g.main.m_Rec.CountedWin, 100000);
 
-    // 1000 is drawn as "1", comma, "0", "0", "0", centred; a big win sits higher.
+    // 1000 is drawn as "1", comma, "0", "0", "0", centred; a big win sits higher; a counted win
+    // draws nothing.
     struct Case {
         int32_t pending;
         int32_t mark;
@@ -117,6 +118,8 @@ TEST(MorvanePresentTest, CountUpStepsAndLargeDigits)
         {1000, 0, {1, 10, 0, 0, 0}, 4 + (full - (4 * 104 + 32)) / 2, 240},
         {1234567, 2, {1, 10, 2, 3, 4, 10, 5, 6, 7}, 4, 85},
         {7, 0, {7}, 4 + (full - 104) / 2, 240},
+        {0, 0, {}, 0, 0},  // nothing left to count: no lone 0
+        {-10, 0, {}, 0, 0},
     };
     for (const Case& c : cases) {
         Game h;
@@ -125,6 +128,8 @@ TEST(MorvanePresentTest, CountUpStepsAndLargeDigits)
         h.main.m_Rec.WinMark = c.mark;
         h.main.DrawWinEffect();
         ASSERT_EQ(h.io.m_Draws.size(), c.slots.size()) << c.pending;
+        if (c.slots.empty())
+            continue;
         for (size_t i = 0; i < c.slots.size(); ++i)
             EXPECT_EQ(h.io.m_Draws[i].slot, Slot(MorvaneImageSet::SmallDigits, c.slots[i]))
                 << c.pending << " #" << i;

@@ -254,18 +254,25 @@ TEST_F(MorvaneSpinCycleTest, TicketOutRepeatsWhileTheScoreHolds)
     EXPECT_EQ(m_Main.TicketFlag, 0);
 }
 
-TEST_F(MorvaneSpinCycleTest, RefusedTicketShowsItsPictureThenGivesUp)
+// A refused ticket shows its picture for 100 steps; then a machine the credit plays on drops the
+// ticket and plays, and one it cannot play on is due its ticket again.
+TEST_F(MorvaneSpinCycleTest, RefusedTicketShowsItsPictureThenPlaysOnOrAsksAgain)
 {
-    SetMachine(0, 5000);
-    m_Main.CheckTicketOut(true);
-    Tick(60);
-    m_Main.GetLink().OnAnsTicketOut(false);
-    EXPECT_EQ(m_Main.m_nTicketState, 2);
-    Tick(99);
-    EXPECT_EQ(m_Main.TicketFlag, 1);
-    Tick();
-    EXPECT_EQ(m_Main.TicketFlag, 0);
-    EXPECT_EQ(m_Main.m_nTicketState, 0);
+    for (int32_t credit : {0, 1000}) {
+        SetMachine(credit, 5000);
+        m_Main.CheckTicketOut(true);
+        Tick(60);
+        ASSERT_TRUE(m_Main.GetLink().TicketOutRequested()) << credit;
+        m_Main.GetLink().OnAnsTicketOut(false);
+        EXPECT_EQ(m_Main.m_nTicketState, 2) << credit;
+        Tick(99);
+        EXPECT_EQ(m_Main.TicketFlag, 1) << credit;
+        Tick();
+        EXPECT_EQ(m_Main.TicketFlag, credit == 0 ? 1 : 0) << credit;
+        EXPECT_EQ(m_Main.m_nTicketState, 0) << credit;
+        m_Main.TicketFlag = 0;
+        m_IO.m_dwNow += 1000;  // the next case's request keeps the refusals' pace
+    }
 }
 
 TEST_F(MorvaneSpinCycleTest, EnterAnswerAppliesTheRecordAndChecksTheTicket)

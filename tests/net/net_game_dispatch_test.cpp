@@ -64,13 +64,16 @@ TEST_F(GameDispatch, EnterAnswers)
     ExpectMachine(0, 100, 2, 3, "14");
     EXPECT_EQ(client.lastBlock.size(), 180u);
 
+    // A short enter answer is no machine state: no record, and the row keeps its meters.
     EXPECT_EQ(Run(Concat({Hex("0e00 01 0700 05000000 06000000 07000000"), Block(179, "0102")})),
-              Calls{"OnJixEnter(1,7,blk:00000000)"});
-    ExpectMachine(0, 5, 6, 7, "14 with a short block");
+              Calls{"OnJixEnter(1,7,none)"});
+    ExpectMachine(0, 100, 2, 3, "14 with a short block");
 
     EXPECT_EQ(Run(Concat({Hex("1700 02 0800 64000000 05000000"), Block(200, "aabb")})),
               Calls{"OnMorvaneEnter(2,8,blk:aabb0000)"});
     ExpectMachine(1, 100, 1, 5, "23 keeps win");
+    EXPECT_EQ(Run(Hex("1700 02 0800 07000000 08000000")), Calls{"OnMorvaneEnter(2,8,none)"});
+    ExpectMachine(1, 100, 1, 5, "23 without its record");
 
     // 34: every field comes from the record; a short body hands on the prepared defaults.
     EXPECT_EQ(Run(Hex("2200 03 0900")), Calls{"OnPelagornEnter(3,9,blk:00000000)"});

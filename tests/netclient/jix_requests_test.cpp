@@ -220,6 +220,13 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
          Hex("1000 01 2a00 00 e8030000 00000000 00000000"), 100},
         {"ticket-out 20", MsgJixTicketOut, "00000000 00000000 10270000", [] {},
          Hex("1400 01 2a00 00000000 00000000 10270000 00 00000000"), 2400},
+        // The coin's bonus level is asked for again.
+        {"bonus 17", MsgJixBonus, m,
+         [this, stopTicks] {
+             stopTicks();
+             Demo().DecideBonus(3);
+         },
+         Hex("1100 01 2a00 e8030000 00000000 00000000 00"), 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,13 +255,17 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
         PressAutoPlay(true);
         EXPECT_FALSE(m_pJix->IsOutOfCredit());
         EXPECT_TRUE(RunUntilSent(c.id, 4, 50 + c.cadenceMs));
+        if (c.id == MsgJixBonus) {
+            EXPECT_EQ(m_sender.sent.back().dwValue, 3u) << "the same level";
+        }
     }
 }
 
 // A request the server never answers: 15 s later the game enters the machine again (14) and
-// takes its state afresh; the late answer to the old request changes nothing. When that happens
-// again before a cycle finished, or the re-enter is not answered either, the machine is lost: the
-// player is told, it may be changed, and the game asks nothing more.
+// takes its state afresh; the late answer to the old request changes nothing. Entered again three
+// times in a row with no other answer taken, the machine is lost at the next wait (as when a
+// re-enter is not answered): the player is told, it may be changed, and the game asks nothing
+// more.
 TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIsLost)
 {
     Enter("e8030000 03000000 00000000");  // three spins
@@ -274,9 +285,16 @@ TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIs
     EXPECT_EQ(Link().m_bSpinDataHeld, 0);
     ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 2, 100)) << "the round starts afresh";
 
-    // No answer again before a cycle finished: the machine is lost.
+    // Unanswered again: entered again, up to three times in a row; the next wait loses it.
+    for (int reenter = 2; reenter <= CGameRequests::kMaxReenters; ++reenter) {
+        SCOPED_TRACE(reenter);
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, reenter, 15500));
+        EXPECT_FALSE(m_pJix->IsOutOfCredit());
+        Client().Deliver(EnterAnswer("e8030000 02000000 00000000"));
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, reenter + 1, 100));
+    }
     Run(15500);
-    EXPECT_EQ(Count(MsgJixEnter), 1) << "entered again once, not in a loop";
+    EXPECT_EQ(Count(MsgJixEnter), CGameRequests::kMaxReenters) << "not in a loop";
     EXPECT_TRUE(BoxShows(CJix::kLostText));
     EXPECT_TRUE(m_pJix->IsOutOfCredit());
     const size_t sent = m_sender.sent.size();
@@ -295,15 +313,14 @@ TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswer
     EXPECT_TRUE(m_pJix->IsStarted());
     EXPECT_EQ(Demo().m_nCredit, 1000);
 
-    // A coin-in never answered held the coin button for good; the machine was entered again
-    // already, so it is lost at once and the button is free.
+    // A coin-in never answered held the coin button for good: the machine is entered again,
+    // and its state frees the button.
     ASSERT_TRUE(m_pJix->RequestCoinIn(false));
     EXPECT_FALSE(m_pJix->IsIdle());
-    Run(15100);
-    EXPECT_EQ(Count(MsgJixEnter), 1);
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 2, 15100));
+    Client().Deliver(EnterAnswer());
     EXPECT_TRUE(m_pJix->IsIdle());
-    EXPECT_TRUE(BoxShows(CJix::kLostText));
-    EXPECT_TRUE(m_pJix->IsOutOfCredit());
+    EXPECT_FALSE(m_pJix->IsOutOfCredit());
 
     // A machine entered normally: its unanswered coin-in makes it ask once more, and an enter
     // answer that never comes loses it; one arriving after that changes nothing.
@@ -318,6 +335,56 @@ TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswer
     Client().Deliver(EnterAnswer());
     EXPECT_TRUE(m_pJix->IsOutOfCredit()) << "an answer after the machine was lost changes nothing";
     EXPECT_EQ(Count(MsgJixEnter), 1);
+}
+
+// The machine is entered again after an unanswered coin-in, and the enter answer is cut short or
+// holds a stop or strip set out of range: that is no state of the machine. The game keeps what it
+// showed (credit 1000, two spins, score 7000), the player is told and may change the machine. An
+// enter answer cut short to the first enter counts as none: the game asks once more 15 s later.
+TEST_F(JixRequestsTest, AShortOrMalformedEnterAnswerIsNoStateOfTheMachine)
+{
+    const std::string meters = "e8030000 02000000 581b0000";  // 1000, 2, 7000
+    std::string outOfRange = ZeroBlock();
+    outOfRange.replace(24 * 2, 8, "17000000");  // reel 0 stops at 23
+    std::string badSet = ZeroBlock();
+    badSet.replace(164 * 2, 8, "08000000");  // strip set 8
+    struct Case {
+        const char* name;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {"meters only", Hex("0e00 01 2a00 00000000 00000000 00000000")},
+        {"a block one byte short",
+         Hex("0e00 01 2a00 00000000 00000000 00000000" + ZeroBlock().substr(2))},
+        {"a stop out of range", Hex("0e00 01 2a00 00000000 00000000 00000000" + outOfRange)},
+        {"a strip set out of range", Hex("0e00 01 2a00 00000000 00000000 00000000" + badSet)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter(meters);
+        ASSERT_TRUE(m_pJix->RequestCoinIn(false));
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
+        Client().Deliver(c.answer);
+        EXPECT_EQ(Demo().m_nCredit, 1000);
+        EXPECT_EQ(Demo().m_nSpinsLeft, 2);
+        EXPECT_EQ(Demo().m_nScore, 7000);
+        EXPECT_EQ(Demo().m_nScoreShown, 7000);
+        EXPECT_TRUE(BoxShows(CJix::kLostText));
+        EXPECT_TRUE(m_pJix->IsOutOfCredit());
+        const size_t sent = m_sender.sent.size();
+        PressAutoPlay(true);
+        Run(20000);
+        EXPECT_EQ(m_sender.sent.size(), sent) << "a lost machine asks for nothing";
+    }
+
+    FreshGame();
+    Client().Deliver(Hex("0e00 01 2a00 e8030000 02000000 581b0000"));
+    EXPECT_FALSE(m_pJix->IsStarted());
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
+    Enter(meters);
+    EXPECT_EQ(Demo().m_nScore, 7000);
+    EXPECT_FALSE(Box()->IsVisible());
 }
 
 }  // namespace

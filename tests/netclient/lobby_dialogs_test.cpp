@@ -3,6 +3,9 @@
 // and the dev server's play answers reaching them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "Answers.h"
 #include "CDXEdit.h"
 #include "CDXRadioButton.h"
@@ -17,6 +20,7 @@
 #include "CWndGameLog.h"
 #include "PlayServer.h"
 #include "netclient_lobby_fixture.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -223,13 +227,26 @@ TEST_F(LobbyDialogsTest, DevServerAnswersReachTheDialogs)
     EXPECT_FALSE(reserve->GetCheck(0)->IsEnabled());
     reserve->Show(false);
 
-    // The reservation list: the server's one entry, two hours from 20:00.
+    // The reservation list: the server's one entry, three hours from the start of the hour before
+    // this one (either side of an hour that turned while it was asked for).
+    const auto hourText = [](int64_t at) {
+        const platform::LocalTime t = platform::LocalTimeAt(at);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", t.nYear, t.nMonth, t.nDay,
+                      t.nHour);
+        return std::string(text);
+    };
+    const int64_t asked = platform::UnixTimeNow();
     CDlgReserveInfo* info = lobby->GetReserveInfo();
     info->Show(true);
     ASSERT_TRUE(
         ProcessUntil([&] { return !info->GetText(0, CDlgReserveInfo::kStartColumn).empty(); }));
-    EXPECT_EQ(info->GetText(0, CDlgReserveInfo::kStartColumn), "2026-12-10 20:00");
-    EXPECT_EQ(info->GetText(0, CDlgReserveInfo::kEndColumn), "2026-12-10 22:00");
+    const int64_t answered = platform::UnixTimeNow();
+    const std::string start = info->GetText(0, CDlgReserveInfo::kStartColumn);
+    const bool early = start == hourText(asked - 3600);
+    EXPECT_TRUE(early || start == hourText(answered - 3600)) << start;
+    EXPECT_EQ(info->GetText(0, CDlgReserveInfo::kEndColumn),
+              hourText((early ? asked : answered) + 2 * 3600));
     EXPECT_EQ(info->GetText(0, 2), "[007]");
     info->Show(false);
 

@@ -22,6 +22,7 @@
 #include "PlayMachineKey.h"
 #include "PlayMorvane.h"
 #include "PlayServer.h"
+#include "morvane_clocked_game.h"
 #include "netclient_lobby_fixture.h"
 
 using namespace netclient_test;
@@ -29,23 +30,10 @@ using devserver::MorvaneCannedSpin;
 
 namespace {
 
-constexpr int kDeck = 1;
 constexpr int32_t kKind = 2;
 constexpr uint16_t kMachine = 42;
 
-class SteppedClock : public CMorvaneIO {
-public:
-    uint32_t Now() override { return m_dwNow; }
-    uint32_t m_dwNow = 1000;
-};
-SteppedClock s_clock;
-
-CGameBase* CreateClockedMorvane(CGameDeck* deck, int32_t machine, bool demo)
-{
-    auto* game = new CMorvane(deck, machine, kKind, demo);
-    game->SetIO(&s_clock);
-    return game;
-}
+SteppedClock& s_clock = MorvaneClock();
 
 // Stops on reel set 0 whose rows recognise nothing; a win only in the middle row.
 const MorvaneCannedSpin kLoss = {"loss", {3, 7, 12, 19}, 0, {0, 0, 0}, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -60,22 +48,9 @@ const MorvaneCannedSpin kFeverEnd = {
 // The deck panel's three Morvane buttons.
 enum Button { kOffer = 1, kFirstChoice = 2, kSecondChoice = 3 };
 
-class MorvaneLobbyRoundTest : public NetClientLobbyTest {
+// The player's empty row for the deck is filled by the machine selection.
+class MorvaneLobbyRoundTest : public MorvaneLobbyTest {
 protected:
-    void SetUp() override
-    {
-        NetClientLobbyTest::SetUp();
-        if (testing::Test::HasFatalFailure())
-            return;
-        RegisterGameType(kKind, CreateClockedMorvane);
-        SetRow(kDeck, 0,
-               0);  // the player's empty row for the deck, filled by the machine selection
-        m_lobby = EnterLobby();
-        ASSERT_NE(m_lobby, nullptr);
-        m_panel = m_lobby->GetDeckPanel(kDeck);
-        ASSERT_NE(m_panel, nullptr);
-    }
-
     // The play mode with the spins served in the given order (the last one again after them);
     // answers 30 may come as the n-th test double-up answer wants.
     devserver::PlayAnswers Answers()
@@ -165,8 +140,6 @@ protected:
 
     enum class ValueAnswer { IndexFive, Refused };
 
-    CWndGame* m_lobby = nullptr;
-    CWndDeck* m_panel = nullptr;
     std::vector<MorvaneCannedSpin> m_spins;
     std::vector<ValueAnswer> m_valueAnswers;
     std::atomic<size_t> m_served{0};
@@ -298,5 +271,40 @@ TEST_F(MorvaneLobbyRoundTest, DoubleUpGoesOnAfterAnIndexPastItsCardsAndAfterARef
     }
     ASSERT_TRUE(Run([&] { return m_requests[25].load() == spins + 1; }))
         << "the next spin asks for its data";
+    server.Stop();
+}
+
+// A player seated at a Morvane machine of the play mode as served to anyone, auto play on: within
+// the first three spins a small win is offered the double-up; the deck's buttons take it, bet
+// one card on red (the server's first card is red) and keep the doubled win, which the server's
+// game finish then reports as the score.
+TEST_F(MorvaneLobbyRoundTest, PlayModeOffersASmallWinTheDoubleUpWithinThreeSpins)
+{
+    devserver::PlayServer server({"127.0.0.73"}, 0, devserver::DefaultPlayAnswers());
+    Seat(server, "127.0.0.73");
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleUpOffer == 1 || Main().m_nSpinCount >= 3; }));
+    ASSERT_EQ(Main().m_byDoubleUpOffer, 1) << "no offer in " << Main().m_nSpinCount << " spins";
+    const int spin = Main().m_nSpinCount;
+    EXPECT_EQ(Main().m_Rec.nWinAmount, 300);
+
+    Press(kOffer);
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 1 && Main().m_nDoubleSteps > 20; }));
+    Press(kFirstChoice);
+    ASSERT_TRUE(Run([&] { return Main().m_nValueState == 2; }));
+    EXPECT_EQ(Main().m_nValueFlag, 1) << "the card won";
+    EXPECT_EQ(Main().m_nWinAmount, 600);
+    ASSERT_TRUE(Run([&] { return Main().m_nStageSteps >= 150; }));
+    Press(kSecondChoice);
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 0; }));
+    ASSERT_TRUE(Run([&] {
+        return Main().m_nSpinCount == spin + 1 && !Main().GetLink().Playing() &&
+               Main().GetLink().SpinEnded();
+    }));
+    // Before the small win: a loss; the kept win is all the score.
+    EXPECT_EQ(Main().m_nScore, 600);
+    EXPECT_EQ(Main().m_nCredit, 10000 - 100 * (spin + 1));
     server.Stop();
 }

@@ -429,26 +429,44 @@ TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine
     EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
 }
 
-TEST_F(PelagornHandlersTest, AMachineEnteredAgainThatGivesUpBeforeFinishingASpinIsLost)
+// A re-enter that succeeded starts the machine's requests afresh: a minute of accepted coin drops
+// later, the next slow answer enters the machine again. Only re-enters in a row, with no other
+// answer taken between them, end with the machine lost.
+TEST_F(PelagornHandlersTest, OnlyReentersInARowWithNoOtherAnswerLoseTheMachine)
 {
     m_game->SetAutoPlay(true);
     Client().Deliver(m_answers.Enter(5000));
-    // The spin end (40) refused four times: the machine is asked for again and comes back.
+    // The spin end (40) refused until given up: the machine is asked for again and comes back.
     m_sender.sent.clear();
     GiveUpASpinEnd();
     ASSERT_EQ(m_sender.Count(R::Enter), 1);
     Client().Deliver(m_answers.Enter(4000));
     ASSERT_FALSE(Link().IsHalted());
 
-    // Its next cycle never ends either: the game finish (43) refused four times. The machine is
-    // not asked for a second time; the player is told and may change it.
-    OpenCycle();
-    Client().Deliver(m_answers.ResultRefused());
-    Client().Deliver(m_answers.SpinEnd(true));
-    ASSERT_TRUE(Link().RequestGameFin());
-    RefuseUntilGivenUp(m_answers.GameFin(false, 0));
-    EXPECT_EQ(m_sender.Count(R::GameFin), CGameRequests::kMaxRefusals);
-    EXPECT_EQ(m_sender.Count(R::Enter), 1) << "one re-enter, not a loop of them";
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Link().RequestCoinDrop());
+        Client().Deliver(m_answers.CoinDrop(true, 4000, 0));
+        s_seconds += 3.0;
+        Link().Process();
+    }
+    ASSERT_FALSE(Link().IsHalted());
+    // Spin data that never comes, each time the machine is back: entered again, three times in
+    // a row; the wait after that loses the machine without another enter request.
+    for (int inRow = 1; inRow <= CGameRequests::kMaxReenters; ++inRow) {
+        SCOPED_TRACE(inRow);
+        ASSERT_TRUE(Link().RequestSpinData());
+        s_seconds += 14.0;  // 15.4 s of game time
+        Link().Process();
+        EXPECT_EQ(m_sender.Count(R::Enter), 1 + inRow);
+        EXPECT_FALSE(Link().IsLost());
+        EXPECT_FALSE(Box()->IsVisible());
+        Client().Deliver(m_answers.Enter(4000));
+        EXPECT_FALSE(Link().IsHalted());
+    }
+    ASSERT_TRUE(Link().RequestSpinData());
+    s_seconds += 14.0;
+    Link().Process();
+    EXPECT_EQ(m_sender.Count(R::Enter), 1 + CGameRequests::kMaxReenters) << "not a loop of them";
     EXPECT_TRUE(Link().IsLost());
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
     EXPECT_EQ(m_game->m_bAutoPlay, 0);
@@ -480,7 +498,7 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A fresh machine: a re-enter answered, and a cycle finished since.
+        // A fresh machine: a re-enter answered, and a cycle played since.
         Link().m_Requests.Reset();
         ASSERT_TRUE(Link().m_Requests.BeginReenter(true, m_game->GetTimeMs()));
         Client().Deliver(m_answers.Enter(3000));
@@ -928,6 +946,113 @@ TEST_F(PelagornHandlersTest, ACoinInPressKeepsTheRefusedSpinEndsPace)
     EXPECT_EQ(m_sender.Count(R::SpinEnd), 1) << "not within the second";
     AfterRetryDelay();
     EXPECT_EQ(m_sender.Count(R::SpinEnd), 2);
+}
+
+// Only the player's own press lifts a refusal's pace: a cycle that finishes right after a refused
+// coin drop (36) does not send it again within the second.
+TEST_F(PelagornHandlersTest, AFinishedCycleKeepsARefusedCoinDropsPace)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    Client().Deliver(m_answers.SpinEnd(true));
+    ASSERT_TRUE(Link().RequestGameFin());
+    ASSERT_TRUE(Link().RequestCoinDrop());
+    Client().Deliver(m_answers.CoinDrop(false, 900, 0));
+    Client().Deliver(m_answers.GameFin(true, 800));
+    ASSERT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle finished";
+    s_seconds += 0.1;
+    Link().Process();
+    EXPECT_FALSE(Link().RequestCoinDrop()) << "not within the second";
+    EXPECT_EQ(m_sender.Count(R::CoinDrop), 1);
+    AfterRetryDelay();
+    EXPECT_TRUE(Link().RequestCoinDrop());
+    EXPECT_EQ(m_sender.Count(R::CoinDrop), 2);
+}
+
+// Requests that cannot go out when the game wants them are kept and sent when they can be, or end
+// with the player told and the machine changeable; none is left with nothing waiting for it.
+TEST_F(PelagornHandlersTest, AnItemHitDuringAReenterGoesOutOnceTheMachineIsBack)
+{
+    Client().Deliver(m_answers.Enter(5000));
+    ASSERT_TRUE(Link().RequestSpinData());
+    s_seconds += 14.0;  // 15.4 s of game time: the machine is entered again
+    Link().Process();
+    ASSERT_TRUE(Link().IsHalted());
+    m_sender.sent.clear();
+    CPelagornItemHit hit;
+    hit.wItemType = 2;
+    hit.byRightHalf = 1;
+    hit.fX = 500.0f;
+    hit.fY = 300.0f;
+    EXPECT_FALSE(Link().RequestItemHit(hit));
+    AfterRetryDelay();
+    EXPECT_EQ(m_sender.Count(R::ItemHit), 0) << "not while the machine is entered again";
+
+    Client().Deliver(m_answers.Enter(4000));
+    Link().Process();
+    ASSERT_EQ(m_sender.Count(R::ItemHit), 1);
+    EXPECT_EQ(m_sender.lastHit.wItemType, 2);
+    EXPECT_EQ(m_sender.lastHit.byRightHalf, 1);
+    EXPECT_EQ(m_sender.lastHit.fX, 500.0f);
+    EXPECT_EQ(m_sender.lastHit.fY, 300.0f);
+    Client().Deliver(m_answers.ItemHit(false, 100, 0, 7));
+    EXPECT_EQ(Scene().m_iSpin, 7) << "its answer is taken";
+    AfterRetryDelay();
+    EXPECT_EQ(m_sender.Count(R::ItemHit), 1) << "sent once";
+}
+
+TEST_F(PelagornHandlersTest, ARequestThatCannotBeSentIsSentLaterOrThePlayerIsTold)
+{
+    // The deck starts a new game of the machine, its enter request sent or not.
+    auto freshGame = [&](bool enterSent) {
+        m_sender.accept = enterSent;
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
+        m_game = dynamic_cast<CPelagorn*>(Game(1));
+        ASSERT_NE(m_game, nullptr);
+        m_sender.accept = true;
+        if (enterSent)
+            Client().Deliver(m_answers.Enter(5000));
+    };
+    struct Case {
+        const char* name;
+        R request;
+        // Makes the game want the request while the sender refuses it.
+        std::function<void()> want;
+    };
+    const Case cases[] = {
+        {"result (39)", R::Result,
+         [&] {
+             freshGame(true);
+             ASSERT_TRUE(Link().RequestSpinData());
+             Client().Deliver(m_answers.SpinData(900, 5));
+             m_sender.accept = false;
+             EXPECT_FALSE(Link().RequestResult());
+         }},
+        {"item hit (37)", R::ItemHit,
+         [&] {
+             freshGame(true);
+             m_sender.accept = false;
+             EXPECT_FALSE(Link().RequestItemHit({}));
+         }},
+        {"the first enter (34)", R::Enter, [&] { freshGame(false); }},
+    };
+    for (bool sendable : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (sendable ? "" : ", never sendable"));
+            Box()->Show(false);
+            ASSERT_NO_FATAL_FAILURE(c.want());
+            m_sender.sent.clear();
+            m_sender.accept = sendable;
+            // The enter waits its 15 s; the others their second.
+            for (int i = 0; i < 20 && !Link().IsLost() && m_sender.Count(c.request) == 0; ++i)
+                AfterRetryDelay();
+            m_sender.accept = true;
+            EXPECT_EQ(m_sender.Count(c.request), sendable ? 1 : 0);
+            EXPECT_EQ(Box()->IsVisible(), !sendable) << "the player is told";
+            EXPECT_EQ(Link().IsStopped(), !sendable) << "the machine can be changed";
+        }
+    }
 }
 
 }  // namespace

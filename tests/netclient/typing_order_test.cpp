@@ -56,6 +56,8 @@ SDL_Scancode ScancodeOf(const std::string& key)
         return SDL_SCANCODE_RETURN;
     if (key == "back")
         return SDL_SCANCODE_BACKSPACE;
+    if (key == "left")
+        return SDL_SCANCODE_LEFT;
     if (key == ".")
         return SDL_SCANCODE_PERIOD;
     if (key == "0")
@@ -73,6 +75,8 @@ protected:
     //   pre:TEXT     the composition shown (empty: none)
     //   commit:TEXT  the input method's committed text
     //   key:NAME     a key the input method lets through: down, its text when printable, up
+    //   down:NAME    such a key pressed and held; up:NAME its release
+    //   text:TEXT    the text of the key pressed last (SDL sends it as it sends a commit)
     //   click:NAME   a left click on a named widget
     //   blur, focus  the window loses or gains the focus
     //   wait         a quarter second passes and the program serves its input
@@ -87,7 +91,7 @@ protected:
         const std::string kind = step.substr(0, colon);
         const std::string arg = colon == std::string::npos ? "" : step.substr(colon + 1);
         SDL_Event e{};
-        if (kind == "pre" || kind == "commit") {
+        if (kind == "pre" || kind == "commit" || kind == "text") {
             e.type = kind == "pre" ? SDL_TEXTEDITING : SDL_TEXTINPUT;
             char* text = kind == "pre" ? e.edit.text : e.text.text;
             // The script is CP949 (the program's text); SDL carries UTF-8.
@@ -95,21 +99,25 @@ protected:
             std::strncpy(text, utf8.c_str(), SDL_TEXTEDITINGEVENT_TEXT_SIZE - 1);
             e.edit.windowID = WindowId();
             platform::HandleSdlEvent(e);
-        } else if (kind == "key") {
+        } else if (kind == "key" || kind == "down" || kind == "up") {
             e.key.windowID = WindowId();
             e.key.keysym.scancode = ScancodeOf(arg);
-            e.type = SDL_KEYDOWN;
-            platform::HandleSdlEvent(e);
+            if (kind != "up") {
+                e.type = SDL_KEYDOWN;
+                platform::HandleSdlEvent(e);
+            }
             const char printable = arg == "space" ? ' ' : arg.size() == 1 ? arg[0] : 0;
-            if (printable) {
+            if (printable && kind == "key") {
                 SDL_Event text{};
                 text.type = SDL_TEXTINPUT;
                 text.text.windowID = WindowId();
                 text.text.text[0] = printable;
                 platform::HandleSdlEvent(text);
             }
-            e.type = SDL_KEYUP;
-            platform::HandleSdlEvent(e);
+            if (kind != "down") {
+                e.type = SDL_KEYUP;
+                platform::HandleSdlEvent(e);
+            }
         } else if (kind == "click") {
             CDXWnd* w = m_widgets.at(arg);
             const float x = float(w->AbsoluteX()) + float(w->GetWidth()) / 2;
@@ -210,6 +218,17 @@ TEST_F(TypingOrderTest, ChatLineSendsWhatWasTypedWhateverOrderTheInputMethodUses
          Join({kAnnyeong, {"commit:녕", "pre:", "key:back", "key:enter"}}), u"안"},
         {"the window losing the focus in the middle of a syllable",
          Join({kAnnyeong, {"blur", "commit:녕", "pre:", "focus", "key:enter"}}), u"안녕"},
+        // Keys held as people hold them: the commit comes while the key is down, after its own
+        // text when it has one.
+        {"a space and Enter held, each syllable's commit while the key is down",
+         Join({kAnnyeong,
+               {"down:space", "text: ", "commit:녕", "pre:", "up:space"},
+               kHaseyo,
+               {"down:enter", "commit:요", "pre:", "up:enter"}}),
+         u"안녕 하세요"},
+        {"an arrow held, the syllable's commit while it is down",
+         Join({kAnnyeong, {"down:left", "commit:녕", "pre:", "up:left", "key:a", "key:enter"}}),
+         u"안a녕"},
     };
     for (const bool burst : {false, true}) {
         for (const Case& c : cases) {
@@ -252,6 +271,8 @@ TEST_F(TypingOrderTest, LoginFieldsKeepTheirOwnSyllables)
          Join({kAnnyeong, {"commit:녕", "pre:", "key:tab", "key:p", "key:w"}})},
         {"a click on the other field, the commit of the reset after",
          Join({kAnnyeong, {"click:password", "commit:녕", "pre:", "key:p", "key:w"}})},
+        {"Tab held, the commit while it is down",
+         Join({kAnnyeong, {"down:tab", "commit:녕", "pre:", "up:tab", "key:p", "key:w"}})},
     };
     for (const bool burst : {false, true}) {
         for (const Case& c : cases) {

@@ -98,12 +98,17 @@ TEST_F(PelagornTick, ErrorWindowBranches)
         EXPECT_EQ(s.m_dElapsed != elapsed, c.frameRuns) << c.name;
         EXPECT_EQ(m_sender.Count(PelagornRequest::CoinDrop) - drops, c.coinAsked ? 1 : 0) << c.name;
     }
-    // An unanswered gift-out whose gifts are all paid becomes error 255.
+    // An unanswered gift-out whose gifts are all paid (by the board, or by the server's
+    // ticket-out) has nothing left to wait for: it ends, and the game plays on.
     s.m_ErrorWindow.Stop();
     s.m_iCommGift = 0;
     s.m_byError = CXSerialComm::ERROR_GIFT_UNANSWERED;
     Tick();
-    EXPECT_EQ(s.m_byError.load(), 255);
+    EXPECT_EQ(s.m_byError.load(), 0);
+    EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
+    const double elapsed = s.m_dElapsed;
+    Tick();
+    EXPECT_NE(s.m_dElapsed, elapsed) << "the frame runs";
 }
 
 TEST_F(PelagornTick, ErrorWindowCountsTheGiftsInTheItemBeltsDigits)
@@ -242,6 +247,9 @@ TEST_F(PelagornTick, EchoedGiftOutIsSavedByTheTick)
     EXPECT_TRUE(saved) << "the lowered GIFT_SEND_COUNT is written by the scene's tick";
 }
 
+// Board errors, line noise and gifts paid over the line reach the scene, and a working board
+// always takes the game out of an error window: the noise's with its next frame, and a gift it
+// paid while the echo of its command was lost leaves no error behind.
 TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
 {
     MakeGame();
@@ -264,8 +272,24 @@ TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
     EXPECT_EQ(s.m_dElapsed, elapsed) << "the frame waits behind the error window";
     ASSERT_EQ(board.Write("e0\r", 3), 3);
     EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 0 && !s.m_ErrorWindow.IsPlaying(); }));
+    const auto framesRun = [&] {
+        const double before = s.m_dElapsed;
+        Tick();
+        return s.m_dElapsed != before;
+    };
+    EXPECT_TRUE(framesRun());
 
-    // A gift-out of one: "g001" to the board, whose "d1" pays it.
+    // One malformed frame of line noise: the error window until the board's next frame.
+    ASSERT_EQ(board.Write("\xff\xfe\xfd\r", 4), 4);
+    EXPECT_TRUE(tickUntil([&] {
+        return s.m_byError.load() == CXSerialComm::ERROR_FRAME && s.m_ErrorWindow.IsPlaying();
+    }));
+    EXPECT_FALSE(framesRun());
+    ASSERT_EQ(board.Write("s0\r", 3), 3);
+    EXPECT_TRUE(tickUntil([&] { return s.m_byError.load() == 0 && !s.m_ErrorWindow.IsPlaying(); }));
+    EXPECT_TRUE(framesRun());
+
+    // A gift-out of one: "g001" to the board, whose "d1" pays it; its echo of "g001" is lost.
     received.clear();
     s.m_iCredit = 0;
     s.m_iGift = 5000;
@@ -276,8 +300,14 @@ TEST_F(PelagornTick, BoardErrorAndDispensedFramesOverTheLineReachTheScene)
     ASSERT_EQ(board.Write("d1\r", 3), 3);
     EXPECT_TRUE(tickUntil([&] { return s.m_iCommGift == 0; }));
     EXPECT_EQ(s.m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 1);
+    // Past the layer's answer wait: 60 ticks of 110 ms of game time.
+    for (int i = 0; i < 60; ++i) {
+        Tick();
+        platform::SleepMs(2);
+    }
     EXPECT_EQ(s.m_byError.load(), 0);
     EXPECT_FALSE(s.m_ErrorWindow.IsPlaying());
+    EXPECT_TRUE(framesRun());
 }
 
 TEST_F(PelagornTick, SnapshotsAreStampedWithTheGamesClock)

@@ -64,10 +64,13 @@ TEST(ThreadNameTest, IdsDifferAndNamesAreCut)
     EXPECT_GE(platform::ProcessorCount(), 1u);
 }
 
-TEST(DebugOutputTest, WritesToStderrAsGiven)
+TEST(DebugOutputTest, WritesToStderrAsUtf8WithLfLineEnds)
 {
     ::testing::internal::CaptureStderr();
     platform::DebugOutput("line one\r\n");
     platform::DebugOutput(nullptr);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "line one\r\n");
+    // CP949 text in, UTF-8 out; a CR not ending a line stays.
+    platform::DebugOutput("\xbf\xac\xb0\xe1 a\rb\r\n\r\n\r");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "line one\n\xec\x97\xb0\xea\xb2\xb0 a\rb\n\n\r");
 }

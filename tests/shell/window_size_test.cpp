@@ -45,7 +45,8 @@ TEST(WindowSizeTest, FramedClientIs1280x720AtStartAndAfterFullScreen)
             std::fflush(stderr);
             std::_Exit(0);
         },
-        testing::ExitedWithCode(0), "start 1280x720 back 1280x720 again 1280x720 end");
+        // The program's own log lines (a line per window mode switch) may stand between the sizes.
+        testing::ExitedWithCode(0), "start 1280x720 .*back 1280x720 .*again 1280x720 .*end");
 }
 
 }  // namespace

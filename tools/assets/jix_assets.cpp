@@ -1,10 +1,11 @@
 // The Jix placeholders: one labelled PNG per image-list slot and one short tone per sound-table
-// row. The opening and the plain backgrounds have the game's picture size; the long animation
-// runs are small, so that a game loads its 1755 images quickly. Names come from the game's own
-// tables.
+// row. Their texts are set turned, as the game turns its whole picture into the upright deck. The
+// opening and the plain backgrounds have the game's picture size; the long animation runs are
+// small, so that a game loads its 1755 images quickly. Names come from the game's own tables.
 #include "jix_assets.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "JixImageList.h"
@@ -29,31 +30,53 @@ const JixLook kLooks[] = {
     {24, 35, 40, 40, 0xFFE0C040},    // coin frames
     {36, 42, 520, 420, 0xFF806030},  // reel frames and titles
     {43, 77, 300, 60, 0xFF6A3A8A},   // presentation titles
-    {78, 85, 60, 40, 0xFF8A6A3A},      {86, 86, 12, 20, 0xFFE0E0E0},      // comma
-    {87, 89, 80, 24, 0xFF3A5A8A},                                         // counter captions
-    {90, 94, 120, 120, 0xFF602020},                                       // devil
-    {95, 476, 62, 67, 0xFF7A5A2A},                                        // reel win animations
-    {477, 571, 64, 64, 0xFFA04010},                                       // fire
-    {572, 646, 100, 150, 0xFF2A6A3A},                                     // trees, bird, flags
-    {655, 678, 120, 40, 0xFF4A4A6A},   {679, 689, 120, 130, 0xFFE0D0A0},  // reel symbols
-    {690, 746, 60, 60, 0xFF3A7A7A},                                       // wheel pockets
-    {747, 809, 190, 210, 0xFF2A2A4A},                                     // ticket-out pictures
-    {810, 811, 16, 16, 0xFFC0C0C0},    {812, 891, 100, 150, 0xFF5A3A6A},  // character previews
-    {892, 921, 24, 32, 0xFF202020},                                       // digits
+    {78, 85, 60, 40, 0xFF8A6A3A},
+    {86, 86, 20, 12, 0xFFE0E0E0},  // comma
+    // Counter captions, each as long as its counter's digits run (the game lays the counters
+    // along its picture's height, which the deck shows across).
+    {87, 87, 36, 150, 0xFF3A5A8A},     // credit
+    {88, 88, 36, 100, 0xFF3A5A8A},     // gift
+    {89, 89, 36, 70, 0xFF3A5A8A},      // spin
+    {90, 94, 120, 120, 0xFF602020},    // devil
+    {95, 476, 62, 67, 0xFF7A5A2A},     // reel win animations
+    {477, 571, 64, 64, 0xFFA04010},    // fire
+    {572, 646, 100, 150, 0xFF2A6A3A},  // trees, bird, flags
+    {655, 678, 120, 40, 0xFF4A4A6A},
+    {679, 689, 120, 130, 0xFFE0D0A0},  // reel symbols
+    {690, 746, 60, 60, 0xFF3A7A7A},    // wheel pockets
+    {747, 809, 190, 210, 0xFF2A2A4A},  // ticket-out pictures
+    {810, 811, 16, 16, 0xFFC0C0C0},
+    {812, 891, 100, 150, 0xFF5A3A6A},  // character previews
+    // Digits; the counters step 19 (spins, score) and 25 (credit) along the picture's height,
+    // the pending win about 67 with a comma between its hundreds and thousands.
+    {892, 901, 64, 44, 0xFF202020},
+    {902, 911, 24, 19, 0xFF202020},
+    {912, 921, 26, 24, 0xFF202020},
     {922, 1676, 64, 64, 0xFF4A2A5A},    // character actions and the dragon
     {1677, 1733, 160, 96, 0xFF283848},  // background changes
     {1734, 1756, 62, 67, 0xFFB09030},   // win frame
 };
 
-// Pictures that say what they are: the insert-coin call and the counters' captions.
-const std::pair<int, const char*> kCaptions[] = {
-    {21, "INSERT COIN"}, {22, "INSERT COIN"}, {87, "크레딧"}, {88, "상품권"}, {89, "스핀"},
-};
+// Pictures that say what they are: the counters' captions.
+const std::pair<int, const char*> kCaptions[] = {{87, "크레딧"}, {88, "상품권"}, {89, "스핀"}};
+
+// The insert-coin call stands as a narrow column on the deck: one letter under the other, each
+// in a cell of its own along the picture's width (the deck's height).
+void AddColumnLetters(PlaceholderImage& image, const std::string& letters)
+{
+    const int cell = image.width / static_cast<int>(letters.size());
+    for (size_t i = 0; i < letters.size(); ++i)
+        if (letters[i] != ' ')
+            image.texts.push_back(
+                {{static_cast<int>(i) * cell, 0, cell, image.height}, letters.substr(i, 1)});
+}
 
 PlaceholderImage LookOf(int slot)
 {
     PlaceholderImage image;
     image.width = image.height = 64;
+    // The game draws its picture turned a quarter clockwise into the deck.
+    image.turned = true;
     // The file's own name, small in a corner (a number of one or two digits would fill the
     // picture as a glyph).
     const std::string name = JixImageName(slot);
@@ -72,6 +95,9 @@ PlaceholderImage LookOf(int slot)
     const PlaceholderRect whole{0, 0, image.width, image.height};
     if (slot >= 892 && slot <= 921) {
         image.label = std::to_string((slot - 892) % 10);
+    } else if (slot == 21 || slot == 22) {
+        image.label.clear();
+        AddColumnLetters(image, "INSERT COIN");
     } else if (slot >= 679 && slot <= 689) {
         image.label.clear();
         image.texts.push_back({whole, JixImageName(slot).substr(5)});  // after "Reel/"

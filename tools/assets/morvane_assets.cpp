@@ -55,20 +55,59 @@ void AddDigitCells(PlaceholderImage& image, const int32_t (&cell)[2])
         image.texts.push_back({{digit * cell[0], 0, cell[0], cell[1]}, std::to_string(digit)});
 }
 
-// The frame over the reels: open where the reels turn, the counters' names above their digits.
+// An open frame: a bright edge, transparent inside.
+void MakeFrameEdge(PlaceholderImage& image)
+{
+    image.fill = 0xFFFFE040;
+    image.border = false;
+    image.windows = {{3, 3, image.width - 6, image.height - 6}};
+}
+
+// The highlight bars' thickness.
+constexpr int kHighlightBar = 8;
+
+// A counter's name stands left of its digits, outside the mark the game blinks around the counter
+// (from about 24 left of the digits to the bottom of the picture), and clear of the ticket and
+// coin windows above.
+constexpr int kCaptionGap = 26;
+constexpr int kCaptionWidth = 88;
+// The bottom panel's top: the marks around the counters start here.
+constexpr int kBottomPanelTop = 544;
+
+// The frame over the reels: open where the reels turn, the counters' names beside their digits.
 void AddFrameLook(PlaceholderImage& image)
 {
     for (int32_t left : kMorvaneReelLeft)
         image.windows.push_back(
             {left, kMorvaneReelTop, kMorvaneSymbolWidth, kMorvaneReelBottom - kMorvaneReelTop});
     const auto caption = [&](const MorvaneDigitRow& row, const char* name) {
-        const int width = static_cast<int>(row.step * kMorvaneCounterDigits);
-        image.texts.push_back(
-            {{static_cast<int>(row.x), static_cast<int>(row.y) - 24, width, 22}, name});
+        image.texts.push_back({{static_cast<int>(row.x) - kCaptionGap - kCaptionWidth,
+                                static_cast<int>(row.y), kCaptionWidth, kMorvaneCounterCell[1]},
+                               name});
     };
     caption(kMorvaneCreditDigits, "크레딧");
     caption(kMorvaneWinDigits, "당첨");
     caption(kMorvaneScoreDigits, "점수");
+}
+
+// The ticket and coin windows (index 1 and 2 of their set). The game shows the top-left part of
+// the picture in a bottom corner, over the lowest reel row and the counters' names, and draws the
+// paid count on the ticket window; the ticket window is also the whole-width ticket-out picture
+// over the reels. Only a band is drawn: below the lowest row's symbol letters, above the bottom
+// panel, wide enough for the paid count, with the window's name at its left.
+void AddWindowLook(PlaceholderImage& image, const std::string& name, const std::string& file)
+{
+    constexpr int kBandTop = 26;
+    const int bandBottom = kBottomPanelTop - kMorvaneWindowY - 2;
+    image.border = false;
+    image.windows = {{0, 0, image.width, kBandTop},
+                     {0, bandBottom, image.width, image.height - bandBottom}};
+    const int bandHeight = bandBottom - kBandTop;
+    image.texts.push_back(
+        {{6, kBandTop + 2, kMorvanePaidCountX - kMorvaneTicketWindowX - 12, bandHeight - 4}, name});
+    image.texts.push_back({{kMorvaneWindowSize[0] + 8, kBandTop + 2,
+                            image.width - kMorvaneWindowSize[0] - 16, bandHeight - 4},
+                           BaseName(file)});
 }
 
 PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
@@ -88,7 +127,9 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
         image.texts.push_back({whole, SymbolLetters(file)});
         break;
     case S::SmallDigits:
+        // The win's large digits stand over the reels: the glyph alone.
         image.border = false;
+        image.fill = 0;
         image.texts.push_back({whole, index < 10 ? std::to_string(index) : ","});
         break;
     case S::Panels:
@@ -98,17 +139,35 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
             AddDigitCells(image, kMorvaneFeverCell);
         else if (index == kMorvaneFrame)
             AddFrameLook(image);
+        else if (const std::string base = BaseName(file);
+                 base == "marks" || base == "box_ani" || base == "box_ani_01")
+            // Blinking frames around the counters and the win caption: the edge alone.
+            MakeFrameEdge(image);
         else if (index == kMorvaneRowBar)
             // The line across a winning row: the symbols stay readable above and below it.
             image.windows = {{0, 0, image.width, 10}, {0, 16, image.width, image.height - 16}};
         break;
+    case S::HighlightedSymbols:
+        // A bar along the top and the bottom of every frame of the strip, open between them: the
+        // winning symbols stay readable under their highlight.
+        image.border = false;
+        image.fill = 0xFFFFE040;
+        image.windows = {{0, kHighlightBar, image.width, image.height - 2 * kHighlightBar}};
+        break;
+    case S::CoinAndTicket:
+        if (index == 1 || index == 2)
+            AddWindowLook(image, index == 1 ? "ticket" : "coin", file);
+        else
+            image.texts.push_back({whole, BaseName(file)});
+        break;
     case S::Messages:
     case S::SeriesMarks:
     case S::Multipliers:
-    case S::CoinAndTicket:
         image.texts.push_back({whole, BaseName(file)});
         break;
     default:
+        // Effects, presentations and the double-up game: each picture says what it is.
+        image.texts.push_back({whole, BaseName(file)});
         break;
     }
     return image;

@@ -109,6 +109,13 @@ void FillRect(std::vector<uint32_t>& rgb, std::vector<uint8_t>& alpha, int width
         }
 }
 
+// A rectangle of a w x h picture in the coordinates of that picture turned a quarter clockwise
+// (h x w): the point (x, y) goes to (h - 1 - y, x).
+PlaceholderRect TurnClockwise(const PlaceholderRect& r, int h)
+{
+    return {h - r.y - r.height, r.x, r.height, r.width};
+}
+
 }  // namespace
 
 std::vector<uint32_t> PlaceholderPixels(const PlaceholderImage& image,
@@ -116,6 +123,29 @@ std::vector<uint32_t> PlaceholderPixels(const PlaceholderImage& image,
 {
     if (image.width < 1 || image.height < 1)
         return {};
+    if (image.turned) {
+        // Drawn upright in the turned picture, then turned back.
+        PlaceholderImage upright = image;
+        upright.turned = false;
+        upright.width = image.height;
+        upright.height = image.width;
+        for (PlaceholderText& t : upright.texts)
+            t.rect = TurnClockwise(t.rect, image.height);
+        for (PlaceholderRect& r : upright.windows)
+            r = TurnClockwise(r, image.height);
+        std::vector<PlaceholderField> turnedFields = fields;
+        for (PlaceholderField& f : turnedFields) {
+            const PlaceholderRect r = TurnClockwise({f.x, f.y, f.width, f.height}, image.height);
+            f.x = r.x, f.y = r.y, f.width = r.width, f.height = r.height;
+        }
+        const std::vector<uint32_t> turned = PlaceholderPixels(upright, turnedFields);
+        std::vector<uint32_t> argb(turned.size());
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                argb[static_cast<size_t>(y) * image.width + x] =
+                    turned[static_cast<size_t>(x) * image.height + (image.height - 1 - y)];
+        return argb;
+    }
     const int w = image.width, h = image.height;
     const size_t count = static_cast<size_t>(w) * h;
     const uint32_t ink = LabelColour(image.fill);
@@ -185,7 +215,13 @@ std::vector<uint32_t> PlaceholderPixels(const PlaceholderImage& image,
                             true});
         }
     }
+    // Text set over a transparent part shows: its pixels become opaque (a transparent fill makes
+    // a picture of its texts alone).
+    const std::vector<uint32_t> before = rgb;
     DrawTexts(rgb, w, h, jobs, ink);
+    for (size_t i = 0; i < count; ++i)
+        if (rgb[i] != before[i])
+            alpha[i] = 0xFF;
 
     std::vector<uint32_t> argb(count);
     for (size_t i = 0; i < count; ++i)

@@ -50,6 +50,11 @@ struct PlaceholderImage {
     std::vector<PlaceholderText> texts;
     // Transparent rectangles cut out of the fill (windows a game's picture shows through).
     std::vector<PlaceholderRect> windows;
+    // For a game that turns its whole picture a quarter clockwise before it shows it: the label
+    // and the texts are set a quarter counter-clockwise, so that they read upright on the screen.
+    // Rectangles (texts, windows, fields) stay in the picture's own coordinates; the label starts
+    // at the corner that is top-left once turned.
+    bool turned = false;
 };
 
 // The picture's pixels (ARGB, rows of `width`), the fields drawn over it.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
+#include "../cabinet_fakes.h"
+#include "CXAutoLock.h"
 #include "CXBoardSerialComm.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
@@ -101,6 +104,127 @@ TEST(CabinetLine, BoardOverAPseudoTerminal)
     const uint32_t start = platform::TickCount();
     comm.Stop();
     EXPECT_LT(platform::TickCount() - start, CXSerialComm::kAnswerWaitMs);
+}
+
+// A game whose clock runs ten times as fast as the wall's, so the layer's 4 s answer waits pass
+// in 0.4 s.
+class FastClockGame : public WallClockGame {
+public:
+    uint32_t GetTimeMs() const override { return platform::TickCount() * 10u; }
+};
+
+// The layer on its thread over a pseudo-terminal whose far end the test plays as the board.
+class BoardLine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pty = platform::OpenPseudoTerminal();
+        ASSERT_TRUE(m_pty.has_value());
+        ASSERT_TRUE(m_comm.OpenPort(m_pty->strLinePath.c_str(), 9600));
+        ASSERT_TRUE(m_comm.StartThread());
+    }
+    platform::SerialPort& Board() { return *m_pty->pFarEnd; }
+    void BoardSends(const std::string& bytes)
+    {
+        ASSERT_EQ(Board().Write(bytes.data(), bytes.size()), int64_t(bytes.size()));
+    }
+    // Gathers what the layer writes to the board for about ms milliseconds.
+    void Listen(uint32_t ms)
+    {
+        const uint32_t start = platform::TickCount();
+        while (platform::TickCount() - start < ms) {
+            char buffer[256];
+            const int64_t n = Board().Read(buffer, sizeof buffer);
+            if (n > 0)
+                m_heard.append(buffer, size_t(n));
+            else
+                platform::SleepMs(2);
+        }
+    }
+    size_t Count(const std::string& what)
+    {
+        size_t n = 0;
+        for (size_t at = m_heard.find(what); at != std::string::npos;
+             at = m_heard.find(what, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::optional<platform::PseudoTerminal> m_pty;
+    FastClockGame m_game;
+    CXBoardSerialComm m_comm{&m_game};
+    std::string m_heard;
+};
+
+// A gift the board paid with a 'd' frame while the echo of its command was lost: the command is
+// answered, GIFT_SEND_COUNT goes down as the echo would have taken it, and no gift-out error is
+// left (nor is the command written again).
+TEST_F(BoardLine, GiftPaidWithoutItsEchoIsAnswered)
+{
+    m_comm.SendGiftOut(1);
+    ASSERT_NE(ReadUntil(Board(), m_heard, "g001\r").find("g001\r"), std::string::npos);
+    BoardSends("d1\r");
+    ASSERT_TRUE(WaitFor([&] { return m_comm.TakeGiftsDispensed() == 1; }));
+    // Past the layer's answer wait (4 s of game time) and two of its retries.
+    Listen(1000);
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
+    EXPECT_TRUE(m_comm.TakeGiftSendCountChanged());
+    EXPECT_EQ(Count("g001\r"), 1u) << m_heard;
+
+    // With its echo the same gift lowers GIFT_SEND_COUNT once, not twice.
+    m_comm.SendGiftOut(2);
+    ASSERT_NE(ReadUntil(Board(), m_heard, "g001\rd1\rg001\r").find("g001\rd1\rg001\r"),
+              std::string::npos)
+        << m_heard;
+    BoardSends("g001\r");
+    BoardSends("d1\r");
+    ASSERT_TRUE(WaitFor([&] { return m_comm.TakeGiftsDispensed() == 1; }));
+    Listen(100);
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 1);
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+}
+
+// One malformed frame of line noise raises error 201, logged; the next well-formed frame from the
+// board clears it, and commands held back by the error go out again. A board's own error stays.
+TEST_F(BoardLine, LineNoiseClearsWithTheNextWellFormedFrame)
+{
+    LogCapture errors(CXLog::ErrorLog());
+    BoardSends("\xff\xfe\xfd\r");
+    ASSERT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == CXSerialComm::ERROR_FRAME; }));
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 1);
+    EXPECT_NE(errors.Text().find("Line error 201: 4 bytes dropped [FF FE FD 0D ]"),
+              std::string::npos)
+        << errors.Text();
+
+    // Held back while the error stands: a lamp command awaits an answer.
+    m_comm.SendCommand("L601\r");
+    Listen(300);
+    EXPECT_EQ(Count("L601\r"), 0u) << m_heard;
+
+    // A switch report, the board's ordinary frame, clears what the noise raised.
+    BoardSends("s0\r");
+    EXPECT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == 0; }));
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+    ReadUntil(Board(), m_heard, "L601\r");
+    EXPECT_EQ(Count("L601\r"), 1u) << "the game goes on: " << m_heard;
+    BoardSends("LOK\r");
+
+    // Noise after a board error leaves the board's error to the board; noise that overflowed
+    // the buffer clears like a malformed frame.
+    BoardSends("er12\r");
+    ASSERT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == 12; }));
+    BoardSends("\xff\xfe\xfd\rs0\r");
+    Listen(200);
+    EXPECT_EQ(m_comm.m_byError.load(), 12);
+    BoardSends("e0\r");
+    ASSERT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == 0; }));
+    BoardSends(std::string(CXBoardSerialComm::kReceiveSize + 1, 'x'));
+    ASSERT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == CXSerialComm::ERROR_LINE; }));
+    // What was left of the noise may spoil the first report; the second is whole.
+    BoardSends("s0\rs0\r");
+    EXPECT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == 0; }));
 }
 
 TEST(CabinetLine, SerialDeviceOpening)

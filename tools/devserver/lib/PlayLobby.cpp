@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "MessageIds.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 
 namespace devserver {
@@ -176,10 +177,20 @@ void GiftTicket(PlaySession& s, BodyReader& r)
                .Take());
 }
 
+// One reservation of the player's machines: it began at the start of the hour before this one
+// and runs 3 hours, so it holds now whenever the list is asked for.
 void ReserveInfo(PlaySession& s, BodyReader&)
 {
+    const platform::LocalTime start = platform::LocalTimeAt(platform::UnixTimeNow() - 3600);
     ByteBuilder body;
-    body.U16(netmsg::MsgReserveInfo).U8(1).U16(2026).U8(12).U8(10).U8(20).U8(0).U16(2);
+    body.U16(netmsg::MsgReserveInfo)
+        .U8(1)
+        .U16(uint16_t(start.nYear))
+        .U8(uint8_t(start.nMonth))
+        .U8(uint8_t(start.nDay))
+        .U8(uint8_t(start.nHour))
+        .U8(0)
+        .U16(3);
     for (const answers::MachineRow& row : s.state.machines) {
         body.U16(row.number);
         if (row.number > 0)

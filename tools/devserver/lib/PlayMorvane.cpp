@@ -1,7 +1,6 @@
 #include "PlayMorvane.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include "MessageIds.h"
@@ -29,6 +28,11 @@ const std::array<MorvaneCannedSpin, 5> kSpins = {{
     {"fever", {3, 7, 12, 19}, 0, {0, 0, 0}, 0, 10, 10, 1, 1, 0, 0, 0},
     {"small win", {3, 7, 12, 19}, 0, {0, 300, 0}, 300, 0, 0, 0, 0, 300, 0, 0},
 }};
+
+// The play mode's own order: the double-up is offered only while a small win is presented (a few
+// seconds), so a small win comes second and again every third spin, between the bigger wins and
+// the fever, whose presentations are long.
+constexpr std::array<size_t, 6> kServingOrder = {0, 4, 2, 4, 1, 3};
 
 uint8_t BetOf(uint8_t gameType)
 {
@@ -61,6 +65,14 @@ void TicketOut(PlaySession& s, BodyReader& r)
     s.Send(body.Take());
 }
 
+// The win a machine's last spin may stake on the double-up; each machine keeps its own, so a
+// spin of another machine leaves it alone.
+uint32_t& DoubleStake(PlaySession& s, const MachineKey& key)
+{
+    return s.state.counters[std::string(kDoubleStake) + " " + std::to_string(key.gameType) + "/" +
+                            std::to_string(key.number)];
+}
+
 void DoubleUp(PlaySession& s, BodyReader& r)
 {
     const MachineKey key = ReadMachineKey(r);
@@ -75,7 +87,7 @@ void PerformanceValue(PlaySession& s, BodyReader& r)
     const uint32_t stage = r.U32();
     const uint8_t choice = r.U8();
     answers::MachineRow* row = FindMachine(s, key);
-    uint32_t& stake = s.state.counters[kDoubleStake];
+    uint32_t& stake = DoubleStake(s, key);
     ByteBuilder body = KeyedAnswer(netmsg::MsgMorvanePerformanceValue, key);
     if (!row || stake == 0) {
         s.Send(body.U8(0).Take());
@@ -160,7 +172,7 @@ bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& sp
     row->credit -= BetOf(key.gameType);
     row->score += static_cast<uint32_t>(spin.winAmount);
     // A small win may be staked on the double-up until the next spin.
-    s.state.counters[kDoubleStake] =
+    DoubleStake(s, key) =
         spin.winAmount >= 1 && spin.winAmount <= kSmallWin ? uint32_t(spin.winAmount) : 0;
     s.Log(std::string("Morvane spin: ") + spin.name);
     body.U32(row->credit).U32(row->score).U8(1).Raw(MorvaneSpinRecord(spin));
@@ -206,17 +218,16 @@ void AddMorvaneAnswers(PlayAnswers& answers)
     answers.On(netmsg::MsgMorvaneEnter, Enter);
     answers.On(netmsg::MsgMorvaneCoinIn,
                [](PlaySession& s, BodyReader& r) { AnswerCoinIn(s, r, netmsg::MsgMorvaneCoinIn); });
-    std::vector<size_t> cannedOrder(kSpins.size());
-    std::iota(cannedOrder.begin(), cannedOrder.end(), size_t(0));
-    ServeMorvaneSpinsInOrder(answers, std::move(cannedOrder));
+    ServeMorvaneSpinsInOrder(answers,
+                             std::vector<size_t>(kServingOrder.begin(), kServingOrder.end()));
     answers.On(netmsg::MsgMorvaneSpinEnd, [](PlaySession& s, BodyReader& r) {
         s.Send(KeyedAnswer(netmsg::MsgMorvaneSpinEnd, ReadMachineKey(r)).U8(1).Take());
     });
     answers.On(netmsg::MsgMorvaneTicketOut, TicketOut);
     answers.On(netmsg::MsgMorvane29, DoubleUp);
     answers.On(netmsg::MsgMorvanePerformanceValue, PerformanceValue);
-    answers.On(netmsg::MsgMorvanePerformanceEnd, [](PlaySession& s, BodyReader&) {
-        s.state.counters[kDoubleStake] = 0;
+    answers.On(netmsg::MsgMorvanePerformanceEnd, [](PlaySession& s, BodyReader& r) {
+        DoubleStake(s, ReadMachineKey(r)) = 0;
     });                                                                        // no answer
     answers.On(netmsg::MsgMorvaneSpinDone, [](PlaySession&, BodyReader&) {});  // no answer
     answers.On(netmsg::MsgMorvaneGameFin, GameFin);

@@ -35,8 +35,8 @@ struct MorvaneCannedSpin {
 // mod the order's length).
 inline constexpr const char* kMorvaneSpinCounter = "morvane spins";
 
-// Served in this order, then again: a loss, the middle four 7s, the middle four A, a fever, a
-// small win.
+// A loss, the middle four 7s, the middle four A, a fever, a small win. The play mode serves them
+// in the order loss, small win, middle four A, small win, middle four 7, fever, then again.
 const std::array<MorvaneCannedSpin, 5>& MorvaneCannedSpins();
 // The double-up's cards in the order dealt (0..27 red, 28..55 black); the count runs on across
 // games of a session.
@@ -55,7 +55,7 @@ std::optional<std::vector<size_t>> MorvaneSpinOrder(const std::string& names, st
 // each below its size), then again from the first; an empty order changes nothing.
 void ServeMorvaneSpinsInOrder(PlayAnswers& answers, std::vector<size_t> order);
 
-// Serves the canned spins in their own order.
+// Serves the canned spins in the play mode's order.
 void AddMorvaneAnswers(PlayAnswers& answers);
 
 }  // namespace devserver

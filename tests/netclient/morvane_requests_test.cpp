@@ -1,0 +1,239 @@
+// Morvane requests a server leaves the machine stuck on unless the game asks again or lets go: the
+// first enter never answered, a re-enter answered short or out of range, a ticket-out refused on a
+// machine whose credit cannot play. A lobby deck hosts the real game; answers come as bodies
+// through the program's protocol client; the game's clock is the only stand-in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../morvane/morvane_fakes.h"
+#include "CDXRadioButton.h"
+#include "CMorvane.h"
+#include "CMorvaneMain.h"
+#include "CWndDeck.h"
+#include "CWndGame.h"
+#include "CWndMain.h"
+#include "GameFactory.h"
+#include "morvane_clocked_game.h"
+#include "netclient_lobby_fixture.h"
+
+using net_test::Hex;
+using namespace netclient_test;
+
+namespace {
+
+constexpr int32_t kKind = 2;  // bets 100
+
+SteppedClock& s_clock = MorvaneClock();
+
+// A 200-byte spin record with the given stops.
+Bytes Record(uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3)
+{
+    Bytes record;
+    for (uint32_t stop : {s0, s1, s2, s3})
+        U32(record, stop);
+    record.resize(200, 0);
+    return record;
+}
+
+// Answer 23 for machine 42: credit, score and the record.
+Bytes EnterAnswer(uint32_t credit, uint32_t score, const Bytes& record)
+{
+    Bytes b = Hex("1700 02 2a00");
+    U32(b, credit);
+    U32(b, score);
+    b.insert(b.end(), record.begin(), record.end());
+    return b;
+}
+
+// Answer 27: the machine's credit and score, the result (0 refused) and the gift tickets.
+Bytes TicketOutAnswer(uint32_t credit, uint32_t score, uint8_t result)
+{
+    Bytes b = Hex("1b00 02 2a00");
+    U32(b, credit);
+    U32(b, score);
+    U8(b, result);
+    U32(b, 0);
+    return b;
+}
+
+class MorvaneRequestsTest : public MorvaneLobbyTest {
+protected:
+    void SetUp() override
+    {
+        MorvaneLobbyTest::SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        FreshGame();
+    }
+
+    // A new game for machine 42 in the deck, as the deck starts it: its enter goes nowhere (the
+    // client is not connected); then its requests go to the recorder.
+    void FreshGame()
+    {
+        SetRow(kDeck, kKind, 42, 0);
+        Box()->Show(false);
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 42, false));
+        ASSERT_NE(Game(), nullptr);
+        m_sender.m_Sent.clear();
+        Main().GetLink().SetSender(&m_sender);
+    }
+
+    CMorvane* Game() const { return dynamic_cast<CMorvane*>(NetClientLobbyTest::Game(kDeck)); }
+    CMorvaneMain& Main() const { return *Game()->GetMain(); }
+    int Count(MorvaneRequest r) const
+    {
+        return int(std::count(m_sender.m_Sent.begin(), m_sender.m_Sent.end(), r));
+    }
+
+    // One frame of 17 ms of game time: the deck's update until the machine is entered, then one
+    // step of its time base.
+    void Frame()
+    {
+        s_clock.m_dwNow += 17;
+        CMorvane* game = Game();
+        if (!game->m_bFlag) {
+            game->Update();
+            return;
+        }
+        game->GetMain()->m_byAutoPlay = game->m_bAutoPlay;
+        game->RunSteps(1);
+    }
+    void Run(uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms; t += 17)
+            Frame();
+    }
+    // Frames until the request went out n times in all (false after ms of game time), and the
+    // game times at which it went out.
+    bool RunUntilSent(MorvaneRequest r, int n, uint32_t ms)
+    {
+        for (uint32_t t = 0; t < ms && Count(r) < n; t += 17) {
+            const int before = Count(r);
+            Frame();
+            if (Count(r) > before)
+                m_sentAt.push_back(s_clock.m_dwNow);
+        }
+        return Count(r) >= n;
+    }
+    void PressAutoPlay(bool on)
+    {
+        m_panel->GetAutoPlayRadio()->SetChecked(on);
+        g_pWndMain->DispatchMessage(
+            WM_DX_RADIO_SELECT,
+            DXPackWidgetIds(m_panel->GetId(), m_panel->GetAutoPlayRadio()->GetId()), 0);
+    }
+
+    morvane_test::RecordingSender m_sender;
+    std::vector<uint32_t> m_sentAt;
+};
+
+// The deck's first enter is never answered: 15 s later the game asks for the machine once more,
+// and when that is not answered either the player is told and the machine may be changed. An
+// enter answer cut short counts as none.
+TEST_F(MorvaneRequestsTest, AFirstEnterNeverAnsweredIsAskedOnceMoreThenThePlayerIsTold)
+{
+    for (const bool shortAnswer : {false, true}) {
+        SCOPED_TRACE(shortAnswer ? "a short answer first" : "no answer");
+        FreshGame();
+        const uint32_t start = s_clock.m_dwNow;
+        if (shortAnswer)
+            Client().Deliver(Hex("1700 02 2a00 10270000 581b0000"));  // no record
+        EXPECT_EQ(Game()->m_bFlag, 0);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100));
+        EXPECT_GE(s_clock.m_dwNow - start, 15000u);
+        Run(15100);
+        EXPECT_TRUE(BoxShows(CMorvaneMain::kLostText));
+        EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
+        Run(30000);
+        EXPECT_EQ(Count(MorvaneRequest::Enter), 1) << "asked once more, not in a loop";
+    }
+
+    // The enter asked once more is answered: the machine starts.
+    FreshGame();
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100));
+    Client().Deliver(EnterAnswer(3000, 0, Record(1, 2, 3, 4)));
+    EXPECT_EQ(Game()->m_bFlag, 1);
+    EXPECT_EQ(Main().m_nCredit, 3000);
+    EXPECT_EQ(Main().m_Rec.Array[3], 4);
+    EXPECT_FALSE(Box()->IsVisible());
+}
+
+// A machine entered with credit 1000 and score 7000 on reels 5, 6, 7, 8 waits in vain for a coin
+// and is entered again; the enter answer is cut short or holds a stop out of range. That is no
+// state of the machine: the game keeps showing what it had, the player is told and may change
+// the machine.
+TEST_F(MorvaneRequestsTest, AShortOrMalformedAnswerToAReenterLosesTheMachine)
+{
+    struct Case {
+        const char* name;
+        Bytes answer;
+    };
+    Bytes cut = EnterAnswer(0, 0, Record(0, 0, 0, 0));
+    cut.resize(cut.size() - 1);
+    const Case cases[] = {
+        {"no record", Hex("1700 02 2a00 00000000 00000000")},
+        {"a record one byte short", cut},
+        {"a stop out of range", EnterAnswer(0, 0, Record(0, 0, 23, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 7000, Record(5, 6, 7, 8)));
+        ASSERT_EQ(Game()->m_bFlag, 1);
+        ASSERT_TRUE(Main().GetLink().ReqCoinIn(false));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100));
+        Client().Deliver(c.answer);
+        EXPECT_EQ(Main().m_nScore, 7000);
+        EXPECT_EQ(Main().m_nCredit, 1000);
+        EXPECT_EQ(Main().m_Rec.Array[0], 5);
+        EXPECT_EQ(Main().m_Rec.Array[3], 8);
+        EXPECT_TRUE(BoxShows(CMorvaneMain::kLostText));
+        EXPECT_TRUE(Game()->IsOutOfCredit());
+        const size_t sent = m_sender.m_Sent.size();
+        Run(20000);
+        EXPECT_EQ(m_sender.m_Sent.size(), sent) << "a lost machine asks for nothing";
+    }
+}
+
+// Credit 0 and score 5000 on a bet-100 machine: the score cannot pay a spin, so it is due a ticket
+// (27). The server refuses it three times: each refusal shows its picture and the ticket is asked
+// again a second or more later; after the third the game stops, tells the player and lets the
+// machine be changed. Switching auto play on asks again.
+TEST_F(MorvaneRequestsTest, ARefusedTicketIsAskedAgainAtItsPaceThenThePlayerIsTold)
+{
+    Client().Deliver(EnterAnswer(0, 5000, Record(5, 6, 7, 8)));
+    ASSERT_EQ(Main().TicketFlag, 1);
+    PressAutoPlay(true);
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::TicketOut, 1, 4000));
+    for (int refusal = 1; refusal <= 3; ++refusal) {
+        SCOPED_TRACE(refusal);
+        const uint32_t refusedAt = s_clock.m_dwNow;
+        Client().Deliver(TicketOutAnswer(0, 5000, 0));
+        EXPECT_EQ(Main().m_nTicketState, 2) << "the refusal's picture";
+        if (refusal < 3) {
+            EXPECT_FALSE(Game()->IsOutOfCredit());
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::TicketOut, refusal + 1, 5000));
+            EXPECT_GE(m_sentAt.back() - refusedAt, 1000u);
+        }
+    }
+    Run(20000);
+    EXPECT_EQ(Count(MorvaneRequest::TicketOut), 3) << "given up";
+    EXPECT_EQ(Count(MorvaneRequest::Enter), 0) << "a refusal is no silence";
+    EXPECT_TRUE(BoxShows(CMorvaneMain::kGivenUpText));
+    EXPECT_EQ(Game()->m_bAutoPlay, 0);
+    EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
+
+    // The player's press asks again; the ticket is paid and the machine plays on from its credit.
+    Box()->Show(false);
+    PressAutoPlay(true);
+    EXPECT_FALSE(Game()->IsOutOfCredit());
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::TicketOut, 4, 3000));
+    Client().Deliver(TicketOutAnswer(0, 0, 1));
+    EXPECT_EQ(Main().giftpaid, 1);
+    EXPECT_FALSE(Box()->IsVisible());
+}
+
+}  // namespace
