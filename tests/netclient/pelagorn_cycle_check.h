@@ -484,7 +484,7 @@ private:
         case 1:
             // Accepted: a win marked (value 0x11), a win with no mark (value 1), no win (value 0).
             if (id != 34) {
-                static constexpr uint8_t kValues[] = {0x11, 1, 0, 0x15};
+                static constexpr uint8_t kValues[] = {0x11, 1, 0, 0};
                 answers = {MadeUpAnswer(id, 0, kValues[(arg >> 3) % 4], kKind, m_machine.number)};
             }
             break;
