@@ -422,6 +422,8 @@ private:
         m_Client.DispatchMessage(buffer);
         if (reaches && !awaited)
             m_Sender.m_Log.EndQuiet();
+        // A message the answer made the game show is seen as it opens (the stream may end here).
+        Watch();
         m_History.push_back(answer);
         if (m_History.size() > 16)
             m_History.erase(m_History.begin());
