@@ -8,13 +8,12 @@
 #include "CDlgCommon.h"
 #include "GameFactory.h"
 #include "netclient/pelagorn_cycle_check.h"
+#include "support/cycle_lobby.h"
 #include "support/fuzz_lobby.h"
 
 namespace {
 
 constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
-constexpr const char* kGivenUpText =
-    "서버가 요청을 받지 않습니다. 자동을 다시 켜거나 기계를 바꿔 주십시오.";
 
 double g_seconds = 100.0;
 CPelagornSender* g_sender = nullptr;
@@ -38,10 +37,22 @@ CGameBase* DeckGame()
     return deck ? deck->GetGame() : nullptr;
 }
 
-bool BoxShows(const char* text)
+uint16_t g_number = 0;
+
+// The lobby entered afresh with the machine in deck 1.
+bool Seat(uint16_t number)
 {
-    CDlgCommon* box = g_pWndMain->GetMessageBox();
-    return box && box->IsVisible() && box->GetText() == text;
+    g_number = number;
+    if (CDlgCommon* box = g_pWndMain->GetMessageBox())
+        box->Show(false);
+    test_support::EnterFuzzLobby([number](CMachineTable& table) {
+        CMachineState& row = table.m_aRows[1];
+        row.m_nIndex = 1;
+        row.m_nGameType = 3;
+        row.m_nMachineNo = number;
+        row.m_nCredit = 1000;
+    });
+    return dynamic_cast<CPelagorn*>(DeckGame()) != nullptr;
 }
 
 }  // namespace
@@ -56,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A machine number of its own: the lobby keeps a deck's game while its machine stays.
     static uint16_t s_machine = 0;
-    s_machine = static_cast<uint16_t>(s_machine % 60000 + 1);
+    s_machine = static_cast<uint16_t>(s_machine % 50000 + 1);
     const uint16_t number = s_machine;
     pelagorn_cycle::Machine machine;
     machine.number = number;
@@ -64,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     machine.deliver = [](const pelagorn_cycle::Bytes& body) {
         test_support::FuzzClient().Deliver(body);
     };
+    machine.seconds = [] { return g_seconds; };
     machine.frame = [](double seconds) {
         g_seconds += seconds;
         if (auto* game = dynamic_cast<CPelagorn*>(DeckGame()))
@@ -74,22 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lobby->RequestDeckCoinIn(1);
     };
     machine.pressAutoPlay = [](bool on) { DeckGame()->SetAutoPlay(on); };
-    machine.playerTold = [] { return BoxShows(kLostText) || BoxShows(kGivenUpText); };
+    machine.takeBox = [] { return cycle_check::TakeBox(); };
+    machine.view = [] { return cycle_check::LobbyView(3, g_number); };
+    machine.lostText = kLostText;
+    machine.reseat = Seat;
     pelagorn_cycle::Check check(std::move(machine));
 
     g_sender = &check.GameSender();
     g_seconds = 100.0;
     RegisterGameType(3, CreateGame);
-    if (CDlgCommon* box = g_pWndMain->GetMessageBox())
-        box->Show(false);
-    test_support::EnterFuzzLobby([number](CMachineTable& table) {
-        CMachineState& row = table.m_aRows[1];
-        row.m_nIndex = 1;
-        row.m_nGameType = 3;
-        row.m_nMachineNo = number;
-        row.m_nCredit = 1000;
-    });
-    if (!dynamic_cast<CPelagorn*>(DeckGame())) {
+    if (!Seat(number)) {
         std::fprintf(stderr, "the deck does not host the Pelagorn game\n");
         std::abort();
     }

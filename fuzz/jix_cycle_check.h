@@ -1,17 +1,19 @@
 #pragma once
-// The Jix cycle check: one machine of the real game, driven through the protocol client's
-// dispatch on a clock the check moves, first by a stream of answers a server may send at any
-// moment of the cycle (honest, refused, short, duplicated, another machine's, early, late),
-// coin-ins, auto play on and off and long silences; then by an honest server (the dev server's
-// play answers) that answers every request it is sent. It fails when an answer no request waited
-// for changed the game or made it send; when a request went out again within a second of game
-// time or while it still waited for its answer; or when, with the honest server answering, the
-// machine neither ended a full cycle within the bound nor told the player and let the machine be
-// changed.
+// The Jix cycle check: one machine of the real game in a lobby deck, driven through the protocol
+// client's dispatch on a clock the check moves, first by a stream of answers a server may send at
+// any moment of the cycle (the answer to the request waiting in every form: accepted, refused,
+// short, twice; made-up ones, another machine's, early, late), coin-ins, auto play on and off and
+// long silences; then by an honest server (the dev server's play answers) for two full cycles.
+// It judges by the shared wire (support/game_cycle_check.h): an answer no request waited for,
+// judged from the requests sent, must change nothing the player or server sees; requests keep
+// their pace; a lost machine must have had its enter fail; and each honest cycle must leave the
+// game's meters and the machine row as the server keeps them.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,101 @@ struct World {
     // The deck's buttons: the coin button and the auto-play switch.
     std::function<void()> PressCoinIn;
     std::function<void(bool)> PressAutoPlay;
-    // The lobby's message box is up with something the game told the player.
-    std::function<bool()> PlayerTold;
+    // The text of a message box that opened (which is closed), empty when none is open.
+    std::function<std::string()> TakeBox;
+    // What the lobby shows and keeps of the machine (cycle_check::LobbyView).
+    std::function<cycle_check::View()> View;
+    // Seats a fresh machine of the same number in the deck: its game.
+    std::function<CJix*()> Reseat;
 };
+
+// The ids whose answers the game waits for.
+inline const std::set<uint16_t> kAnswered = {
+    netmsg::MsgJixEnter,    netmsg::MsgJixCoinIn,  netmsg::MsgJixPlayStart, netmsg::MsgJixBonus,
+    netmsg::MsgJixSpinData, netmsg::MsgJixSpinEnd, netmsg::MsgJixTicketOut, netmsg::MsgJixGameFin};
+
+// The whole length of an accepted answer of the id, and where its flag is (0: none).
+inline size_t FullSize(uint16_t wId)
+{
+    switch (wId) {
+    case netmsg::MsgJixEnter:
+        return 17 + CJixSpinData::kSize;
+    case netmsg::MsgJixCoinIn:
+        return 14;
+    case netmsg::MsgJixSpinData:
+        return 18 + CJixSpinData::kSize;
+    default:
+        return wId == netmsg::MsgJixSpinEnd || wId == netmsg::MsgJixGameFin ? 18 : 22;
+    }
+}
+inline size_t FlagAt(uint16_t wId)
+{
+    switch (wId) {
+    case netmsg::MsgJixEnter:
+        return 0;
+    case netmsg::MsgJixCoinIn:
+        return 2;
+    case netmsg::MsgJixBonus:
+    case netmsg::MsgJixSpinData:
+    case netmsg::MsgJixTicketOut:
+        return 17;
+    default:
+        return 5;
+    }
+}
+
+// An enter answer whose block is whole and in range: the machine's state.
+inline bool WholeEnter(const Bytes& a)
+{
+    CJixSpinData d;
+    return a.size() >= FullSize(netmsg::MsgJixEnter) && d.Read(a.data() + 17, a.size() - 17) &&
+           !d.RangeCheck();
+}
+
+// The form of an answer of the machine, as its bytes show it.
+inline std::string FormOf(const Bytes& a)
+{
+    const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+    if (wId == netmsg::MsgJixEnter && a.size() >= FullSize(wId) && !WholeEnter(a))
+        return "out of range";
+    const size_t at = FlagAt(wId);
+    if (at && a.size() > at) {
+        const bool bOk = wId == netmsg::MsgJixCoinIn ? a[at] == 0 : a[at] != 0;
+        if (!bOk)
+            return "refused";
+    }
+    if (a.size() < FullSize(wId))
+        return "short";
+    if (wId == netmsg::MsgJixSpinData) {
+        CJixSpinData d;
+        if (d.Read(a.data() + 18, CJixSpinData::kSize) && d.WinSum > 0)
+            return "accepted win";
+    }
+    return "accepted";
+}
+
+// Whether the answer takes its request: an enter answer when it is complete, any other when its
+// flag says so (a short answer may still carry it).
+inline bool Accepts(const Bytes& a)
+{
+    const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+    const size_t at = FlagAt(wId);
+    if (at == 0)
+        return WholeEnter(a);
+    return a.size() > at && (wId == netmsg::MsgJixCoinIn ? a[at] == 0 : a[at] != 0);
+}
+
+// The pairs of answer id and form the game can wait for.
+inline void ExpectCoverage(cycle_check::Coverage& coverage)
+{
+    for (uint16_t wId : kAnswered) {
+        for (const char* form : {"accepted", "short", "twice"})
+            coverage.Expect(wId, form);
+        if (wId != netmsg::MsgJixEnter)
+            coverage.Expect(wId, "refused");
+    }
+    coverage.Expect(netmsg::MsgJixSpinData, "accepted win");
+}
 
 // Game time a frame takes (the deck's 60 frames a second), and the longest the honest server may
 // take to see a cycle end: the longest presentation (7200 ticks and its closing, about 95 s), an
@@ -55,38 +149,37 @@ constexpr uint16_t kOtherMachine = 43;
 
 class Check {
 public:
-    explicit Check(World& world)
-        : m_world(world), m_log({netmsg::MsgJixEnter, netmsg::MsgJixCoinIn, netmsg::MsgJixPlayStart,
-                                 netmsg::MsgJixBonus, netmsg::MsgJixSpinData, netmsg::MsgJixSpinEnd,
-                                 netmsg::MsgJixTicketOut, netmsg::MsgJixGameFin},
-                                {netmsg::MsgJixCoinIn})
+    Check(World& world, cycle_check::Coverage* pCoverage)
+        : m_world(world), m_pCoverage(pCoverage), m_answers(devserver::DefaultPlayAnswers())
     {
         m_sender.pCheck = this;
-        m_world.pGame->SetSender(&m_sender);
-        m_world.pGame->SetClock(&m_clock);
-        m_world.pGame->SetDrawSink(&m_sink);
+        m_session.state.loggedIn = true;
+        m_session.state.money = 1000000000;
+        Attach();
     }
-    ~Check()
-    {
-        m_world.pGame->SetSender(nullptr);
-        m_world.pGame->SetClock(nullptr);
-        m_world.pGame->SetDrawSink(nullptr);
-    }
+    ~Check() { Detach(); }
     Check(const Check&) = delete;
     Check& operator=(const Check&) = delete;
 
-    // Runs the stream, then the honest server; the failures found, none when the game held.
-    std::vector<std::string> Run(const uint8_t* pData, size_t nSize)
+    // Runs the stream (with silences longer than an answer's wait unless bQuiet), then the honest
+    // server on the stream's machine, or on a fresh one when it was lost; the failures found,
+    // none when the game held.
+    std::vector<std::string> Run(const uint8_t* pData, size_t nSize, bool bQuiet)
     {
-        Demo().m_nEngineState = CDemo::kEngineGame;
-        // The game asks for its machine as the deck starts it.
-        Link().ReqEnter();
+        m_bQuiet = bQuiet;
+        Start();
         cycle_check::ByteStream in(pData, nSize);
-        for (int nSteps = 0; !in.End() && nSteps < 400; ++nSteps)
+        for (int nSteps = 0; !in.End() && nSteps < 400 && Fine(); ++nSteps)
             Step(in);
-        RunHonest();
-        return m_log.Failures();
+        if (Fine() && m_wire.LostShown())
+            Fresh();
+        if (Fine())
+            RunHonest();
+        std::vector<std::string> out = m_wire.Failures();
+        out.insert(out.end(), m_failures.begin(), m_failures.end());
+        return out;
     }
+    cycle_check::SeedEnd End() const { return m_end; }
 
 private:
     struct Sender : CJixSender {
@@ -103,12 +196,6 @@ private:
     struct NullSink : CJixDrawSink {
         void Draw(CX2DSprite*, const CXSpriteRect*, int, int) override {}
     };
-    struct Request {
-        uint16_t wId;
-        uint8_t byType;
-        uint16_t wMachine;
-        uint32_t dwValue;
-    };
     // The play answers' session: what they send is delivered on the next frame.
     struct Session : devserver::PlaySession {
         void Send(Bytes body) override { out.push_back(std::move(body)); }
@@ -122,18 +209,62 @@ private:
     CDemo& Demo() { return *m_world.pGame->GetEngine(); }
     CDemoLink& Link() { return *Demo().GetLink(); }
     int32_t Machine() const { return m_world.pGame->GetJixMachineNo(); }
+    bool Fine() const { return m_wire.Failures().empty() && m_failures.empty(); }
+    void Fail(const std::string& what)
+    {
+        if (m_failures.empty())
+            m_failures.push_back(what + " (game ms " + std::to_string(m_clock.dwNow) + ")");
+    }
+
+    void Attach()
+    {
+        m_world.pGame->SetSender(&m_sender);
+        m_world.pGame->SetClock(&m_clock);
+        m_world.pGame->SetDrawSink(&m_sink);
+    }
+    void Detach()
+    {
+        m_world.pGame->SetSender(nullptr);
+        m_world.pGame->SetClock(nullptr);
+        m_world.pGame->SetDrawSink(nullptr);
+    }
+    // The machine as the server keeps it, and the game asking for it as the deck starts it.
+    void Start()
+    {
+        devserver::answers::MachineRow& row = m_session.state.machines[1];
+        row = {1, uint16_t(Machine()), 0, 0, 0};
+        if (const CMachineState* pRow = g_MachineTable.Find(1, Machine()))
+            row.credit = uint32_t(std::max(pRow->m_nCredit, 0));
+        Demo().m_nEngineState = CDemo::kEngineGame;
+        Link().ReqEnter();
+    }
+    // The stream's machine was lost: the player takes a fresh one.
+    void Fresh()
+    {
+        m_end.freshMachine = true;
+        Detach();
+        m_world.pGame = m_world.Reseat();
+        m_wire = NewWire();
+        m_requests.clear();
+        m_nServed = 0;
+        m_session.out.clear();
+        Attach();
+        Start();
+    }
+    static cycle_check::Wire NewWire()
+    {
+        return cycle_check::Wire(netmsg::MsgJixEnter, netmsg::MsgJixSpinData, kAnswered,
+                                 {netmsg::MsgJixCoinIn});
+    }
 
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
     {
-        if (m_bInUnaskedAnswer)
-            m_log.Fail("answer " + std::to_string(m_wAnswering) +
-                       " nobody asked for sent request " + std::to_string(wId));
-        // Asking for the machine again forgets what waited for an answer.
-        if (wId == netmsg::MsgJixEnter && m_bEnterSeen)
-            m_log.ForgetWaiting();
-        m_bEnterSeen = m_bEnterSeen || wId == netmsg::MsgJixEnter;
-        m_log.Sent(wId, m_clock.dwNow);
-        m_requests.push_back({wId, byType, wMachine, dwValue});
+        m_wire.Sent(wId, m_clock.dwNow);
+        ByteBuilder b;
+        b.U16(wId).U8(byType).U16(wMachine);
+        if (wId == netmsg::MsgJixBonus)
+            b.U32(dwValue);
+        m_requests.push_back(b.Take());
         return true;
     }
 
@@ -173,35 +304,63 @@ private:
                 {"auto play", g.m_bAutoPlay}};
     }
 
-    // Delivers one answer body of our machine (or another's) and checks what it changed when no
-    // request waited for it.
-    void Answer(const Bytes& body, bool bOurs)
+    // Delivers one answer body of our machine (or another's) and checks, when no request waited
+    // for it, that it changed nothing the player or the server can see. `pszForm` names the form
+    // the stream chose, else the bytes' form is counted.
+    void Answer(const Bytes& body, bool bOurs, const char* pszForm = nullptr)
     {
+        if (body.size() < 2)
+            return;
         const uint16_t wId = uint16_t(body[0] | body[1] << 8);
-        const bool bAsked = bOurs && m_log.Answered(wId);
+        const std::string form = bOurs ? FormOf(body) : "";
+        const bool bAsked = bOurs && m_wire.Arrives(wId, Accepts(body), m_clock.dwNow);
+        if (bAsked && m_pCoverage)
+            m_pCoverage->Reached(wId, pszForm ? pszForm : form);
         if (bAsked) {
+            m_bTicketsTold = m_bTicketsTold || (m_bHonest && wId == netmsg::MsgJixTicketOut);
             m_world.Deliver(body);
             Watch();
+            // The meters are compared once the answers the server gave with this one are in.
+            if (wId == netmsg::MsgJixGameFin && form == "accepted" && m_bHonest) {
+                ++m_end.honestCycles;
+                m_bCompareDue = true;
+            }
             return;
         }
-        const Snapshot before = Take();
-        m_bInUnaskedAnswer = true;
-        m_wAnswering = wId;
-        m_world.Deliver(body);
-        m_bInUnaskedAnswer = false;
         Watch();
+        const Snapshot before = Take();
+        const cycle_check::View view = m_world.View();
+        m_wire.BeginQuiet();
+        m_world.Deliver(body);
+        m_wire.EndQuiet();
         const Snapshot after = Take();
-        if (before != after) {
-            std::string detail;
-            for (size_t i = 0; i < before.size(); ++i)
-                if (before[i].second != after[i].second)
-                    detail += std::string(" ") + before[i].first + " " +
-                              std::to_string(before[i].second) + "->" +
-                              std::to_string(after[i].second);
-            m_log.Fail("answer " + std::to_string(wId) + (bOurs ? "" : " for another machine") +
-                           " nobody asked for changed the game:",
-                       detail);
-        }
+        std::string detail;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i].second != after[i].second)
+                detail += std::string(" ") + before[i].first + " " +
+                          std::to_string(before[i].second) + "->" + std::to_string(after[i].second);
+        const std::string seen = cycle_check::Diff(view, m_world.View());
+        if (!seen.empty())
+            detail += " " + seen;
+        const std::string box = m_world.TakeBox();
+        if (!box.empty())
+            detail += " a box opened: " + box;
+        if (!detail.empty())
+            Fail("answer " + std::to_string(wId) + (bOurs ? "" : " for another machine") +
+                 " nobody asked for changed:" + detail);
+    }
+
+    // After an honest cycle: the game's meters and the machine row are the server's.
+    void CompareMeters()
+    {
+        const devserver::answers::MachineRow& row = m_session.state.machines[1];
+        const int64_t spins = Demo().m_nSpinsLeft;
+        const std::string diff =
+            cycle_check::DiffFromServer(Demo().m_nCredit, Demo().m_nScore, &spins, m_world.View(),
+                                        {row.credit, row.win, row.score,
+                                         m_bTicketsTold ? &m_session.state.giftTickets : nullptr});
+        if (!diff.empty())
+            Fail("after an honest cycle the game differs from the server (server->game): " + diff);
     }
 
     void Frame()
@@ -209,14 +368,19 @@ private:
         m_clock.dwNow += kFrameMs;
         // As the deck runs the game each frame.
         m_world.pGame->Frame(kFrameMs / 1000.0f);
+        m_wire.Poll(m_clock.dwNow);
         Watch();
     }
-    // The game's message may give way to the lobby's later ones: whether it was shown is kept.
-    void Watch() { m_bTold = m_bTold || m_world.PlayerTold(); }
+    // The message boxes that opened, told to the wire.
+    void Watch()
+    {
+        for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox())
+            m_wire.BoxOpened(text == CJix::kLostText, m_clock.dwNow);
+    }
 
     void Frames(uint32_t n)
     {
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < n && Fine(); ++i)
             Frame();
     }
 
@@ -315,22 +479,60 @@ private:
     // The end of the machine key in a body of the id: a short answer is cut after it.
     static size_t KeyEnd(uint16_t wId) { return wId == netmsg::MsgJixCoinIn ? 10 : 5; }
 
+    // The honest server's answers to the requests it has not yet seen (it keeps its books).
+    std::vector<Bytes> Serve(size_t nUpTo)
+    {
+        m_session.out.clear();
+        for (; m_nServed < nUpTo && m_nServed < m_requests.size(); ++m_nServed)
+            m_answers.Answer(m_session, m_requests[m_nServed]);
+        return std::move(m_session.out);
+    }
+
+    // The oldest request the server has not seen, answered in a form the stream picks:
+    // accepted as the server would, refused, short or twice.
+    void AnswerInForm(cycle_check::ByteStream& in)
+    {
+        if (m_nServed >= m_requests.size())
+            return;
+        const Bytes request = m_requests[m_nServed];
+        const uint16_t wId = uint16_t(request[0] | request[1] << 8);
+        std::vector<Bytes> answers = Serve(m_nServed + 1);
+        uint32_t form = in.Below(4);
+        // A stream that keeps the machine answers its re-enter whole.
+        if (m_bQuiet && wId == netmsg::MsgJixEnter && m_wire.Entered() && (form == 1 || form == 2))
+            form = 0;
+        if (form == 1 && wId != netmsg::MsgJixEnter) {
+            answers = {Body(wId, 1, uint16_t(Machine()), false, in)};
+        } else if (form == 2) {
+            for (Bytes& a : answers)
+                a.resize(std::min(a.size(),
+                                  KeyEnd(wId) + in.Below(uint32_t(FullSize(wId) - KeyEnd(wId)))));
+        }
+        for (const Bytes& a : answers) {
+            Answer(a, true, form == 3 ? "twice" : nullptr);
+            if (form == 3)
+                Answer(a, true);
+        }
+    }
+
     void StreamAnswer(cycle_check::ByteStream& in)
     {
         static const uint16_t kIds[] = {netmsg::MsgJixEnter,     netmsg::MsgJixCoinIn,
                                         netmsg::MsgJixPlayStart, netmsg::MsgJixBonus,
                                         netmsg::MsgJixSpinData,  netmsg::MsgJixSpinEnd,
                                         netmsg::MsgJixTicketOut, netmsg::MsgJixGameFin};
-        // Half the time the answer is one a request waits for, so the stream reaches every
-        // phase of the cycle; otherwise any id.
+        // Half the time the answer is of an id a request waits for; otherwise any id.
         uint16_t wId = kIds[in.Below(std::size(kIds))];
         if (in.Below(2))
-            for (uint16_t w : kIds)
-                if (m_log.Waiting(w) && in.Below(2)) {
+            for (uint16_t w : m_wire.WaitingIds())
+                if (in.Below(2)) {
                     wId = w;
                     break;
                 }
         const uint8_t byVariant = uint8_t(in.Below(8));
+        // A stream that keeps the machine sends no made-up enter answer while one waits.
+        if (m_bQuiet && wId == netmsg::MsgJixEnter && m_wire.Waiting(wId))
+            return;
         const uint16_t wMachine = byVariant == 4 ? kOtherMachine : uint16_t(Machine());
         const uint8_t byType = byVariant == 5 ? 2 : 1;
         const bool bOurs = byVariant != 4 && byVariant != 5;
@@ -346,19 +548,23 @@ private:
 
     void Step(cycle_check::ByteStream& in)
     {
-        switch (in.Below(10)) {
+        switch (in.Below(12)) {
         case 0:
         case 1:
         case 2:
-        case 3:
             StreamAnswer(in);
             return;
+        case 3:
         case 4:
+        case 10:
+            AnswerInForm(in);
+            return;
         case 5:
+        case 11:
             Frames(1 + in.Byte());
             return;
         case 6:  // a silence longer than an answer's wait
-            Frames((15000 + in.Below(16) * 1000) / kFrameMs);
+            Frames(m_bQuiet ? 1 + in.Byte() : (15000 + in.Below(16) * 1000) / kFrameMs);
             return;
         case 7:
             m_world.PressCoinIn();
@@ -376,7 +582,7 @@ private:
     // Switching auto play on is the player's press that asks again.
     void PressAutoPlay()
     {
-        m_log.PlayerPressed();
+        m_wire.PlayerPressed();
         m_world.PressAutoPlay(true);
         Watch();
     }
@@ -385,41 +591,39 @@ private:
 
     void RunHonest()
     {
-        devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
-        Session session;
-        session.state.loggedIn = true;
-        session.state.money = 1000000000;
-        devserver::answers::MachineRow& row = session.state.machines[1];
-        row.gameType = 1;
-        row.number = uint16_t(Machine());
-        // It keeps the meters the lobby holds where an honest server could have them.
+        m_bHonest = true;
+        // The server keeps the meters the lobby holds where an honest server could have them.
+        devserver::answers::MachineRow& row = m_session.state.machines[1];
         auto honest = [](int32_t n) { return n >= 0 && n <= 1000000 ? uint32_t(n) : 0u; };
-        if (const CMachineState* pRow = g_MachineTable.Find(1, Machine())) {
-            row.credit = honest(pRow->m_nCredit);
-            row.win = honest(pRow->m_nWin);
-            row.score = honest(pRow->m_nScore);
-        }
-        // The server tells the lobby the player's money.
-        g_MachineTable.m_nMoney = int32_t(session.state.money);
-        // Requests of the stream went to no server; from here every request is answered.
-        size_t nServed = m_requests.size();
+        row.credit = honest(Demo().m_nCredit);
+        row.win = honest(Demo().m_nSpinsLeft);
+        row.score = honest(Demo().m_nScore);
+        g_MachineTable.m_nMoney = int32_t(m_session.state.money);
+        // Requests of the stream went to no server; from here every request is answered, and
+        // so is the last of each one still waiting.
+        std::vector<Bytes> pending;
+        m_session.out.clear();
+        for (uint16_t wId : m_wire.WaitingIds())
+            for (size_t i = m_requests.size(); i-- > m_nServed;)
+                if (uint16_t(m_requests[i][0] | m_requests[i][1] << 8) == wId) {
+                    m_answers.Answer(m_session, m_requests[i]);
+                    break;
+                }
+        pending = std::move(m_session.out);
+        m_nServed = m_requests.size();
         auto serve = [&] {
-            for (Bytes& body : session.out)
+            for (const Bytes& body : pending)
                 Answer(body, true);
-            session.out.clear();
-            for (; nServed < m_requests.size(); ++nServed) {
-                const Request& r = m_requests[nServed];
-                ByteBuilder b;
-                b.U16(r.wId).U8(r.byType).U16(r.wMachine);
-                if (r.wId == netmsg::MsgJixBonus)
-                    b.U32(r.dwValue);
-                answers.Answer(session, b.Take());
-            }
+            if (m_bCompareDue && Fine())
+                CompareMeters();
+            m_bCompareDue = false;
+            pending = Serve(m_requests.size());
         };
         // The player waits for the coin button to take a coin (at most the two waits of an
         // unanswered request), puts a coin in, waits for it and switches auto play on.
         auto waitIdle = [&] {
-            for (uint32_t t = 0; t < 2 * 16000 && !m_world.pGame->IsIdle(); t += kFrameMs) {
+            for (uint32_t t = 0; t < 2 * 16000 && !m_world.pGame->IsIdle() && Fine();
+                 t += kFrameMs) {
                 serve();
                 Frame();
             }
@@ -429,41 +633,47 @@ private:
         waitIdle();
         PressAutoPlay();
         const uint32_t dwStart = m_clock.dwNow;
-        while (m_clock.dwNow - dwStart < kHonestBoundMs) {
-            const int32_t nPhase = Demo().m_nSpinPhase;
+        while (m_clock.dwNow - dwStart < kHonestBoundMs && Fine() && m_end.honestCycles < 2) {
             serve();
-            if (nPhase == 40 && Demo().m_nSpinPhase == 0)
-                return;  // a full cycle ended
             Frame();
         }
-        if (!(m_bTold && m_world.pGame->IsOutOfCredit()))
-            m_log.Fail("no cycle ended with an honest server, and the player was not told",
-                       " (phase " + std::to_string(Demo().m_nSpinPhase) + ", spins " +
-                           std::to_string(Demo().m_nSpinsLeft) + ", credit " +
-                           std::to_string(Demo().m_nCredit) + ", score " +
-                           std::to_string(Demo().m_nScore) + ", ticket " +
-                           std::to_string(Demo().m_bTicketWanted) + ")");
+        if (Fine() && m_end.honestCycles < 2)
+            Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
+                 " cycles ended (phase " + std::to_string(Demo().m_nSpinPhase) + ", spins " +
+                 std::to_string(Demo().m_nSpinsLeft) + ", credit " +
+                 std::to_string(Demo().m_nCredit) + ", score " + std::to_string(Demo().m_nScore) +
+                 ", ticket " + std::to_string(Demo().m_bTicketWanted) + ")" + m_wire.History());
     }
 
     World& m_world;
-    cycle_check::RequestLog m_log;
+    cycle_check::Coverage* m_pCoverage;
+    cycle_check::Wire m_wire = NewWire();
+    devserver::PlayAnswers m_answers;
+    Session m_session;
     Sender m_sender;
     Clock m_clock;
     NullSink m_sink;
-    std::vector<Request> m_requests;
-    bool m_bInUnaskedAnswer = false;
-    uint16_t m_wAnswering = 0;
-    bool m_bEnterSeen = false;
-    bool m_bTold = false;
+    std::vector<Bytes> m_requests;
+    size_t m_nServed = 0;
+    bool m_bQuiet = false;
+    bool m_bHonest = false;
+    bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_bCompareDue = false;   // a cycle ended: the meters are compared
+    cycle_check::SeedEnd m_end;
+    std::vector<std::string> m_failures;
 };
 
 // Runs the check on the stream; the failures found, one per line, or "" when the game held.
-inline std::string RunCheck(World& world, const uint8_t* pData, size_t nSize)
+inline std::string RunCheck(World& world, const uint8_t* pData, size_t nSize, bool bQuiet = false,
+                            cycle_check::Coverage* pCoverage = nullptr,
+                            cycle_check::SeedTally* pTally = nullptr)
 {
-    Check check(world);
+    Check check(world, pCoverage);
     std::string out;
-    for (const std::string& line : check.Run(pData, nSize))
+    for (const std::string& line : check.Run(pData, nSize, bQuiet))
         out += line + "\n";
+    if (pTally)
+        pTally->Add(check.End());
     return out;
 }
 

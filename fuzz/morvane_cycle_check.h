@@ -12,10 +12,12 @@
 // machine neither ends a full cycle within the bound nor has told the player and allows a machine
 // change.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
 #include "morvane/morvane_player.h"
-#include "support/game_cycle_check.h"
+#include "support/cycle_row.h"
 
 namespace morvane_check {
 
@@ -40,6 +42,8 @@ constexpr uint16_t kMachine = 7;
 // and a fresh spin's, plus an unanswered request's wait and the re-enter's.
 constexpr uint32_t kHonestBoundMs = 6 * 60 * 1000;
 constexpr uint32_t kStepMs = 16;  // and 17 on two steps of three
+// The game's word that the machine was lost.
+constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
 
 // The request ids of the family whose answers the game waits for, and the answer ids the server
 // may send (28 and 29 are acknowledgements with nothing to hand on).
@@ -105,17 +109,13 @@ public:
 
     // The requests whose answers the game waits for; 29 is acknowledged with nothing the game
     // takes, 31 and 32 have no answer.
-    cycle_check::RequestLog m_Log{{23, 24, 25, 26, 27, 30, 33}, {24}};
+    cycle_check::Wire m_Log{23, 25, {23, 24, 25, 26, 27, 30, 33}, {24}};
     std::deque<Body> m_Pending;  // not yet answered by the check
 
 private:
     void Push(Body b)
     {
-        const uint16_t id = IdOf(b);
-        // Entering the machine again, the game forgets every request it waited for.
-        if (id == 23)
-            m_Log.ForgetWaiting();
-        m_Log.Sent(id, m_io.m_dwNow);
+        m_Log.Sent(IdOf(b), m_io.m_dwNow);
         m_Pending.push_back(std::move(b));
     }
     CheckIO& m_io;
@@ -155,26 +155,41 @@ public:
         m_Session.state.loggedIn = true;
         m_Session.state.money = 1000000000;
         m_Session.state.machines[0] = {kind, kMachine, 1000000, 0, 0};
-        // The machine selected: the server's enter answer, as the deck's game asks for it.
-        Deliver(Honest(RequestBody(23)).front());
+        for (uint16_t id : {23, 24, 25, 26, 27, 30, 33})
+            for (const Body& answer : Unbooked(RequestBody(id)))
+                m_FullSize[IdOf(answer)] = std::max(m_FullSize[IdOf(answer)], answer.size());
+        // The machine selected: the deck's game asks for it and the server answers.
+        m_Main.GetLink().ReqEnter();
+        AnswerAll();
         m_Main.m_nTopState = 10;
     }
     ~MorvaneCycleCheck() { g_MachineTable.Reset(); }
 
     // The stream, then the honest server; empty when everything held, else what failed.
-    std::string Run(const uint8_t* data, size_t size)
+    // `quiet`: the stream never falls silent for an answer's wait.
+    std::string Run(const uint8_t* data, size_t size, bool quiet = false)
     {
         cycle_check::ByteStream stream(data, size);
         m_pStream = &stream;
-        while (!stream.End() && m_Failure.empty())
+        m_bQuiet = quiet;
+        while (!stream.End() && Failure().empty())
             StreamOp();
-        if (m_Failure.empty())
-            HonestPhase();
         m_pStream = nullptr;
-        return m_Failure;
+        if (Failure().empty() && !m_Sender.m_Log.LostShown())
+            HonestPhase();
+        return Failure();
+    }
+    // The honest phase alone (on a fresh machine).
+    std::string RunHonest()
+    {
+        HonestPhase();
+        return Failure();
     }
 
-    const CMorvaneMain& Main() const { return m_Main; }
+    // The player was told the stream's machine is lost, after its enter failed.
+    bool Lost() const { return m_Sender.m_Log.LostShown(); }
+    int HonestCycles() const { return m_nHonestCycles; }
+    void Count(cycle_check::Coverage* coverage) { m_pCoverage = coverage; }
 
 private:
     uint8_t Byte() { return m_pStream ? m_pStream->Byte() : 0; }
@@ -182,17 +197,36 @@ private:
     void Step()
     {
         m_IO.m_dwNow += (++m_nSteps % 3 == 0) ? kStepMs : kStepMs + 1;
-        // The deck's switch goes off when the game tells the player it stopped.
-        if (m_Owner.m_Told.size() > m_nTold) {
-            m_nTold = m_Owner.m_Told.size();
-            m_bAutoPlay = false;
-        }
+        Watch();
         m_Main.m_byAutoPlay = m_bAutoPlay ? 1 : 0;
         m_Main.m_byInStep = 1;
         m_Main.m_byDrawFlag = (m_nSteps % 4 == 0) ? 1 : 0;
         m_Main.Tick(m_Main.m_nTopState);
+        m_Sender.m_Log.Poll(m_IO.m_dwNow);
+        Watch();
+    }
+
+    // The first failure: the check's own, or the wire's.
+    std::string Failure()
+    {
         if (m_Failure.empty() && !m_Sender.m_Log.Failures().empty())
             m_Failure = m_Sender.m_Log.Failures().front() + Where();
+        return m_Failure;
+    }
+    void Fail(const std::string& what)
+    {
+        if (m_Failure.empty())
+            m_Failure = what + Where();
+    }
+
+    // The messages the game showed the player since the last look, told to the wire; the deck's
+    // switch goes off when the game tells the player it stopped.
+    void Watch()
+    {
+        for (; m_nTold < m_Owner.m_Told.size(); ++m_nTold) {
+            m_bAutoPlay = false;
+            m_Sender.m_Log.BoxOpened(m_Owner.m_Told[m_nTold] == kLostText, m_IO.m_dwNow);
+        }
     }
 
     // Where the machine stands, for a failure.
@@ -325,25 +359,120 @@ private:
         return o;
     }
 
+    // Where an answer of the id carries its flag (0: none).
+    static size_t FlagAt(uint16_t id)
+    {
+        return id == 24 ? 2 : id == 25 || id == 27 ? 13 : id == 23 ? 0 : 5;
+    }
+
+    // Whether the answer takes its request: an enter answer when it is complete, any other when
+    // its flag says so (a short answer may still carry it).
+    bool Accepts(const Body& a) const
+    {
+        const uint16_t id = IdOf(a);
+        const size_t at = FlagAt(id);
+        if (at == 0)
+            return WholeEnter(a);
+        return a.size() > at && (id == 24 ? a[at] == 0 : a[at] != 0);
+    }
+
+    // An enter answer whose record is whole and in range: the machine's state.
+    bool WholeEnter(const Body& a) const
+    {
+        CMorvaneSpinData record;
+        return FormOf(a) == "accepted" && a.size() >= 13 + CMorvaneSpinData::kSize &&
+               ReadMorvaneSpinData(a.data() + 13, a.size() - 13, record);
+    }
+
+    // The form of an answer of the machine, as its bytes show it.
+    std::string FormOf(const Body& a) const
+    {
+        const uint16_t id = IdOf(a);
+        const size_t flagAt = FlagAt(id);
+        if (flagAt && a.size() > flagAt) {
+            const bool ok = id == 24 ? a[flagAt] == 0 : a[flagAt] != 0;
+            if (!ok)
+                return "refused";
+        }
+        const auto full = m_FullSize.find(id);
+        if (full != m_FullSize.end() && a.size() < full->second)
+            return "short";
+        return "accepted";
+    }
+
     // Hands an answer to the protocol client. One that reaches this machine while none of its
-    // requests waits for it must change nothing.
-    void Deliver(const Body& answer)
+    // requests waits for it (judged from the requests sent) must change nothing: the game, the
+    // machine row, the player's money, the messages shown or the requests sent. `form` names a
+    // form the stream chose, else the bytes' form is counted.
+    void Deliver(const Body& answer, const char* form = nullptr)
     {
         const uint16_t id = IdOf(answer);
         const auto key = KeyOf(answer);
         const bool reaches = key.first == m_byKind && key.second == kMachine && id != 29;
-        const bool awaited = reaches && m_Sender.m_Log.Answered(id);
-        // The machine not yet entered takes its first enter answer.
-        const bool first = id == 23 && !m_Owner.m_bActive;
+        const std::string shape = reaches ? FormOf(answer) : "";
+        const bool awaited = reaches && m_Sender.m_Log.Arrives(id, Accepts(answer), m_IO.m_dwNow);
+        if (awaited && m_pCoverage)
+            m_pCoverage->Reached(id, form ? form : shape);
         const Observed before = Observe();
+        const cycle_check::View row = cycle_check::RowView(m_byKind, kMachine);
+        const size_t told = m_Owner.m_Told.size();
+        if (reaches && !awaited)
+            m_Sender.m_Log.BeginQuiet();
         HiByteBuffer buffer(answer.data(), int32_t(answer.size()));
         m_Client.DispatchMessage(buffer);
+        if (reaches && !awaited)
+            m_Sender.m_Log.EndQuiet();
+        // A message the answer made the game show is seen as it opens (the stream may end here).
+        Watch();
         m_History.push_back(answer);
         if (m_History.size() > 16)
             m_History.erase(m_History.begin());
-        if (reaches && !awaited && !first && m_Failure.empty() && !(Observe() == before))
-            m_Failure =
-                "answer " + std::to_string(id) + " nobody asked for changed the game" + Where();
+        if (awaited && m_bHonest && id == 25 && shape == "accepted")
+            m_bGranted = true;
+        if (awaited && m_bHonest && id == 27)
+            m_bTicketsTold = true;
+        if (awaited && m_bHonest && id == 33 && shape == "accepted" && m_bGranted) {
+            m_bGranted = false;
+            ++m_nHonestCycles;
+            CompareMeters();
+        }
+        if (!reaches || awaited)
+            return;
+        if (!(Observe() == before))
+            Fail("answer " + std::to_string(id) + " nobody asked for changed the game");
+        const std::string seen = cycle_check::Diff(row, cycle_check::RowView(m_byKind, kMachine));
+        if (!seen.empty())
+            Fail("answer " + std::to_string(id) + " nobody asked for changed " + seen);
+        if (m_Owner.m_Told.size() != told)
+            Fail("answer " + std::to_string(id) + " nobody asked for showed a message");
+    }
+
+    // After an honest cycle: the game's meters and the machine row are the server's.
+    void CompareMeters()
+    {
+        const devserver::answers::MachineRow& row = m_Session.state.machines[0];
+        const std::string diff = cycle_check::DiffFromServer(
+            m_Main.m_nCredit, m_Main.m_nScore, nullptr, cycle_check::RowView(m_byKind, kMachine),
+            {row.credit, row.win, row.score,
+             m_bTicketsTold ? &m_Session.state.giftTickets : nullptr});
+        if (!diff.empty())
+            Fail("after an honest cycle the game differs from the server (server->game): " + diff);
+    }
+
+    // Every pending request answered as the server would. In the honest phase a double-up the
+    // player took when it was offered asks for its card before the spin ends.
+    void AnswerAll()
+    {
+        while (!m_Sender.m_Pending.empty() && Failure().empty()) {
+            const Body pending = m_Sender.m_Pending.front();
+            m_Sender.m_Pending.pop_front();
+            if (IdOf(pending) == 30)
+                m_bOfferTaken = false;
+            if (IdOf(pending) == 26 && m_bOfferTaken)
+                Fail("the double-up was offered and taken, and the spin ended without it");
+            for (const Body& answer : Honest(pending))
+                Deliver(answer);
+        }
     }
 
     // Takes a request out of the pending ones, chosen by the stream.
@@ -381,6 +510,36 @@ private:
         m_Main.GetLink().PlayerPressed();
     }
 
+    // A pending request taken for an answer of the stream; the rare double-up card's request is
+    // answered here in a form the stream picks (accepted, refused, short, twice) and not handed
+    // back.
+    bool Take(Body& request)
+    {
+        if (!TakePending(request))
+            return false;
+        if (IdOf(request) != 30)
+            return true;
+        std::vector<Body> answers = Honest(request);
+        switch (Byte() % 4) {
+        case 1:
+            answers = {Refusal(request)};
+            break;
+        case 2:
+            for (Body& answer : answers)
+                answer.resize(KeyOffset(30) + 3);
+            break;
+        case 3:
+            for (const Body& answer : answers)
+                Deliver(answer, "twice");
+            break;
+        default:
+            break;
+        }
+        for (const Body& answer : answers)
+            Deliver(answer);
+        return false;
+    }
+
     void StreamOp()
     {
         ++m_nOps;
@@ -393,40 +552,43 @@ private:
         case 3: {
             const uint8_t n = Byte();
             // Steps, or (rarely) a silence past the answer wait.
-            const int steps = n >= 250 ? 950 + (n - 250) * 40 : 1 + n;
+            const int steps = n >= 250 && !m_bQuiet ? 950 + (n - 250) * 40 : 1 + n % 250;
             for (int i = 0; i < steps && m_Failure.empty(); ++i)
                 Step();
             break;
         }
         case 4:
-        case 5:
-            if (TakePending(request))
+            if (Take(request))
                 for (const Body& answer : Honest(request))
                     Deliver(answer);
             break;
-        case 6:
-            // Every pending request answered as the server would.
-            while (!m_Sender.m_Pending.empty()) {
-                const Body pending = m_Sender.m_Pending.front();
-                m_Sender.m_Pending.pop_front();
-                for (const Body& answer : Honest(pending))
+        case 5:
+            // Twice.
+            if (Take(request))
+                for (const Body& answer : Honest(request)) {
+                    Deliver(answer, "twice");
                     Deliver(answer);
-            }
+                }
+            break;
+        case 6:
+            AnswerAll();
             break;
         case 7:
-            if (TakePending(request))
+            if (Take(request))
                 Deliver(Refusal(request));
             break;
         case 8:
-            if (TakePending(request))
+            // Short: cut after the key at the most.
+            if (Take(request))
                 for (Body answer : Honest(request)) {
-                    answer.resize(Byte() % (answer.size() + 1));
-                    Deliver(answer);
+                    const size_t keyEnd = KeyOffset(IdOf(answer)) + 3;
+                    answer.resize(std::min(answer.size() - 1, keyEnd + Byte() % 16));
+                    Deliver(answer, "short");
                 }
             break;
         case 9:
             // An answer with one 32-bit field changed (a record's, or the meters').
-            if (TakePending(request))
+            if (Take(request))
                 for (Body answer : Honest(request)) {
                     const size_t field = Byte();
                     uint32_t value = 0;
@@ -483,33 +645,23 @@ private:
     // a coin inserted when the money is out, a card taken and its win kept in every double-up.
     void HonestPhase()
     {
+        m_bHonest = true;
         PressAutoPlay();
         const uint32_t start = m_IO.m_dwNow;
-        bool granted = false;
-        while (m_Failure.empty()) {
-            while (!m_Sender.m_Pending.empty() && m_Failure.empty()) {
-                const Body request = m_Sender.m_Pending.front();
-                m_Sender.m_Pending.pop_front();
-                for (const Body& answer : Honest(request)) {
-                    const uint16_t id = IdOf(answer);
-                    // A spin granted, then finished: a full cycle.
-                    if (id == 25 && answer.size() > 13 && answer[13] == 1)
-                        granted = true;
-                    Deliver(answer);
-                    if (id == 33 && granted && answer.size() > 5 && answer[5] == 1)
-                        return;
-                }
-            }
-            if (m_Main.GetLink().Stopped() && !m_Owner.m_Told.empty())
-                return;  // the player was told and may change the machine
+        while (Failure().empty() && m_nHonestCycles < 2) {
+            AnswerAll();
+            if (m_nHonestCycles >= 2 || !Failure().empty())
+                return;
             if (m_IO.m_dwNow - start > kHonestBoundMs) {
-                m_Failure =
-                    "no full cycle within the bound once the server answered:" + State() + Where();
+                Fail("answered honestly, " + std::to_string(m_nHonestCycles) +
+                     " full cycles within the bound:" + State() + m_Sender.m_Log.History());
                 return;
             }
             const CMorvaneMain& m = m_Main;
-            if (m.m_byDoubleUpOffer && !m.m_byDoubleDue)
+            if (m.m_byDoubleUpOffer && !m.m_byDoubleDue && !m.GetLink().AwaitsAnswer()) {
                 PressDoubleUp(1);
+                m_bOfferTaken = true;
+            }
             if (m.m_byDoubleDue && m.m_nDoubleSteps > 20 && m.m_nValueState == 0)
                 PressDoubleUp(1);
             if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
@@ -537,17 +689,56 @@ private:
     uint32_t m_nSteps = 0;
     cycle_check::ByteStream* m_pStream = nullptr;  // while Run reads it
     size_t m_nOps = 0;
+    cycle_check::Coverage* m_pCoverage = nullptr;
+    std::map<uint16_t, size_t> m_FullSize;  // of the honest answers
+    bool m_bQuiet = false;
+    bool m_bHonest = false;
+    bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
+    bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_bOfferTaken = false;   // in the honest phase, an offered double-up pressed
+    int m_nHonestCycles = 0;
     std::string m_Failure;
 };
 
-// The whole check on bytes: the first chooses the machine's kind (its lowest bit: 4, else 2), the
-// rest is the stream. Empty when everything held, else what failed.
-inline std::string CheckMorvaneCycle(const uint8_t* data, size_t size)
+// The pairs of answer id and form the game can wait for.
+inline void ExpectCoverage(cycle_check::Coverage& coverage)
+{
+    for (uint16_t id : {23, 24, 25, 26, 27, 30, 33}) {
+        for (const char* form : {"accepted", "short", "twice"})
+            coverage.Expect(id, form);
+        if (id != 23)
+            coverage.Expect(id, "refused");
+    }
+}
+
+// The whole check on bytes: the first chooses the machine's kind (its lowest bit: 4, else 2) and
+// whether the stream falls silent for an answer's wait (its second bit: never), the rest is the
+// stream; a machine lost in the stream plays the honest phase fresh. Empty when everything held,
+// else what failed.
+inline std::string CheckMorvaneCycle(const uint8_t* data, size_t size,
+                                     cycle_check::Coverage* coverage = nullptr,
+                                     cycle_check::SeedTally* tally = nullptr)
 {
     if (size == 0)
         return {};
-    MorvaneCycleCheck check((data[0] & 1) ? 4 : 2);
-    return check.Run(data + 1, size - 1);
+    const uint8_t kind = (data[0] & 1) ? 4 : 2;
+    cycle_check::SeedEnd end;
+    std::string failure;
+    {
+        MorvaneCycleCheck check(kind);
+        check.Count(coverage);
+        failure = check.Run(data + 1, size - 1, (data[0] & 2) != 0);
+        end.honestCycles = check.HonestCycles();
+        end.freshMachine = failure.empty() && check.Lost();
+    }
+    if (end.freshMachine) {
+        MorvaneCycleCheck fresh(kind);
+        failure = fresh.RunHonest();
+        end.honestCycles = fresh.HonestCycles();
+    }
+    if (tally)
+        tally->Add(end);
+    return failure;
 }
 
 }  // namespace morvane_check

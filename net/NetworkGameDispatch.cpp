@@ -349,10 +349,18 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
     }
     case MsgMorvaneSpinData: {
         const MachineKey key = ReadKey(buffer);
+        // Credit, score and the flag. An answer cut before its flag grants nothing: a field read
+        // short leaves the position where it was, so the flag would be read from a meter's bytes.
+        const bool bWhole = buffer.GetRemaining() >= 9;
         const Meters meters = ReadMeters2(buffer);
         const auto spin = ReadFlagged<RawBlock<kMorvaneSpinDataSize>>(buffer);
         if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
             return;
+        if (!bWhole) {
+            // A refusal to the game (asked again at the refusals' pace); its meters are not taken.
+            OnMorvaneSpinData(key.nGameType, key.nMachineNo, false, nullptr);
+            return;
+        }
         StoreMeters(m_table, key, meters);
         OnMorvaneSpinData(key.nGameType, key.nMachineNo, spin.bSet, spin.Bytes());
         return;

@@ -268,6 +268,11 @@ bool CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
                       m_iMachine);
     } else if (!Take(PelagornRequest::Enter)) {
         return false;
+    } else if (!record.bComplete) {
+        // A short first answer carries no state either: the machine cannot be played.
+        m_Requests.Lose("short first enter answer");
+        LoseMachine();
+        return true;
     }
     if (m_pHost)
         m_pHost->ApplyEnterData(record);

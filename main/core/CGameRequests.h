@@ -72,6 +72,8 @@ public:
     // An enter answer: false when no re-enter awaited it (the caller handles it as it would any
     // enter answer). A complete answer starts afresh; an incomplete one loses the machine.
     bool TakeReenter(bool bComplete);
+    // The machine is lost (a first enter answered short holds no state either).
+    void Lose(const char* pszWhy);
     // True once, when a re-enter has waited kAnswerWaitMs: the machine is lost.
     bool ReenterExpired(uint32_t dwNow);
     bool Lost() const { return m_bLost; }
@@ -97,7 +99,6 @@ private:
     // The entry of wId, made on first use; null (logged) past kMaxIds ids.
     Entry* Slot(uint16_t wId);
     void ForgetOutstanding();
-    void Lose(const char* pszWhy);
 
     const char* m_pszGame;
     int32_t m_nKind = -1;

@@ -1,7 +1,7 @@
 #pragma once
-// A protocol client that hands each Morvane answer of one machine to its game's link, as the
-// program's protocol object does for the game it finds by the machine key; answers for other
-// machines reach nobody.
+// A protocol client that hands each Morvane answer of one machine to its game's link when the link
+// awaits it, as the program's protocol object does for the game it finds by the machine key;
+// answers for other machines, and answers no request awaits, reach nobody.
 
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
@@ -26,6 +26,11 @@ public:
     ~MorvaneAnswerClient() override { Close(); }
 
 protected:
+    // As the program's protocol object: only an answer the machine's link awaits is taken.
+    bool TakesGameAnswer(uint16_t id, int32_t kind, int32_t machine) override
+    {
+        return Mine(kind, machine) && m_Main.GetLink().Awaits(id);
+    }
     void OnMorvaneEnter(int32_t kind, int32_t machine, const uint8_t* record) override
     {
         if (Mine(kind, machine))

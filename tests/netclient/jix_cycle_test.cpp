@@ -12,6 +12,7 @@
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "jix_lobby_fixture.h"
+#include "support/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;
@@ -21,16 +22,13 @@ namespace {
 class JixCycleTest : public JixLobbyTest {
 protected:
     // A fresh lobby with machine 42 in deck 1, then the check on the stream.
-    std::string RunOn(const std::vector<uint8_t>& stream)
+    std::string RunOn(const std::vector<uint8_t>& stream, bool bQuiet = false)
     {
         g_MachineTable = CMachineTable{};
         g_MachineTable.m_nMoney = 1000000000;
         SetRow(1, 1, 42, 0);
         CWndGame* lobby = EnterLobby();
-        // A game of its own for each stream.
-        if (!lobby || !g_pGameDeckList->GetDeck(1)->SetGame(1, 42, false))
-            return "no lobby";
-        CJix* jix = dynamic_cast<CJix*>(Game(1));
+        CJix* jix = lobby ? FreshGame() : nullptr;
         CWndDeck* deck = lobby ? lobby->GetDeckPanel(1) : nullptr;
         if (!jix || !deck)
             return "no Jix game in deck 1";
@@ -43,23 +41,41 @@ protected:
             deck->GetAutoPlayRadio()->SetChecked(bOn);
             deck->OnRadioSelect(deck->GetAutoPlayRadio()->GetId());
         };
-        world.PlayerTold = [] { return BoxShows(CJix::kGivenUpText) || BoxShows(CJix::kLostText); };
-        return jix_cycle::RunCheck(world, stream.data(), stream.size());
+        world.TakeBox = [] { return cycle_check::TakeBox(); };
+        world.View = [] { return cycle_check::LobbyView(1, 42); };
+        world.Reseat = [] { return FreshGame(); };
+        return jix_cycle::RunCheck(world, stream.data(), stream.size(), bQuiet, &s_coverage,
+                                   &s_tally);
     }
+    // A game of its own for each stream (or machine).
+    static CJix* FreshGame()
+    {
+        if (!g_pGameDeckList->GetDeck(1)->SetGame(1, 42, false))
+            return nullptr;
+        return dynamic_cast<CJix*>(Game(1));
+    }
+
+    static inline cycle_check::Coverage s_coverage;
+    static inline cycle_check::SeedTally s_tally;
 };
 
-TEST_F(JixCycleTest, GeneratedStreamsThenAnHonestServer)
+// Streams of fixed seeds (seven in eight without silences longer than an answer's wait), then
+// the corpus; across them every answer and form the game can wait for reaches it while it waits,
+// and most seeds end a cycle on their own machine.
+TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
-    for (uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u, 55u, 89u, 144u, 233u}) {
+    jix_cycle::ExpectCoverage(s_coverage);
+    s_tally = {};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600)), "");
+        EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1), "");
     }
-}
-
-TEST_F(JixCycleTest, SeedCorpus)
-{
     test_support::ReplayFuzzSeeds(
         "jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) { EXPECT_EQ(RunOn(bytes), ""); });
+    std::printf("Jix answers reached while awaited:\n%s%s\n", s_coverage.Table().c_str(),
+                s_tally.Line().c_str());
+    EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
+    EXPECT_TRUE(s_tally.MostLive()) << s_tally.Line();
 }
 
 }  // namespace

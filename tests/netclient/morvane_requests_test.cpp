@@ -1,7 +1,8 @@
 // Morvane requests a server leaves the machine stuck on unless the game asks again or lets go: the
 // first enter never answered, a re-enter answered short or out of range, a ticket-out refused on a
-// machine whose credit cannot play. A lobby deck hosts the real game; answers come as bodies
-// through the program's protocol client; the game's clock is the only stand-in.
+// machine whose credit cannot play, spin data refused or cut short. A lobby deck hosts the real
+// game; answers come as bodies through the program's protocol client; the game's clock is the only
+// stand-in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,17 @@ Bytes TicketOutAnswer(uint32_t credit, uint32_t score, uint8_t result)
     U32(b, score);
     U8(b, result);
     U32(b, 0);
+    return b;
+}
+
+// Answer 25 for machine 42: credit, score and the flag (0 refused) then, when granted, the record.
+Bytes SpinDataAnswer(uint32_t credit, uint32_t score, uint8_t granted, const Bytes& record = {})
+{
+    Bytes b = Hex("1900 02 2a00");
+    U32(b, credit);
+    U32(b, score);
+    U8(b, granted);
+    b.insert(b.end(), record.begin(), record.end());
     return b;
 }
 
@@ -234,6 +246,57 @@ TEST_F(MorvaneRequestsTest, ARefusedTicketIsAskedAgainAtItsPaceThenThePlayerIsTo
     Client().Deliver(TicketOutAnswer(0, 0, 1));
     EXPECT_EQ(Main().giftpaid, 1);
     EXPECT_FALSE(Box()->IsVisible());
+}
+
+// Credit 1000 on a bet-100 machine with auto play on asks for spin data (25). The server answers
+// it three times with a refusal, or with an answer cut before its flag (the byte left of a cut
+// meter is no grant): each counts as refused, no spin is played, and the data is asked again a
+// second or more later; after the third the game stops asking, switches auto play off, tells the
+// player and lets the machine be changed. Only the player's press asks again.
+TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilThePlayerPresses)
+{
+    struct Case {
+        const char* name;
+        Bytes answer;
+    };
+    // Score 300: its first byte, 0x2c, is where a cut answer's flag would be read from.
+    const Bytes refused = SpinDataAnswer(1000, 300, 0);
+    const Case cases[] = {
+        {"refused", refused},
+        {"cut inside the score", Bytes(refused.begin(), refused.begin() + 12)},
+        {"cut after the credit", Bytes(refused.begin(), refused.begin() + 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, Record(5, 6, 7, 8)));
+        ASSERT_EQ(Game()->m_bFlag, 1);
+        PressAutoPlay(true);
+        m_sentAt.clear();
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        for (int refusal = 1; refusal <= 3; ++refusal) {
+            SCOPED_TRACE(refusal);
+            const uint32_t refusedAt = s_clock.m_dwNow;
+            Client().Deliver(c.answer);
+            EXPECT_FALSE(Main().GetLink().Playing()) << "no spin was granted";
+            EXPECT_FALSE(Main().GetLink().SpinDataReceived());
+            if (refusal < 3) {
+                ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, refusal + 1, 5000));
+                EXPECT_GE(m_sentAt.back() - refusedAt, 1000u);
+            }
+        }
+        Run(20000);
+        EXPECT_EQ(Count(MorvaneRequest::SpinData), 3) << "given up, not asked a fourth time";
+        EXPECT_EQ(Count(MorvaneRequest::Enter), 0) << "a refusal is no silence";
+        EXPECT_TRUE(BoxShows(CMorvaneMain::kGivenUpText));
+        EXPECT_EQ(Game()->m_bAutoPlay, 0);
+        EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
+
+        // The player's press asks again.
+        Box()->Show(false);
+        PressAutoPlay(true);
+        EXPECT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 4, 3000));
+    }
 }
 
 }  // namespace

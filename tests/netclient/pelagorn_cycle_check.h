@@ -13,6 +13,7 @@
 // the player's switching auto play on or the machine's state taken again between; or when, answered
 // honestly, the machine neither finishes a spin cycle within the bound nor has told the player and
 // lets the machine be changed. Run returns the first failure, empty when there is none.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -30,6 +31,7 @@
 #include "CXSceneGAME.h"
 #include "PlayAnswers.h"
 #include "PlayPelagorn.h"
+#include "support/game_cycle_check.h"
 
 namespace pelagorn_cycle {
 
@@ -50,13 +52,21 @@ struct Machine {
     std::function<CPelagorn*()> game;
     // An answer body through the protocol client's dispatch.
     std::function<void(const Bytes&)> deliver;
+    // The game clock's seconds (before the speed-up), read while the game is being made.
+    std::function<double()> seconds;
     // One frame of `seconds` of wall time: the game's clock moves, then the game runs.
     std::function<void(double)> frame;
     // The deck's insert button and auto play radio, as the player presses them.
     std::function<void()> pressCoinIn;
     std::function<void(bool)> pressAutoPlay;
-    // A message box shows the game's word that the machine stopped or was lost.
-    std::function<bool()> playerTold;
+    // The text of a message box that opened (which is closed), empty when none is open.
+    std::function<std::string()> takeBox;
+    // What the lobby shows and keeps of the machine (cycle_check::LobbyView).
+    std::function<cycle_check::View()> view;
+    // The game's word that the machine was lost.
+    std::string lostText;
+    // Seats a fresh machine of the number in the deck (the game is made anew).
+    std::function<bool(uint16_t)> reseat;
 };
 
 // The dev server's play answers for the machine: requests in, answer bodies out.
@@ -66,13 +76,33 @@ public:
     {
         devserver::AddPelagornAnswers(m_answers);
         m_session.state.money = 1000000;
+        Seat(number);
+    }
+    void Seat(uint16_t number)
+    {
         m_session.state.machines[0] = devserver::answers::MachineRow{kKind, number, 1000, 2, 0};
     }
     std::vector<Bytes> Answer(const Bytes& request)
     {
         m_session.out.clear();
         m_answers.Answer(m_session, request);
+        // The length of an accepted answer of each id (a refusal may be shorter).
+        for (const Bytes& a : m_session.out) {
+            const uint16_t id = a.size() >= 2 ? uint16_t(a[0] | a[1] << 8) : 0;
+            const bool accepted =
+                id == 34 || (id == 35 ? a.size() > 2 && a[2] == 0 : a.size() > 5 && a[5] != 0);
+            if (accepted) {
+                size_t& full = m_fullSize[id];
+                full = std::max(full, a.size());
+            }
+        }
         return std::move(m_session.out);
+    }
+    // The length of its longest accepted answer of the id so far (0 before the first).
+    size_t FullSize(uint16_t id) const
+    {
+        const auto it = m_fullSize.find(id);
+        return it == m_fullSize.end() ? 0 : it->second;
     }
     devserver::answers::MachineRow& Row() { return m_session.state.machines[0]; }
     devserver::PlayState& State() { return m_session.state; }
@@ -85,6 +115,7 @@ private:
     };
     devserver::PlayAnswers m_answers;
     Session m_session;
+    std::map<uint16_t, size_t> m_fullSize;
 };
 
 // A request body as the protocol client sends it.
@@ -109,7 +140,8 @@ public:
               const CPelagornItemHit& hit) override
     {
         const uint16_t id = static_cast<uint16_t>(request);
-        sent.push_back({id, now ? now() : 0});
+        if (wire)
+            wire->Sent(id, now ? now() : 0);
         if (request == PelagornRequest::ReelsStopped)
             return true;  // no answer
         const Bytes body = RequestBody(request, kind, number, hit);
@@ -122,13 +154,9 @@ public:
         return true;
     }
 
-    struct Sent {
-        uint16_t id;
-        uint32_t at;
-    };
     std::function<uint32_t()> now;
+    cycle_check::Wire* wire = nullptr;
     bool honest = false;
-    std::vector<Sent> sent;
     std::deque<Bytes> unanswered;
     std::deque<Bytes> answers;
 
@@ -291,57 +319,201 @@ inline Bytes MadeUpAnswer(uint16_t id, uint8_t form, uint8_t value, uint8_t kind
 
 // The stream's answer ids (42 has no answer).
 constexpr uint16_t kAnswerIds[] = {34, 35, 36, 37, 38, 39, 40, 41, 43};
+// A complete enter answer: the id, the key and the whole record.
+constexpr size_t kEnterSize = 5 + CPelagornEnterRecord::kSize;
+
+// The form of an answer of the machine, as the bytes show it; `full` is the length of the
+// server's own answer of the id (0 when unknown), shorter ones are short.
+inline std::string FormOf(const Bytes& a, size_t full)
+{
+    const uint16_t id = uint16_t(a[0] | a[1] << 8);
+    if (id == 34)
+        return a.size() >= kEnterSize ? "accepted" : "short";
+    if (id == 35)
+        return a[2] != 0 ? "refused" : a.size() < 14 ? "short" : "accepted";
+    if (a.size() <= 5)
+        return "short";
+    if (a[5] == 0)
+        return "refused";
+    if (a.size() < full)
+        return "short";
+    if ((id == 38 || id == 39) && a.size() >= 6 + 4 + 32 + 67) {
+        // The result state: a total win, and whether a symbol is marked.
+        const size_t at = id == 38 ? 6 + 32 : 6 + 5;
+        int32_t win = 0;
+        std::memcpy(&win, &a[at + 25], 4);
+        bool marked = false;
+        for (int i = 0; i < 12; ++i)
+            marked = marked || a[at + 41 + i] != 0;
+        if (win > 0)
+            return marked ? "accepted win" : "accepted no-mark win";
+    }
+    return "accepted";
+}
+
+// Whether the answer takes its request: an enter answer when it is complete, any other when its
+// flag says so (a short answer may still carry it).
+inline bool Accepts(const Bytes& a)
+{
+    const uint16_t id = uint16_t(a[0] | a[1] << 8);
+    if (id == 34)
+        return a.size() >= kEnterSize;
+    if (id == 35)
+        return a.size() > 2 && a[2] == 0;
+    return a.size() > 5 && a[5] != 0;
+}
+
+// The pairs of answer id and form the game can wait for.
+inline void ExpectCoverage(cycle_check::Coverage& coverage)
+{
+    for (uint16_t id : kAnswerIds) {
+        coverage.Expect(id, "accepted");
+        coverage.Expect(id, "short");
+        coverage.Expect(id, "twice");
+        if (id != 34)
+            coverage.Expect(id, "refused");
+    }
+    for (uint16_t id : {38, 39}) {
+        coverage.Expect(id, "accepted win");
+        coverage.Expect(id, "accepted no-mark win");
+    }
+}
 
 class Check {
 public:
-    explicit Check(Machine machine) : m_machine(std::move(machine)), m_server(m_machine.number)
+    Check(Machine machine, cycle_check::Coverage* coverage = nullptr)
+        : m_machine(std::move(machine)), m_server(m_machine.number), m_coverage(coverage)
     {
         // The enter request goes out while the deck is still taking its game.
         m_sender.now = [this] {
             CPelagorn* game = m_machine.game();
-            return game ? game->GetTimeMs() : 0u;
+            return game ? game->GetTimeMs()
+                        : uint32_t(uint64_t(m_machine.seconds() * CPelagorn::kTimeScale * 1000.0));
         };
+        m_sender.wire = &m_wire;
     }
     // Set as the game's sender before the game is made.
     CPelagornSender& GameSender() { return m_sender; }
     HonestServer& Server() { return m_server; }
 
-    // The stream, then the honest server; the first failure, or empty.
+    // The stream, then the honest server (on a fresh machine when the stream's was lost); the
+    // first failure, or empty.
     std::string Run(const uint8_t* data, size_t size)
     {
         const uint32_t start = Game().GetTimeMs();
         for (size_t at = 0;
-             at + 2 <= size && m_failure.empty() && Game().GetTimeMs() - start < kStreamBoundMs;
+             at + 2 <= size && Failure().empty() && Game().GetTimeMs() - start < kStreamBoundMs;
              at += 2)
             Step(data[at], data[at + 1]);
-        if (m_failure.empty())
+        if (Failure().empty() && m_wire.LostShown())
+            Fresh();
+        if (Failure().empty())
             Honest();
-        return m_failure;
+        return Failure();
     }
 
-    // Cycles finished (accepted game finishes taken) since the honest server took over.
-    int HonestCycles() const { return m_honestCycles; }
+    // How the seed ended: cycles of the honest phase, on a fresh machine or not.
+    cycle_check::SeedEnd End() const { return m_end; }
 
 private:
     CPelagorn& Game() { return *m_machine.game(); }
-    CPelagornProbClient& Link() { return *Game().GetProbClient(); }
+    uint32_t Now() { return Game().GetTimeMs(); }
 
+    std::string Failure()
+    {
+        if (m_failure.empty() && !m_wire.Failures().empty())
+            m_failure = m_wire.Failures().front() + " (game ms " + std::to_string(Now()) + ")";
+        return m_failure;
+    }
     void Fail(const std::string& what)
     {
         if (m_failure.empty())
-            m_failure = what + " (game ms " + std::to_string(Game().GetTimeMs()) + ")";
+            m_failure = what + " (game ms " + std::to_string(Now()) + ")";
+    }
+
+    // The stream's machine was lost (after its enter failed): the player takes another one.
+    void Fresh()
+    {
+        m_end.freshMachine = true;
+        const uint16_t number = uint16_t(m_machine.number + 1000);
+        m_wire = cycle_check::Wire(34, 38, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37});
+        m_sender.unanswered.clear();
+        m_sender.answers.clear();
+        m_server.Seat(number);
+        m_machine.number = number;
+        if (!m_machine.reseat(number))
+            Fail("no fresh machine");
+        Frames(1);
+    }
+
+    // The request waiting longest, taken out of the unanswered ones (false when there is none).
+    bool TakeOldest(Bytes& request)
+    {
+        if (m_sender.unanswered.empty())
+            return false;
+        request = m_sender.unanswered.front();
+        m_sender.unanswered.pop_front();
+        return true;
     }
 
     // The honest answer to the oldest request not yet answered (false when there is none).
     bool AnswerOldest()
     {
-        if (m_sender.unanswered.empty())
+        Bytes request;
+        if (!TakeOldest(request))
             return false;
-        const Bytes request = m_sender.unanswered.front();
-        m_sender.unanswered.pop_front();
         for (const Bytes& answer : m_server.Answer(request))
             Deliver(answer);
         return true;
+    }
+
+    // A request not yet answered (the stream picks which) answered in a form the stream picks:
+    // as the server would, accepted with or without a win, refused, short or twice.
+    void AnswerInForm(uint8_t pick, uint8_t arg)
+    {
+        auto& unanswered = m_sender.unanswered;
+        if (unanswered.empty())
+            return;
+        const size_t at = pick % unanswered.size();
+        const Bytes request = unanswered[at];
+        unanswered.erase(unanswered.begin() + long(at));
+        const uint16_t id = uint16_t(request[0] | request[1] << 8);
+        std::vector<Bytes> answers = m_server.Answer(request);
+        switch (arg % 8) {
+        case 0:
+        case 1:
+            // Accepted: a win marked (value 0x11), a win with no mark (value 1), no win (value 0).
+            if (id != 34) {
+                static constexpr uint8_t kValues[] = {0x11, 1, 0, 0};
+                answers = {MadeUpAnswer(id, 0, kValues[(arg >> 3) % 4], kKind, m_machine.number)};
+            }
+            break;
+        case 2:
+        case 3:
+            if (id != 34)
+                answers = {MadeUpAnswer(id, 1, uint8_t(arg), kKind, m_machine.number)};
+            break;
+        case 4:
+        case 5:
+            // A stream that keeps the machine answers its enter whole.
+            if (m_quiet && id == 34)
+                break;
+            // An accepted answer cut short (the server's own when it accepted).
+            if (id != 34 && id != 35 && !answers.empty() && !Accepts(answers.front()))
+                answers = {MadeUpAnswer(id, 0, uint8_t(arg), kKind, m_machine.number)};
+            for (Bytes& a : answers) {
+                const size_t keep = (id == 35 ? 10 : 5) + (arg >> 3) % 8;
+                a.resize(std::min(a.size(), std::min(keep, kEnterSize - 1)));
+            }
+            break;
+        default:
+            for (const Bytes& a : std::vector<Bytes>(answers))
+                answers.push_back(a);
+            break;
+        }
+        const bool twice = arg % 8 >= 6;
+        for (size_t i = 0; i < answers.size(); ++i)
+            Deliver(answers[i], twice && i == 0 ? "twice" : nullptr);
     }
 
     // One step of the stream: op selects what happens (by weight), arg shapes it.
@@ -352,11 +524,20 @@ private:
             PelagornRequest::ItemHit, PelagornRequest::SpinData,  PelagornRequest::Result,
             PelagornRequest::SpinEnd, PelagornRequest::TicketOut, PelagornRequest::GameFin};
         const int kind = op % 32;
-        if (kind < 8) {
+        // The rare ticket-out is answered in a form the stream picks whenever it waits, the
+        // result two times in five.
+        const auto rare =
+            std::find_if(m_sender.unanswered.begin(), m_sender.unanswered.end(),
+                         [kind](const Bytes& r) { return r[0] == 41 || (r[0] == 39 && kind < 2); });
+        if (kind < 5 && rare != m_sender.unanswered.end()) {
+            AnswerInForm(uint8_t(rare - m_sender.unanswered.begin()), arg);
+        } else if (kind < 5) {
             AnswerOldest();
+        } else if (kind < 8) {
+            AnswerInForm(op >> 5, arg);
         } else if (kind == 8) {
             // Every request answered, in the order sent.
-            while (m_failure.empty() && AnswerOldest()) {
+            while (Failure().empty() && AnswerOldest()) {
             }
         } else if (kind < 14) {
             Deliver(MadeUpAnswer(kAnswerIds[arg % 9], arg >> 6, uint8_t(arg * 37 + op), kKind,
@@ -364,7 +545,7 @@ private:
         } else if (kind < 16) {
             // Duplicated or late: the last answer again.
             if (!m_last.empty())
-                Deliver(m_last);
+                Deliver(Bytes(m_last));
         } else if (kind < 18) {
             // Early: the honest answer to a request the game has not sent.
             CPelagornItemHit hit;
@@ -380,7 +561,7 @@ private:
             m_machine.pressCoinIn();
         } else if (kind < 23) {
             Press((arg & 1) != 0);
-        } else if (kind == 23) {
+        } else if (kind == 23 && !m_quiet) {
             // A silence longer than an answer's wait.
             Frames(static_cast<int>((15.5 + arg % 8) / 1.1 / kFrameSeconds));
         } else {
@@ -389,41 +570,47 @@ private:
         Frames(1);
     }
 
+public:
+    // Streams that never fall silent for an answer's wait.
+    void NoLongSilences() { m_quiet = true; }
+
+private:
     // Auto play switched by the player: switching it on asks every request again at once.
     void Press(bool on)
     {
         m_machine.pressAutoPlay(on);
         if (on)
-            for (auto& [id, accepted] : m_acceptedSince)
-                accepted = true;
+            m_wire.PlayerPressed();
     }
 
     void Frames(int n)
     {
-        for (int i = 0; i < n && m_failure.empty(); ++i) {
+        for (int i = 0; i < n && Failure().empty(); ++i) {
             m_machine.frame(kFrameSeconds);
+            m_wire.Poll(Now());
+            Boxes();
             // Answers the honest server gave during the frame arrive after it.
-            while (!m_sender.answers.empty() && m_failure.empty()) {
+            while (!m_sender.answers.empty() && Failure().empty()) {
                 const Bytes answer = std::move(m_sender.answers.front());
                 m_sender.answers.pop_front();
                 Deliver(answer);
             }
-            CheckPace();
-            NoteTold();
+            if (m_compareDue && Failure().empty())
+                CompareMeters();
+            m_compareDue = false;
         }
     }
 
-    // The game told the player its machine stopped; forgotten once it plays again.
-    void NoteTold()
+    // The message boxes that opened, told to the wire.
+    void Boxes()
     {
-        if (!Link().IsStopped())
-            m_told = false;
-        else if (m_machine.playerTold())
-            m_told = true;
+        for (std::string text = m_machine.takeBox(); !text.empty(); text = m_machine.takeBox())
+            m_wire.BoxOpened(text == m_machine.lostText, Now());
     }
 
-    // An answer through the protocol client; one the game did not wait for must change nothing.
-    void Deliver(const Bytes& answer)
+    // An answer through the protocol client; one the game did not wait for must change nothing
+    // the player or the server can see. `form` names a form the stream chose (else the bytes').
+    void Deliver(const Bytes& answer, const char* form = nullptr)
     {
         if (answer.size() < 2)
             return;
@@ -432,89 +619,97 @@ private:
         const size_t keyAt = id == 35 ? 7 : 2;
         const bool ours = answer.size() >= keyAt + 3 && answer[keyAt] == kKind &&
                           uint16_t(answer[keyAt + 1] | answer[keyAt + 2] << 8) == m_machine.number;
-        const bool awaited = ours && (Link().IsPending(static_cast<PelagornRequest>(id)) ||
-                                      (id == 34 && Link().m_Requests.Reentering()));
-        const bool reentering = Link().m_Requests.Reentering();
+        // An accepted answer's length: the server's own, or before it accepted one, the made-up
+        // one's.
+        const size_t full =
+            m_server.FullSize(id) ? m_server.FullSize(id) : MadeUpAnswer(id, 0, 0, kKind, 0).size();
+        const std::string shape = ours ? FormOf(answer, full) : "";
+        const bool awaited = ours && m_wire.Arrives(id, Accepts(answer), Now());
+        if (awaited && m_coverage)
+            m_coverage->Reached(id, form ? form : shape);
+        Boxes();
         const Snapshot before = Snapshot::Of(Game());
-        const size_t sent = m_sender.sent.size();
+        const cycle_check::View view = m_machine.view();
+        if (!awaited)
+            m_wire.BeginQuiet();
         m_machine.deliver(answer);
-        // The machine's state taken again starts every request afresh: what was outstanding
-        // before is forgotten, and nothing of it was refused.
-        if (awaited && id == 34 && reentering)
-            m_lastSent.clear();
-        CheckPace();
-        NoteTold();
-        if (!awaited) {
-            const std::string diff = before.Diff(Snapshot::Of(Game()));
-            if (!diff.empty())
-                Fail("answer " + std::to_string(id) + " nobody asked for changed " + diff);
-            if (m_sender.sent.size() != sent)
-                Fail("answer " + std::to_string(id) + " nobody asked for made the game send " +
-                     std::to_string(m_sender.sent[sent].id));
+        if (!awaited)
+            m_wire.EndQuiet();
+        if (awaited) {
+            m_ticketsTold = m_ticketsTold || (m_sender.honest && id == 41);
+            Boxes();
+            // The meters are compared once the answers the server gave with this one are in.
+            if (id == 43 && shape == "accepted" && m_sender.honest) {
+                ++m_end.honestCycles;
+                m_compareDue = true;
+            }
             return;
         }
-        const bool ok =
-            id == 35 ? answer.size() > 2 && answer[2] == 0 : answer.size() > 5 && answer[5] != 0;
-        if (ok)
-            m_acceptedSince[id] = true;
-        if (id == 43 && ok && answer.size() >= 6 + 12 && m_sender.honest)
-            ++m_honestCycles;
+        const std::string diff = before.Diff(Snapshot::Of(Game()));
+        if (!diff.empty())
+            Fail("answer " + std::to_string(id) + " nobody asked for changed " + diff +
+                 m_wire.History());
+        const std::string seen = cycle_check::Diff(view, m_machine.view());
+        if (!seen.empty())
+            Fail("answer " + std::to_string(id) + " nobody asked for changed " + seen +
+                 m_wire.History());
+        const std::string box = m_machine.takeBox();
+        if (!box.empty())
+            Fail("answer " + std::to_string(id) + " nobody asked for opened a box: " + box);
     }
 
-    // A request asked again within a second of game time, with no accepted answer between.
-    void CheckPace()
+    // After a cycle: the game's meters and the machine row are the server's.
+    void CompareMeters()
     {
-        for (; m_paced < m_sender.sent.size(); ++m_paced) {
-            const Sender::Sent& s = m_sender.sent[m_paced];
-            // Entering, coin-ins and item hits follow the player and the coins, not refusals;
-            // 42 has no answer.
-            if (s.id == 34 || s.id == 35 || s.id == 37 || s.id == 42)
-                continue;
-            const auto last = m_lastSent.find(s.id);
-            if (last != m_lastSent.end() && !m_acceptedSince[s.id] &&
-                s.at - last->second < CGameRequests::kRetryDelayMs)
-                Fail("request " + std::to_string(s.id) + " asked again after " +
-                     std::to_string(s.at - last->second) + " ms");
-            m_lastSent[s.id] = s.at;
-            m_acceptedSince[s.id] = false;
-        }
+        const CXSceneGAME& s = *Game().GetSceneGAME();
+        const devserver::answers::MachineRow& row = m_server.Row();
+        const int64_t spins = s.m_iSpin;
+        const std::string diff =
+            cycle_check::DiffFromServer(s.m_iCredit, s.m_iGift, &spins, m_machine.view(),
+                                        {row.credit, row.win, row.score,
+                                         m_ticketsTold ? &m_server.State().giftTickets : nullptr});
+        if (!diff.empty())
+            Fail("after an honest cycle the game differs from the server (server->game): " + diff);
     }
 
-    // The honest server answers every request; the player presses coin-in and auto play once.
+    // The honest server answers every request; the player presses coin-in and auto play once
+    // and plays two cycles.
     void Honest()
     {
         m_sender.honest = true;
         m_server.Row().credit = 10000;
         m_server.Row().win = 2;
+        // Whatever still waits is answered.
+        while (Failure().empty() && AnswerOldest()) {
+        }
         m_machine.pressCoinIn();
         Press(true);
-        const uint32_t start = Game().GetTimeMs();
-        while (m_failure.empty() && m_honestCycles == 0 &&
-               Game().GetTimeMs() - start < kHonestBoundMs)
+        const uint32_t start = Now();
+        while (Failure().empty() && m_end.honestCycles < 2 && Now() - start < kHonestBoundMs)
             Frames(1);
-        if (!m_failure.empty() || m_honestCycles > 0)
-            return;
-        if (m_told && Link().IsStopped() && Game().IsOutOfCredit())
+        if (!Failure().empty() || m_end.honestCycles >= 2)
             return;
         const Snapshot n = Snapshot::Of(Game());
-        Fail("answered honestly, no cycle finished and the player was not told: credit " +
-             std::to_string(n.credit) + " gift " + std::to_string(n.gift) + " spin " +
-             std::to_string(n.spin) + " comm gift " + std::to_string(n.commGift) + " held " +
-             std::to_string(n.held) + " confirmed " + std::to_string(n.confirmed) + " halted " +
-             std::to_string(n.halted) + " stopped " + std::to_string(n.stopped) + " auto " +
+        Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
+             " cycles finished: credit " + std::to_string(n.credit) + " gift " +
+             std::to_string(n.gift) + " spin " + std::to_string(n.spin) + " comm gift " +
+             std::to_string(n.commGift) + " held " + std::to_string(n.held) + " confirmed " +
+             std::to_string(n.confirmed) + " halted " + std::to_string(n.halted) + " stopped " +
+             std::to_string(n.stopped) + " lost " + std::to_string(n.lost) + " auto " +
              std::to_string(n.autoPlay) + " error " +
-             std::to_string(Game().GetSceneGAME()->m_byError.load()));
+             std::to_string(Game().GetSceneGAME()->m_byError.load()) + m_wire.History());
     }
 
     Machine m_machine;
     HonestServer m_server;
+    cycle_check::Coverage* m_coverage;
+    cycle_check::Wire m_wire{34, 38, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
     Sender m_sender{m_server};
     Bytes m_last;
-    std::map<uint16_t, uint32_t> m_lastSent;
-    std::map<uint16_t, bool> m_acceptedSince;
-    size_t m_paced = 0;
-    int m_honestCycles = 0;
-    bool m_told = false;
+    cycle_check::SeedEnd m_end;
+    bool m_quiet = false;
+    bool m_ticketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_compareDue = false;   // a cycle ended: the meters are compared
     std::string m_failure;
 };
 

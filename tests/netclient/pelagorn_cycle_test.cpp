@@ -8,6 +8,7 @@
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn_cycle_check.h"
+#include "support/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;
@@ -15,8 +16,6 @@ using namespace netclient_test;
 namespace {
 
 constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
-constexpr const char* kGivenUpText =
-    "서버가 요청을 받지 않습니다. 자동을 다시 켜거나 기계를 바꿔 주십시오.";
 
 class PelagornCycleTest : public NetClientLobbyTest {
 protected:
@@ -43,7 +42,8 @@ protected:
     }
 
     // A fresh machine in deck 1 driven by the check over `bytes`; the check's failure, or empty.
-    std::string RunStream(const std::vector<uint8_t>& bytes, int* honestCycles = nullptr)
+    // `quiet`: the stream never falls silent for an answer's wait.
+    std::string RunStream(const std::vector<uint8_t>& bytes, bool quiet = false)
     {
         // A machine number of its own: the lobby keeps a deck's game while its machine stays.
         static uint16_t s_machine = 100;
@@ -52,6 +52,7 @@ protected:
         machine.number = number;
         machine.game = [] { return dynamic_cast<CPelagorn*>(Game(1)); };
         machine.deliver = [](const pelagorn_cycle::Bytes& body) { Client().Deliver(body); };
+        machine.seconds = [] { return s_seconds; };
         machine.frame = [](double seconds) {
             s_seconds += seconds;
             if (auto* game = dynamic_cast<CPelagorn*>(Game(1)))
@@ -62,53 +63,65 @@ protected:
                 lobby->RequestDeckCoinIn(1);
         };
         machine.pressAutoPlay = [](bool on) { Game(1)->SetAutoPlay(on); };
-        machine.playerTold = [] { return BoxShows(kLostText) || BoxShows(kGivenUpText); };
-        pelagorn_cycle::Check check(std::move(machine));
+        machine.takeBox = [] { return cycle_check::TakeBox(); };
+        machine.view = [] { return cycle_check::LobbyView(3, s_number); };
+        machine.lostText = kLostText;
+        machine.reseat = [this](uint16_t fresh) { return Seat(fresh); };
+        pelagorn_cycle::Check check(std::move(machine), &s_coverage);
+        if (quiet)
+            check.NoLongSilences();
 
         s_sender = &check.GameSender();
         s_seconds = 100.0;
-        g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
-        Box()->Show(false);
         RegisterGameType(3, CreateGame);
-        SetRow(1, 3, number, 1000);
-        if (!EnterLobby() || !dynamic_cast<CPelagorn*>(Game(1)))
+        if (!Seat(number))
             return "the deck does not host the Pelagorn game";
         std::string failure = check.Run(bytes.data(), bytes.size());
-        if (!failure.empty())
-            failure += "; the box " + (Box()->IsVisible() ? "shows \"" + Box()->GetText() + "\""
-                                                          : std::string("is hidden"));
-        if (honestCycles)
-            *honestCycles = check.HonestCycles();
+        s_tally.Add(check.End());
         // The deck's game goes with the lobby; the check's sender goes with the check.
         g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
         s_sender = nullptr;
         return failure;
     }
+
+    // The lobby entered afresh with the machine in deck 1.
+    bool Seat(uint16_t number)
+    {
+        s_number = number;
+        g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
+        Box()->Show(false);
+        SetRow(1, 3, number, 1000);
+        return EnterLobby() && dynamic_cast<CPelagorn*>(Game(1));
+    }
+
+    static inline uint16_t s_number = 0;
+    static inline cycle_check::Coverage s_coverage;
+    static inline cycle_check::SeedTally s_tally;
 };
 
 TEST_F(PelagornCycleTest, AnHonestServerAloneFinishesCycles)
 {
-    int cycles = 0;
-    EXPECT_EQ(RunStream({}, &cycles), "");
-    EXPECT_GE(cycles, 1);
+    EXPECT_EQ(RunStream({}), "");
 }
 
-TEST_F(PelagornCycleTest, FixedSeedsHoldEveryRule)
+// Every seed's stream and then the corpus's; across them every answer and form the game can
+// wait for reaches it while it waits, and most seeds end a cycle on their own machine.
+TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
-    // Short streams leave a machine that plays on into the honest part; long ones mostly end
-    // with the machine lost and the player told.
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
-        const size_t steps = 20u << (seed % 4);
+    pelagorn_cycle::ExpectCoverage(s_coverage);
+    s_tally = {};
+    for (uint32_t seed = 1; seed <= 96; ++seed) {
+        const size_t steps = 40u << (seed % 3);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(steps) + " steps");
-        EXPECT_EQ(RunStream(pelagorn_cycle::SeedStream(seed, steps)), "");
+        EXPECT_EQ(RunStream(pelagorn_cycle::SeedStream(seed, steps), seed % 4 != 0), "");
     }
-}
-
-TEST_F(PelagornCycleTest, TheFuzzTargetsSeedsHoldEveryRule)
-{
     test_support::ReplayFuzzSeeds("pelagorn_cycle", 3, [&](const std::vector<uint8_t>& bytes) {
         EXPECT_EQ(RunStream(bytes), "");
     });
+    std::printf("Pelagorn answers reached while awaited:\n%s%s\n", s_coverage.Table().c_str(),
+                s_tally.Line().c_str());
+    EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
+    EXPECT_TRUE(s_tally.MostLive()) << s_tally.Line();
 }
 
 }  // namespace

@@ -394,6 +394,24 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeThe
     ReleaseNetClient();
 }
 
+// The first enter answered short (the server has no state for the machine): its meters are not
+// taken, the player is told and may change the machine, and the machine asks for nothing more.
+TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine)
+{
+    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    m_game->SetAutoPlay(true);
+    Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
+    EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
+    EXPECT_EQ(Scene().m_iCredit, 0) << "a short answer's credit is no state";
+    EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
+    EXPECT_TRUE(m_game->IsOutOfCredit()) << "the machine can be changed";
+    const size_t sent = m_sender.sent.size();
+    Frames(400);
+    EXPECT_FALSE(Link().RequestCoinDrop());
+    EXPECT_FALSE(Link().RequestSpinData());
+    EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
+}
+
 // A re-enter that succeeded starts the machine's requests afresh: a minute of accepted coin drops
 // later, the next slow answer enters the machine again. Only re-enters in a row, with no other
 // answer taken between them, end with the machine lost.
