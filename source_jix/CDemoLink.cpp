@@ -163,8 +163,16 @@ bool CDemoLink::ReqCoinIn(bool bForce)
 
 bool CDemoLink::ReqPlayStart()
 {
-    if (!m_pOwner->IsOnline() || m_pOwner->NeedsTicketOut() ||
-        !m_Requests.MayAsk(uint16_t(JixRequest::PlayStart), Now()))
+    if (!m_pOwner->IsOnline())
+        return false;
+    if (m_pOwner->NeedsTicketOut()) {
+        // Between rounds the meters that hold back the play start call for a ticket-out: it is
+        // started, so that the game does not wait with nothing asked.
+        if (!m_bPlaying && !m_bSpinDataHeld)
+            m_pOwner->TicketTest();
+        return false;
+    }
+    if (!m_Requests.MayAsk(uint16_t(JixRequest::PlayStart), Now()))
         return false;
     return Send(JixRequest::PlayStart);
 }

@@ -313,8 +313,10 @@ void CJix::OnAnsSpinData(bool bGranted, const uint8_t* pBlock)
     }
     if (!bGranted) {
         CX_LOG_ERROR("CJix::OnAnsSpinData", "spin data refused; asked again");
-        // The round asks again (its meters say whether spins are left).
+        // The round asks again (its meters say whether spins are left); meters that call for a
+        // ticket-out start it, as a refused play start does, else nothing would ask for it.
         pLink->RefreshMachine(false);
+        m_pEngine->TicketTest();
         m_pEngine->m_bRequestMade = 0;
         pLink->Refused(JixRequest::SpinData);
         return;

@@ -70,8 +70,10 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
         SCOPED_TRACE(seed);
         EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1), "");
     }
-    test_support::ReplayFuzzSeeds(
-        "jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) { EXPECT_EQ(RunOn(bytes), ""); });
+    test_support::ReplayFuzzSeeds("jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) {
+        // As the fuzz target reads it: the first byte says whether the stream keeps quiet.
+        EXPECT_EQ(RunOn(bytes, !bytes.empty() && (bytes[0] & 1)), "");
+    });
     std::printf("Jix answers reached while awaited:\n%s%s\n", s_coverage.Table().c_str(),
                 s_tally.Line().c_str());
     EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});

@@ -261,6 +261,38 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
     }
 }
 
+// An answer between rounds whose meters hold back the play start (the score at its cap, or no
+// credit and the score whole tickets) leaves no spin to play: the game asks for the ticket-out
+// that they call for, rather than waiting with nothing asked, and tells the player nothing.
+TEST_F(JixRequestsTest, MetersThatCallForATicketOutBetweenRoundsStartIt)
+{
+    struct Case {
+        const char* name;
+        uint16_t id;         // the request answered
+        std::string enter;   // the enter's meters: credit, spins, score
+        std::string answer;  // its answer, with the meters that call for a ticket-out
+    };
+    const Case cases[] = {
+        {"spin data refused, the score at its cap", MsgJixSpinData, "e8030000 02000000 00000000",
+         "1200 01 2a00 fce90000 00000000 204e0000 00"},
+        {"spin data refused, no credit and two tickets", MsgJixSpinData,
+         "e8030000 02000000 00000000", "1200 01 2a00 00000000 00000000 10270000 00"},
+        {"play start accepted, the score at its cap", MsgJixPlayStart, "e8030000 00000000 00000000",
+         "1000 01 2a00 01 00000000 fce90000 00000000 204e0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter(c.enter);
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(c.id, 1, 1000));
+        Client().Deliver(Hex(c.answer));
+        EXPECT_TRUE(RunUntilSent(MsgJixTicketOut, 1, 5000)) << "nothing asked";
+        EXPECT_EQ(Demo().m_bTicketWanted, 1);
+        EXPECT_FALSE(Box()->IsVisible());
+    }
+}
+
 // A request the server never answers: 15 s later the game enters the machine again (14) and
 // takes its state afresh; the late answer to the old request changes nothing. Entered again three
 // times in a row with no other answer taken, the machine is lost at the next wait (as when a
