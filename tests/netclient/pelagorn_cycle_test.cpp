@@ -8,6 +8,7 @@
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn_cycle_check.h"
+#include "pelagorn_lobby_game.h"
 #include "support/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
@@ -17,24 +18,8 @@ namespace {
 
 constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
 
-class PelagornCycleTest : public NetClientLobbyTest {
+class PelagornCycleTest : public NetClientLobbyTest, protected PelagornLobbyGame<CPelagornSender> {
 protected:
-    static inline double s_seconds = 100.0;
-    static inline CPelagornSender* s_sender = nullptr;
-    struct Clock : CPelagornClock {
-        double Seconds() override { return s_seconds; }
-    };
-    static inline Clock s_clock;
-
-    static CGameBase* CreateGame(CGameDeck* deck, int32_t machine, bool demo)
-    {
-        auto* game = new CPelagorn(deck, machine, 3, demo);
-        game->SetClock(&s_clock);
-        game->SetSender(s_sender);
-        game->SetDataFolder(std::string(CX_ASSETS_DIR) + "/DATA_PELAGORN/");
-        return game;
-    }
-
     void TearDown() override
     {
         NetClientLobbyTest::TearDown();
