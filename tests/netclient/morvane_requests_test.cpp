@@ -140,6 +140,19 @@ protected:
 
     morvane_test::RecordingSender m_sender;
     std::vector<uint32_t> m_sentAt;
+
+    // Three refusals of r in a row have been answered: 20 s later r went out no fourth time, no
+    // enter was asked (a refusal is no silence), the player is told, auto play is off and the
+    // machine may be changed.
+    void ExpectGivenUp(MorvaneRequest r)
+    {
+        Run(20000);
+        EXPECT_EQ(Count(r), 3) << "given up, not asked a fourth time";
+        EXPECT_EQ(Count(MorvaneRequest::Enter), 0) << "a refusal is no silence";
+        EXPECT_TRUE(BoxShows(CMorvaneMain::kGivenUpText));
+        EXPECT_EQ(Game()->m_bAutoPlay, 0);
+        EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
+    }
 };
 
 // The deck's first enter is never answered: 15 s later the game asks for the machine once more,
@@ -231,12 +244,7 @@ TEST_F(MorvaneRequestsTest, ARefusedTicketIsAskedAgainAtItsPaceThenThePlayerIsTo
             EXPECT_GE(m_sentAt.back() - refusedAt, 1000u);
         }
     }
-    Run(20000);
-    EXPECT_EQ(Count(MorvaneRequest::TicketOut), 3) << "given up";
-    EXPECT_EQ(Count(MorvaneRequest::Enter), 0) << "a refusal is no silence";
-    EXPECT_TRUE(BoxShows(CMorvaneMain::kGivenUpText));
-    EXPECT_EQ(Game()->m_bAutoPlay, 0);
-    EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
+    ExpectGivenUp(MorvaneRequest::TicketOut);
 
     // The player's press asks again; the ticket is paid and the machine plays on from its credit.
     Box()->Show(false);
@@ -285,12 +293,7 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
                 EXPECT_GE(m_sentAt.back() - refusedAt, 1000u);
             }
         }
-        Run(20000);
-        EXPECT_EQ(Count(MorvaneRequest::SpinData), 3) << "given up, not asked a fourth time";
-        EXPECT_EQ(Count(MorvaneRequest::Enter), 0) << "a refusal is no silence";
-        EXPECT_TRUE(BoxShows(CMorvaneMain::kGivenUpText));
-        EXPECT_EQ(Game()->m_bAutoPlay, 0);
-        EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
+        ExpectGivenUp(MorvaneRequest::SpinData);
 
         // The player's press asks again.
         Box()->Show(false);
