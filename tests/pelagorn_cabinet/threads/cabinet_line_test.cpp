@@ -192,8 +192,11 @@ TEST_F(BoardLine, LineNoiseClearsWithTheNextWellFormedFrame)
 {
     LogCapture errors(CXLog::ErrorLog());
     BoardSends("\xff\xfe\xfd\r");
-    ASSERT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == CXSerialComm::ERROR_FRAME; }));
-    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 1);
+    // The reader thread sets the error, then the wait for an answer: both are waited for.
+    ASSERT_TRUE(WaitFor([&] {
+        return m_comm.m_byError.load() == CXSerialComm::ERROR_FRAME &&
+               m_comm.m_bNoAnswer.load() == 1;
+    }));
     EXPECT_NE(errors.Text().find("Line error 201: 4 bytes dropped [FF FE FD 0D ]"),
               std::string::npos)
         << errors.Text();
@@ -205,8 +208,8 @@ TEST_F(BoardLine, LineNoiseClearsWithTheNextWellFormedFrame)
 
     // A switch report, the board's ordinary frame, clears what the noise raised.
     BoardSends("s0\r");
-    EXPECT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == 0; }));
-    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return m_comm.m_byError.load() == 0 && m_comm.m_bNoAnswer.load() == 0; }));
     ReadUntil(Board(), m_heard, "L601\r");
     EXPECT_EQ(Count("L601\r"), 1u) << "the game goes on: " << m_heard;
     BoardSends("LOK\r");
