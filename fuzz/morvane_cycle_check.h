@@ -466,7 +466,9 @@ private:
         while (!m_Sender.m_Pending.empty() && Failure().empty()) {
             const Body pending = m_Sender.m_Pending.front();
             m_Sender.m_Pending.pop_front();
-            if (IdOf(pending) == 30)
+            // The card asked for, or the machine entered again (the server's state replaces the
+            // double-up the player took): the taken offer is settled.
+            if (IdOf(pending) == 30 || IdOf(pending) == 23)
                 m_bOfferTaken = false;
             if (IdOf(pending) == 26 && m_bOfferTaken)
                 Fail("the double-up was offered and taken, and the spin ended without it");
