@@ -32,14 +32,15 @@ Record ReadRecord(HiByteBuffer& buffer)
     return record;
 }
 
-// A flag byte, then a record that follows only when the flag is set.
+// A flag byte, then a record that follows only when the flag is set. A record cut short is
+// handed on as none: its game reads the answer as refused rather than play a record of zeros.
 template <class Record>
 struct Flagged {
     bool bSet = false;
     Record record;
 
     const Record* Get() const { return bSet ? &record : nullptr; }
-    const uint8_t* Bytes() const { return bSet ? record.m_abyData : nullptr; }
+    const uint8_t* Bytes() const { return bSet && record.m_bComplete ? record.m_abyData : nullptr; }
 };
 
 template <class Record>
@@ -478,8 +479,7 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, HiByteBuffer& buffer)
             return;
         if (result.bSet && result.record.m_bComplete)
             StoreMeters(m_table, key, Meters::At(result.record.m_abyData, {0, 4, 8}));
-        OnPelagornGameFin(key.nGameType, key.nMachineNo, result.bSet,
-                          result.record.m_bComplete ? result.Bytes() : nullptr);
+        OnPelagornGameFin(key.nGameType, key.nMachineNo, result.bSet, result.Bytes());
         return;
     }
     default:

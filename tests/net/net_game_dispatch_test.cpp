@@ -172,8 +172,9 @@ TEST_F(GameDispatch, MorvaneAnswers)
     ExpectMachine(1, 100, 1, 5, "25 refused still updates");
     EXPECT_EQ(Run(Concat({Hex("1900 02 0800 65000000 06000000 02"), Block(200, "07")})),
               Calls{"OnMorvaneSpinData(2,8,true,blk:07000000)"});
+    // A record a byte short is no record: the game reads the grant as refused.
     EXPECT_EQ(Run(Concat({Hex("1900 02 0800 65000000 06000000 01"), Block(199, "07")})),
-              Calls{"OnMorvaneSpinData(2,8,true,blk:00000000)"});
+              Calls{"OnMorvaneSpinData(2,8,true,none)"});
     EXPECT_EQ(Run(Hex("1a00 02 0800 01")), Calls{"OnMorvaneSpinEnd(2,8,true)"});
     EXPECT_EQ(Run(Hex("1b00 02 0800 64000000 05000000")), Calls{"OnMorvaneTicketOut(2,8,1)"});
     EXPECT_EQ(Run(Hex("1b00 02 0800 64000000 05000000 00 03000000")),

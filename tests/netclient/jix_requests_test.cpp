@@ -182,10 +182,11 @@ TEST_F(JixRequestsTest, AnAnswerNobodyAskedForChangesNothingAndSendsNothing)
     }
 }
 
-// Refusals the game used to stop on for good (spin data, spin end, game finish) or asked again
-// without end (play start, ticket-out): asked again no sooner than a second after the refusal, at
-// most three times in a row; then auto play stops, the player is told, the machine may be changed,
-// and nothing more is asked until the player switches auto play on again.
+// Refusals the game used to stop on for good (spin data, a grant whose record is cut, spin end,
+// game finish) or asked again without end (play start, ticket-out): asked again no sooner than a
+// second after the refusal, at most three times in a row; then auto play stops, the player is told,
+// the machine may be changed, and nothing more is asked until the player switches auto play on
+// again.
 TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenThePlayerIsTold)
 {
     struct Case {
@@ -202,6 +203,8 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
     const Case cases[] = {
         {"spin data 18", MsgJixSpinData, "e8030000 02000000 00000000", [] {},
          Hex("1200 01 2a00 e8030000 02000000 00000000 00"), 100},
+        {"spin data 18 granted, its record cut", MsgJixSpinData, "e8030000 02000000 00000000",
+         [] {}, Hex("1200 01 2a00 e8030000 02000000 00000000 01 00000000"), 100},
         {"spin end 19", MsgJixSpinEnd, m,
          [this, stopTicks] {
              stopTicks();

@@ -257,10 +257,11 @@ TEST_F(MorvaneRequestsTest, ARefusedTicketIsAskedAgainAtItsPaceThenThePlayerIsTo
 }
 
 // Credit 1000 on a bet-100 machine with auto play on asks for spin data (25). The server answers
-// it three times with a refusal, or with an answer cut before its flag (the byte left of a cut
-// meter is no grant): each counts as refused, no spin is played, and the data is asked again a
-// second or more later; after the third the game stops asking, switches auto play off, tells the
-// player and lets the machine be changed. Only the player's press asks again.
+// it three times with a refusal, with an answer cut before its flag (the byte left of a cut
+// meter is no grant), or with a grant whose record is cut: each counts as refused, no spin is
+// played, and the data is asked again a second or more later; after the third the game stops
+// asking, switches auto play off, tells the player and lets the machine be changed. Only the
+// player's press asks again.
 TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilThePlayerPresses)
 {
     struct Case {
@@ -273,6 +274,7 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
         {"refused", refused},
         {"cut inside the score", Bytes(refused.begin(), refused.begin() + 12)},
         {"cut after the credit", Bytes(refused.begin(), refused.begin() + 10)},
+        {"granted, its record cut", SpinDataAnswer(1000, 300, 1, Bytes(40, 0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
