@@ -115,10 +115,20 @@ public:
 private:
     void Push(Body b)
     {
-        m_Log.Sent(IdOf(b), m_io.m_dwNow);
+        // A double-up belongs to its spin: once the spin end went out, none may start until the
+        // next spin is asked for (or the machine is entered again).
+        const uint16_t id = IdOf(b);
+        if (id == 23 || id == 25)
+            m_bSpinEndSent = false;
+        if (id == 26)
+            m_bSpinEndSent = true;
+        if (id == 29 && m_bSpinEndSent)
+            m_Log.Fail("the double-up started after its spin ended");
+        m_Log.Sent(id, m_io.m_dwNow);
         m_Pending.push_back(std::move(b));
     }
     CheckIO& m_io;
+    bool m_bSpinEndSent = false;
 };
 
 // Collects the honest server's answers.
@@ -648,6 +658,8 @@ private:
     void HonestPhase()
     {
         m_bHonest = true;
+        // An offer that showed before the honest phase is not one the player saw first show.
+        m_bOfferShown = m_Main.m_byDoubleUpOffer && !m_Main.m_byDoubleDue;
         PressAutoPlay();
         const uint32_t start = m_IO.m_dwNow;
         while (Failure().empty() && m_nHonestCycles < 2) {
@@ -660,10 +672,14 @@ private:
                 return;
             }
             const CMorvaneMain& m = m_Main;
-            if (m.m_byDoubleUpOffer && !m.m_byDoubleDue && !m.GetLink().AwaitsAnswer()) {
+            // The player presses as the offer shows; a press in its last step comes too late, so
+            // only one made as it first shows must be taken.
+            const bool offerShows = m.m_byDoubleUpOffer && !m.m_byDoubleDue;
+            if (offerShows && !m.GetLink().AwaitsAnswer()) {
                 PressDoubleUp(1);
-                m_bOfferTaken = true;
+                m_bOfferTaken |= !m_bOfferShown;
             }
+            m_bOfferShown = offerShows;
             if (m.m_byDoubleDue && m.m_nDoubleSteps > 20 && m.m_nValueState == 0)
                 PressDoubleUp(1);
             if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
@@ -698,6 +714,7 @@ private:
     bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
     bool m_bOfferTaken = false;   // in the honest phase, an offered double-up pressed
+    bool m_bOfferShown = false;   // the double-up offer showed at the last look
     int m_nHonestCycles = 0;
     std::string m_Failure;
 };

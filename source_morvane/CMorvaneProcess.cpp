@@ -198,7 +198,10 @@ void CMorvaneMain::DrawInsertCoin()
 
 void CMorvaneMain::TriggerDoubleUp(int32_t v, bool pastRun)
 {
-    if (DeckKeyRequest && DoubleUpCued() && SpinStep == 358 - v && pastRun) {
+    // Only while the offer stands (or the double-up runs): a press that comes as the win finishes
+    // counting would start a double-up after the spin end went out.
+    const bool offerStands = m_byDoubleUpOffer || m_byDoubleDue;
+    if (DeckKeyRequest && offerStands && DoubleUpCued() && SpinStep == 358 - v && pastRun) {
         if (m_Rec.FireValue <= 0) {
             const bool wasDue = m_byDoubleDue != 0;
             m_byDoubleDue = 1;

@@ -174,6 +174,40 @@ TEST(MorvaneCycleRulesTest, DoubleUpIsOfferedOnlyWhereItCanBeTaken)
     }
 }
 
+// A press that comes in the step where the win finishes counting, the offer's last, is too late:
+// the spin end goes out and no double-up follows it, and the press is not kept for the next spin's
+// offer, which waits for a press of its own.
+TEST(MorvaneCycleRulesTest, APressAsTheOfferEndsStartsNoDoubleUp)
+{
+    // Where the spin end goes out when nobody presses.
+    int endFrame = 0;
+    {
+        Player p({Cued(300), Plain()});
+        ASSERT_TRUE(p.RunUntil([&] {
+            ++endFrame;
+            return Count(p.sender.m_Sent, MorvaneRequest::SpinEnd) == 1;
+        }));
+    }
+    Player p({Cued(300), Cued(300), Plain()});
+    int frame = 0;
+    bool offeredAgain = false;
+    ASSERT_TRUE(p.RunUntil(
+        [&] {
+            if (++frame == endFrame - 1) {
+                EXPECT_EQ(p.main.m_byDoubleUpOffer, 1) << "the offer still stands";
+                p.main.DeckKeyRequest = 1;
+            }
+            if (Count(p.sender.m_Sent, MorvaneRequest::SpinEnd) == 1)
+                offeredAgain |= p.main.m_byDoubleUpOffer != 0;
+            return Count(p.sender.m_Sent, MorvaneRequest::GameFin) == 2;
+        },
+        20000))
+        << SentText(p);
+    EXPECT_TRUE(offeredAgain) << "the second spin offers the double-up";
+    EXPECT_EQ(Count(p.sender.m_Sent, MorvaneRequest::DoubleUp), 0) << SentText(p);
+    EXPECT_EQ(p.main.m_nDispScore, p.score);
+}
+
 // The evaluation's time windows count the presentation's steps from 0: a middle row A 7 7 7 shows
 // three 7 on the fifth evaluation (step 4) and the 7 completed by the A from the sixth (step 5) on.
 TEST(MorvaneCycleRulesTest, EvaluationWindowsCountTheStepsFromZero)
