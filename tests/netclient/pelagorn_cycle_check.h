@@ -638,8 +638,14 @@ private:
         if (awaited) {
             m_ticketsTold = m_ticketsTold || (m_sender.honest && id == 41);
             Boxes();
+            // A cycle counts when its spin was granted in the honest phase: answers the stream
+            // forged in place of the server's leave the server's own ones unawaited, and the
+            // game learns the meters they carried only from the next spin's answers.
+            if (id == 38 && shape == "accepted" && m_sender.honest)
+                m_spinGranted = true;
             // The meters are compared once the answers the server gave with this one are in.
-            if (id == 43 && shape == "accepted" && m_sender.honest) {
+            if (id == 43 && shape == "accepted" && m_spinGranted) {
+                m_spinGranted = false;
                 ++m_end.honestCycles;
                 m_compareDue = true;
             }
@@ -669,7 +675,8 @@ private:
                                         {row.credit, row.win, row.score,
                                          m_ticketsTold ? &m_server.State().giftTickets : nullptr});
         if (!diff.empty())
-            Fail("after an honest cycle the game differs from the server (server->game): " + diff);
+            Fail("after an honest cycle the game differs from the server (server->game): " + diff +
+                 m_wire.History());
     }
 
     // The honest server answers every request; the player presses coin-in and auto play once
@@ -710,6 +717,7 @@ private:
     bool m_quiet = false;
     bool m_ticketsTold = false;  // in the honest phase, a ticket-out answered
     bool m_compareDue = false;   // a cycle ended: the meters are compared
+    bool m_spinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
     std::string m_failure;
 };
 
