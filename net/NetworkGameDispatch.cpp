@@ -411,7 +411,9 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, HiByteBuffer& buffer)
         const auto record = ReadRecord<CPelagornEnterData>(buffer);
         if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
             return;
-        StoreMeters(m_table, key, Meters::At(record.m_abyData, {0, 4, 8}));
+        // A short record is no state of the machine: the row keeps its meters.
+        if (record.m_bComplete)
+            StoreMeters(m_table, key, Meters::At(record.m_abyData, {0, 4, 8}));
         OnPelagornEnter(key.nGameType, key.nMachineNo, record);
         return;
     }

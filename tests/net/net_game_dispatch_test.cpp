@@ -75,9 +75,10 @@ TEST_F(GameDispatch, EnterAnswers)
     EXPECT_EQ(Run(Hex("1700 02 0800 07000000 08000000")), Calls{"OnMorvaneEnter(2,8,none)"});
     ExpectMachine(1, 100, 1, 5, "23 without its record");
 
-    // 34: every field comes from the record; a short body hands on the prepared defaults.
+    // 34: every field comes from the record; a short body hands on the prepared defaults (which
+    // the game reads as no state) and leaves the row's meters.
     EXPECT_EQ(Run(Hex("2200 03 0900")), Calls{"OnPelagornEnter(3,9,blk:00000000)"});
-    ExpectMachine(2, 0, 0, 0, "34 short");
+    ExpectMachine(2, 1, 1, 1, "34 short");
     ASSERT_EQ(client.lastBlock.size(), 117u);
     EXPECT_EQ(ToHex(Bytes(client.lastBlock.begin() + 12, client.lastBlock.begin() + 40)),
               "64000000204e00008813000004000000030000000a00000003000000");

@@ -395,7 +395,8 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeThe
 }
 
 // The first enter answered short (the server has no state for the machine): its meters are not
-// taken, the player is told and may change the machine, and the machine asks for nothing more.
+// taken (nor written into the lobby's row), the player is told and may change the machine, and the
+// machine asks for nothing more.
 TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine)
 {
     ASSERT_EQ(m_sender.Count(R::Enter), 1);
@@ -403,6 +404,7 @@ TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine
     Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
     EXPECT_EQ(Scene().m_iCredit, 0) << "a short answer's credit is no state";
+    EXPECT_EQ(g_MachineTable.m_aRows[1].m_nCredit, 1000) << "nor is it written into the row";
     EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
     EXPECT_TRUE(m_game->IsOutOfCredit()) << "the machine can be changed";
     const size_t sent = m_sender.sent.size();
