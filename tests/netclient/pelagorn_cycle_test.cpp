@@ -56,9 +56,7 @@ protected:
         if (quiet)
             check.NoLongSilences();
 
-        s_sender = &check.GameSender();
-        s_seconds = 100.0;
-        RegisterGameType(3, CreateGame);
+        Register(&check.GameSender());
         if (!Seat(number))
             return "the deck does not host the Pelagorn game";
         std::string failure = check.Run(bytes.data(), bytes.size());

@@ -139,9 +139,7 @@ protected:
         NetClientLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        s_seconds = 100.0;
-        s_sender = &m_sender;
-        RegisterGameType(3, CreateGame);
+        Register(&m_sender);
         SetRow(1, 3, kMachine, 1000);
         SetRow(2, 1, kMachine + 1, 500);
         ASSERT_NE(EnterLobby(), nullptr);

@@ -1,11 +1,12 @@
 #pragma once
 // A Pelagorn game for a lobby deck: it reads the generated tree, runs on the test's clock
 // (s_seconds) and sends through the test's sender (s_sender). A fixture derives from it beside
-// its lobby fixture and registers CreateGame for game type 3.
+// its lobby fixture and calls Register before a deck makes the game.
 #include <cstdint>
 #include <string>
 
 #include "CPelagorn.h"
+#include "GameFactory.h"
 
 template <class Sender>
 struct PelagornLobbyGame {
@@ -24,5 +25,13 @@ struct PelagornLobbyGame {
         game->SetSender(s_sender);
         game->SetDataFolder(std::string(CX_ASSETS_DIR) + "/DATA_PELAGORN/");
         return game;
+    }
+
+    // Game type 3 made by CreateGame, sending through `sender`, its clock at 100 s.
+    static void Register(Sender* sender)
+    {
+        s_sender = sender;
+        s_seconds = 100.0;
+        RegisterGameType(3, CreateGame);
     }
 };

@@ -85,11 +85,9 @@ protected:
         NetClientLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        s_seconds = 100.0;
-        s_sender = &m_pelagornSender;
         RegisterJixGameType();
         RegisterMorvaneGameType();
-        RegisterGameType(3, CreateGame);
+        Register(&m_pelagornSender);
         g_pFileLoad->SetRegisterOnly(true);
         SetRow(kJixDeck, 1, kMachine, 1000);
         SetRow(kMorvaneDeck, 2, kMachine, 1000);
