@@ -10,11 +10,12 @@ namespace {
 using S = MorvaneImageSet;
 
 // Set A pictures.
-constexpr int32_t kSubBack = 0, kSubCard = 1, kSubCloseCard = 2, kCloseCardB = 3, kSubLose = 4,
-                  kSubWin = 5, kStageA = 6, kPic01A = 11, kPic02A = 12, kLoseA = 14,
+constexpr int32_t kSubBack = kMorvaneStageBackA, kSubCard = kMorvaneCardSheet,
+                  kSubCloseCard = kMorvaneClosedCard, kCloseCardB = kMorvaneClosedCardB,
+                  kSubLose = 4, kSubWin = 5, kStageA = 6, kPic01A = 11, kPic02A = 12, kLoseA = 14,
                   kCongratulation = 15;
 // Set C pictures.
-constexpr int32_t kSubBackC = 0, kStageC = 1, kPic01C = 6, kPic02C = 7, kLoseC = 9;
+constexpr int32_t kSubBackC = kMorvaneStageBackC, kStageC = 1, kPic01C = 6, kPic02C = 7, kLoseC = 9;
 
 constexpr int32_t kReelStopSound = 1;
 constexpr int32_t kReelRunSound = 28;
@@ -174,8 +175,8 @@ void CMorvaneMain::DrawPerformanceStage(int32_t variant, int32_t s, bool won)
     // The cards of the stages so far: earlier ones in a row below, the current one on the deck.
     for (int32_t i = 0; i <= m_nDoubleStage && i < kStages; ++i) {
         const float cell = 65.0f * m_anValueTable[i];
-        const float x = i == m_nDoubleStage ? 301.0f : 40.0f + 70.0f * i;
-        const float y = i == m_nDoubleStage ? 218.0f : 360.0f;
+        const float x = i == m_nDoubleStage ? 301.0f : 10.0f + 67.0f * i;
+        const float y = i == m_nDoubleStage ? 218.0f : 431.0f;
         DrawSprite(x, y, S::DoubleSetA, kSubCard, {cell, 0, cell + 65, 98});
     }
     DrawSprite(489, 162, c ? S::DoubleSetC : S::DoubleSetA, c ? kSubBackC : kSubBack, kWhole);
@@ -192,11 +193,11 @@ void CMorvaneMain::DrawPerformanceStage(int32_t variant, int32_t s, bool won)
 void CMorvaneMain::WinPerformanceStage(int32_t variant, int32_t s)
 {
     const bool c = variant == 2;
-    DrawSprite(250, 60, S::DoubleSetA, kSubWin, kWhole);
-    DrawSprite(300, 330, c ? S::DoubleX2C : S::DoubleX2, (s / 4) % 17, kWhole);
+    DrawSprite(245, 162, S::DoubleSetA, kSubWin, kWhole);
+    DrawSprite(530, 436, c ? S::DoubleX2C : S::DoubleX2, (s / 4) % 17, kWhole);
     if (variant != 1 && s >= 100)
         DrawSprite(200, 20, S::DoubleSetA, kCongratulation, kWhole);
-    DrawSprite(560, 360, S::DoubleDance, (s / 3) % 49, kWhole);
+    DrawSprite(620, 436, S::DoubleDance, (s / 3) % 49, kWhole);
     if (s == 100) {
         DeckKeyRequest = 0;
         DeckQuickEnd = 0;
@@ -223,8 +224,8 @@ void CMorvaneMain::WinPerformanceStage(int32_t variant, int32_t s)
 void CMorvaneMain::LosePerformanceStage(int32_t variant, int32_t s)
 {
     const bool c = variant == 2;
-    DrawSprite(250, 60, S::DoubleSetA, kSubLose, kWhole);
-    DrawSprite(489, 300, c ? S::DoubleSetC : S::DoubleSetA, c ? kLoseC : kLoseA, kWhole);
+    DrawSprite(245, 162, S::DoubleSetA, kSubLose, kWhole);
+    DrawSprite(520, 436, c ? S::DoubleSetC : S::DoubleSetA, c ? kLoseC : kLoseA, kWhole);
     if (s == 100) {
         m_nWinAmount = 0;
         SetWinAmount(0);

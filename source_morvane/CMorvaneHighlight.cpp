@@ -232,12 +232,10 @@ void CMorvaneMain::DrawFourOfAKind(const MorvaneHit& hit, uint32_t& stepped)
     const int32_t symbol = hit.nSymbol;
     if (symbol >= MSYM_C && symbol <= MSYM_3B) {
         const int32_t big = symbol - 1;
-        if (symbol <= MSYM_W)
-            DrawSprite(218, 138, S::BigSymbols, big, kBigSmall);
-        else if (symbol <= MSYM_7)
-            DrawSprite(209, 133, S::BigSymbols, big, kBigMid);
-        else
-            DrawSprite(182, 141, S::BigSymbols, big, kBigBar);
+        const int32_t place = MorvaneBigSymbolPlace(big);
+        static constexpr MorvaneRect kSource[3] = {kBigSmall, kBigMid, kBigBar};
+        DrawSprite(kMorvaneBigSymbolAt[place].x, kMorvaneBigSymbolAt[place].y, S::BigSymbols, big,
+                   kSource[place]);
     }
     const bool wild = hit.byWildCells != 0;
     DrawStripCells(FourStrip(symbol, row, wild), row, hit.byCells, symbol, false, stepped);

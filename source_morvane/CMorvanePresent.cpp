@@ -38,7 +38,7 @@ constexpr float kRowBarY[kMorvaneRows] = {168, 304, 440};
 // Panels slots.
 constexpr int32_t kBar = kMorvaneRowBar, kMarks = 8, kBoxAniSlot = 9, kBoxAni01Slot = 10,
                   kFeverAniSlot = 13;
-constexpr int32_t kDoubleOfferSlot = 5;  // Messages
+constexpr int32_t kDoubleOfferSlot = kMorvaneDoubleOffer;  // Messages
 
 bool Square(float size, MorvaneRect& r)
 {

@@ -49,7 +49,7 @@ const MorvaneImageName kSmallDigits[] = {
 const MorvaneImageName kMessages[] = {
     {"image/ment/gift-ment", 564, 97},  {"image/ment/rest", 564, 97},
     {"image/ment/jungsan", 564, 97},    {"image/ment/gift", 564, 97},
-    {"image/ment/CoinNo", 564, 97},     {"image/ment/double", 564, 97},
+    {"image/ment/CoinNo", 564, 97},     {"image/ment/double", 151, 46},
     {"image/ment/insertcoin", 238, 29},  // drawn 238 x 29 under the reels
 };
 
@@ -94,14 +94,14 @@ const MorvaneImageName kCoinAndTicket[] = {
 };
 
 const MorvaneImageName kDoubleSetA[] = {
-    {"image/DDGame/A/sub_back", 800, 600},      {"image/DDGame/A/sub_card", 120, 170},
+    {"image/DDGame/A/sub_back", 200, 200},      {"image/DDGame/A/sub_card", 3640, 98},
     {"image/DDGame/A/sub_closecard", 120, 170}, {"image/DDGame/A/closecard_b", 120, 170},
-    {"image/DDGame/A/sub_lose", 300, 100},      {"image/DDGame/A/sub_win", 300, 100},
+    {"image/DDGame/A/sub_lose", 240, 50},       {"image/DDGame/A/sub_win", 240, 50},
     {"image/DDGame/A/sub_g1_00", 120, 170},     {"image/DDGame/A/sub_g1_01", 120, 170},
     {"image/DDGame/A/sub_g1_02", 120, 170},     {"image/DDGame/A/sub_g1_03", 120, 170},
     {"image/DDGame/A/sub_g1_04", 120, 170},     {"image/DDGame/A/na-pic01", 200, 200},
     {"image/DDGame/A/na-pic02", 200, 200},      {"image/DDGame/A/na-win", 300, 100},
-    {"image/DDGame/A/na-lose", 300, 100},       {"image/DDGame/A/congratulation", 400, 100},
+    {"image/DDGame/A/na-lose", 270, 70},        {"image/DDGame/A/congratulation", 400, 38},
     {"image/DDGame/A/count", 200, 60},
 };
 
@@ -112,24 +112,24 @@ const MorvaneImageName kDoubleSetB[] = {
 };
 
 const MorvaneImageName kDoubleSetC[] = {
-    {"image/DDGame/C/sub_back", 800, 600},  {"image/DDGame/C/sub_g1_00", 120, 170},
+    {"image/DDGame/C/sub_back", 200, 200},  {"image/DDGame/C/sub_g1_00", 120, 170},
     {"image/DDGame/C/sub_g1_01", 120, 170}, {"image/DDGame/C/sub_g1_02", 120, 170},
     {"image/DDGame/C/sub_g1_03", 120, 170}, {"image/DDGame/C/sub_g1_04", 120, 170},
     {"image/DDGame/C/na-pic01", 200, 200},  {"image/DDGame/C/na-pic02", 200, 200},
-    {"image/DDGame/C/na-win", 300, 100},    {"image/DDGame/C/na-lose", 300, 100},
+    {"image/DDGame/C/na-win", 300, 100},    {"image/DDGame/C/na-lose", 270, 70},
 };
 
 const MorvaneImageName kJackpotStars[] = {
     {"Image/JACPOT/bg_star_01", 64, 64},
     {"Image/JACPOT/bg_star_02", 64, 64},
 };
-const MorvaneImageName kJackpotGirlStrip[] = {{"image/JACPOT/girl", 400, 500}};
-const MorvaneImageName kJackpotBanner[] = {{"image/jackpot", 600, 200}};
+const MorvaneImageName kJackpotGirlStrip[] = {{"image/JACPOT/girl", 528, 354}};  // two cells
+const MorvaneImageName kJackpotBanner[] = {{"image/jackpot", 484, 850}};         // ten rows
 const MorvaneImageName kJackpotGirl[] = {
-    {"Image/jackpotgirl/girl1", 400, 500}, {"Image/jackpotgirl/girl2", 400, 500},
-    {"image/jackpotgirl/mun1", 200, 200},  {"image/jackpotgirl/mun2", 200, 200},
-    {"image/jackpotgirl/mun3", 200, 200},  {"image/jackpotgirl/mun4", 200, 200},
-    {"image/jackpotgirl/mun5", 200, 200},
+    {"Image/jackpotgirl/girl1", 400, 414}, {"Image/jackpotgirl/girl2", 94, 107},
+    {"image/jackpotgirl/mun1", 215, 277},  {"image/jackpotgirl/mun2", 215, 277},
+    {"image/jackpotgirl/mun3", 215, 277},  {"image/jackpotgirl/mun4", 215, 277},
+    {"image/jackpotgirl/mun5", 215, 277},
 };
 
 // Light items: the first eight names come from a table of 32-byte slots, the last two separately;

@@ -20,6 +20,16 @@ constexpr int32_t kMorvaneCounterStrip = 1;
 constexpr int32_t kMorvaneFeverStrip = 2;
 constexpr int32_t kMorvaneFrame = 3;
 
+// Pictures of the other sets that the placeholder pictures draw apart: the double-up offer among
+// the messages; the card sheet (56 cells of 65 x 98 side by side), the two closed cards and the
+// stage's back in the double-up game's set A, and the back in its set C.
+constexpr int32_t kMorvaneDoubleOffer = 5;
+constexpr int32_t kMorvaneStageBackA = 0;
+constexpr int32_t kMorvaneCardSheet = 1;
+constexpr int32_t kMorvaneClosedCard = 2;
+constexpr int32_t kMorvaneClosedCardB = 3;
+constexpr int32_t kMorvaneStageBackC = 0;
+
 // A row of seven digits cut from a strip of the ten digits side by side (cells of width x height).
 struct MorvaneDigitRow {
     float x, y, step;
@@ -40,3 +50,14 @@ constexpr int32_t kMorvaneWindowSize[2] = {200, 82};
 constexpr int32_t kMorvanePaidCountX = 697;
 constexpr int32_t kMorvanePaidCountY = 503;
 constexpr int32_t kMorvaneFeverCell[2] = {17, 26};  // the fever spins' strip ("image/n_f02-256")
+
+// The big picture of a four-of-a-kind: where each kind of symbol has it (C, O, W; B, T, S, 7; the
+// bars), by its index in the big-symbol set.
+struct MorvanePoint {
+    float x, y;
+};
+constexpr MorvanePoint kMorvaneBigSymbolAt[3] = {{218, 138}, {209, 133}, {182, 141}};
+constexpr int32_t MorvaneBigSymbolPlace(int32_t big)
+{
+    return big < 3 ? 0 : big < 7 ? 1 : 2;
+}

@@ -490,7 +490,7 @@ TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
     EXPECT_EQ(SameShare(zero, zeroBare, left, top, width, height), 1.0)
         << "a digit shows where no win is left to count";
     // A pending 7 (one digit in the middle, x 348 to 452): the glyph covers a small part of
-    // its cell.
+    // its cell, low in it.
     main.m_nPendingWin = 7;
     const std::vector<uint32_t> seven = DrawStep(game);
     main.m_nPendingWin = 7;
@@ -499,12 +499,12 @@ TEST_F(MorvaneGameTest, WinningSpinHighlightsTheMiddleRow)
         return DrawStep(game);
     });
     const double share = SameShare(seven, sevenBare, 348, top, 104, height);
-    EXPECT_LT(share, 0.97) << "the digit 7 is not drawn";
+    EXPECT_LT(share, 0.99) << "the digit 7 is not drawn";
     EXPECT_GT(share, 0.5) << "the digit 7 is drawn as a box over the row";
 }
 
 // After a ticket payout the game keeps its ticket and coin windows in the bottom corners: they
-// show, and they cover neither the lowest row's symbol letters nor the counters and their names.
+// show, and they cover neither the lowest row's cells nor the counters and their names.
 TEST_F(MorvaneGameTest, TicketWindowsCoverNoCounterNorSymbolLetters)
 {
     TreeGame tree;
@@ -521,11 +521,12 @@ TEST_F(MorvaneGameTest, TicketWindowsCoverNoCounterNorSymbolLetters)
                             kMorvaneWindowSize[1]),
                   0.9)
             << "no window at x " << x;
-    // The lowest row's symbols, but for their last rows (their letters stand higher), and the
-    // bottom panel with the counters and their names from y 544 down.
-    const int lettersEnd = 382 + kMorvaneSymbolHeight - 12;
-    EXPECT_EQ(SameShare(before, after, 0, kMorvaneWindowY, 800, lettersEnd - kMorvaneWindowY), 1.0)
-        << "a window covers the lowest row's symbols";
+    // The reels down to their bottom, and the bottom panel with the counters and their names
+    // from y 544 down.
+    EXPECT_EQ(
+        SameShare(before, after, 0, kMorvaneWindowY, 800, kMorvaneReelBottom - kMorvaneWindowY),
+        1.0)
+        << "a window covers the lowest row's cells";
     EXPECT_EQ(SameShare(before, after, 0, 544, 800, 600 - 544), 1.0)
         << "a window covers a counter or its name";
 }

@@ -1,5 +1,6 @@
 #include "morvane_assets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,47 @@ std::string SymbolLetters(const std::string& file)
     for (char& c : name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
+}
+
+// The symbol cells' letters stand in a band at the top of the cell, the win's large digits in a
+// band at the bottom of theirs: where the digits stand over a row of stopped reels (their top at
+// y 240 over the middle row, or y 85 over the top row) the two read apart, and the lower part of
+// every cell is left to the pictures laid over the reels.
+constexpr PlaceholderRect kSymbolLetters = {0, 10, kMorvaneSymbolWidth, 36};
+constexpr PlaceholderRect kWinDigitBand = {0, 74, 104, 70};
+// The lower part of a symbol cell, below its letters, starts this far below the top of its row;
+// the rows' tops stand 136 apart from the top of the reels.
+constexpr int kRowPitch = 136;
+constexpr int kRowLowBandTop = 46;
+
+// Between the top row's letters and the middle row: the lower part of the top row's cells and
+// the gap below them, where nothing the player reads stands.
+constexpr int kUpperBandTop = kMorvaneReelTop + kRowLowBandTop + 3;
+constexpr int kUpperBandBottom = kMorvaneReelTop + kRowPitch;
+
+// A picture drawn over the reels at (x, y) of the screen: transparent but for its name, set into
+// the screen's rectangle from left to right, clipped to the upper band; the reels stay readable
+// around it.
+void AddBandName(PlaceholderImage& image, int x, int y, int left, int right,
+                 const std::string& name, int top = kUpperBandTop)
+{
+    image.border = false;
+    image.fill = 0;
+    image.texts.push_back({{left - x, top - y, right - left, kUpperBandBottom - top}, name});
+}
+
+// The jackpot banner: ten rows of 484 x 85 shown one after the other at (161, 403), over the
+// lowest row of the reels. Each row carries its name below the row's symbol letters.
+void AddBannerRows(PlaceholderImage& image)
+{
+    constexpr int kBannerY = 403, kRowHeight = 85;
+    image.border = false;
+    image.fill = 0;
+    const int lowRowTop = kMorvaneReelTop + 2 * kRowPitch;
+    const int bandTop = lowRowTop + kRowLowBandTop - kBannerY;
+    for (int row = 0; row * kRowHeight < image.height; ++row)
+        image.texts.push_back(
+            {{0, row * kRowHeight + bandTop, image.width, kRowHeight - bandTop}, "JACKPOT"});
 }
 
 // The ten digits side by side in cells of the given size, over the rest of the strip's fill.
@@ -93,11 +135,11 @@ void AddFrameLook(PlaceholderImage& image)
 // The ticket and coin windows (index 1 and 2 of their set). The game shows the top-left part of
 // the picture in a bottom corner, over the lowest reel row and the counters' names, and draws the
 // paid count on the ticket window; the ticket window is also the whole-width ticket-out picture
-// over the reels. Only a band is drawn: below the lowest row's symbol letters, above the bottom
-// panel, wide enough for the paid count, with the window's name at its left.
+// over the reels. Only a band is drawn: below the reels, above the bottom panel, with the
+// window's name at its left.
 void AddWindowLook(PlaceholderImage& image, const std::string& name, const std::string& file)
 {
-    constexpr int kBandTop = 26;
+    constexpr int kBandTop = kMorvaneReelBottom - kMorvaneWindowY;
     const int bandBottom = kBottomPanelTop - kMorvaneWindowY - 2;
     image.border = false;
     image.windows = {{0, 0, image.width, kBandTop},
@@ -108,6 +150,57 @@ void AddWindowLook(PlaceholderImage& image, const std::string& name, const std::
     image.texts.push_back({{kMorvaneWindowSize[0] + 8, kBandTop + 2,
                             image.width - kMorvaneWindowSize[0] - 16, bandHeight - 4},
                            BaseName(file)});
+}
+
+// The jackpot show's pictures over the middle of the reels, each named in its own part of the
+// upper band: the girl drawn at (204, 129), her second picture blinking at (351, 210) beside her
+// name, the five "mun" frames at (239, 130) above both names, and the strip of two cells of 264
+// shown at (290, 189) on its own.
+void AddJackpotLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index)
+{
+    constexpr int kNameRow = kUpperBandTop + 40;
+    if (set == S::JackpotGirlStrip) {
+        constexpr int kCell = 264;
+        for (int cell = 0; cell < 2; ++cell)
+            AddBandName(image, 290 - cell * kCell, 189, 290, 290 + kCell,
+                        "GIRL " + std::to_string(cell + 1), 189);
+    } else if (index == 0) {
+        AddBandName(image, 204, 129, 204, 345, "GIRL", kNameRow);
+    } else if (index == 1) {
+        AddBandName(image, 351, 210, 351, 445, "GIRL 2", 210);
+    } else {
+        image.border = false;
+        image.fill = 0;
+        image.texts.push_back({{0, kUpperBandTop - 130, 215, kNameRow - 2 - kUpperBandTop},
+                               "MUN " + std::to_string(index - 1)});
+    }
+}
+
+// The double-up game's pictures: the card sheet of 56 cells of 65 x 98, each showing its value;
+// the closed cards, on which the card shown lies at the top-left corner, named below it; the
+// stage's back, on which the stage picture (120 x 170) lies at the top-left corner, named below
+// it; the rest named across.
+void AddDoubleUpLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index,
+                     const std::string& file)
+{
+    constexpr int kCardWidth = 65, kCardHeight = 98, kStageHeight = 170;
+    const std::string name = BaseName(file);
+    if (set == S::DoubleSetA && index == kMorvaneCardSheet) {
+        image.border = false;
+        for (int cell = 0; cell * kCardWidth < image.width; ++cell) {
+            image.texts.push_back({{cell * kCardWidth + 4, 8, kCardWidth - 8, kCardHeight - 16},
+                                   std::to_string(cell)});
+        }
+    } else if (set == S::DoubleSetA &&
+               (index == kMorvaneClosedCard || index == kMorvaneClosedCardB)) {
+        image.texts.push_back(
+            {{4, kCardHeight + 4, image.width - 8, image.height - kCardHeight - 8}, name});
+    } else if (index == (set == S::DoubleSetA ? kMorvaneStageBackA : kMorvaneStageBackC)) {
+        image.texts.push_back(
+            {{4, kStageHeight + 2, image.width - 8, image.height - kStageHeight - 4}, name});
+    } else {
+        image.texts.push_back({{0, 0, image.width, image.height}, name});
+    }
 }
 
 PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
@@ -122,15 +215,43 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
     const PlaceholderRect whole{0, 0, image.width, image.height};
     switch (def.eSet) {
     case S::Symbols:
-    case S::BigSymbols:
+        image.texts.push_back({kSymbolLetters, SymbolLetters(file)});
+        break;
     case S::LightItems:
         image.texts.push_back({whole, SymbolLetters(file)});
         break;
+    case S::BigSymbols: {
+        // Its letters in the gap between the middle reels, where the frame shows.
+        const MorvanePoint at = kMorvaneBigSymbolAt[MorvaneBigSymbolPlace(index)];
+        AddBandName(image, int(at.x), int(at.y), kMorvaneReelLeft[1] + kMorvaneSymbolWidth,
+                    kMorvaneReelLeft[2], SymbolLetters(file));
+        break;
+    }
+    case S::JackpotGirl:
+    case S::JackpotGirlStrip:
+        AddJackpotLook(image, def.eSet, index);
+        break;
+    case S::JackpotBanner:
+        AddBannerRows(image);
+        break;
     case S::SmallDigits:
-        // The win's large digits stand over the reels: the glyph alone.
+        // The win's large digits stand over the reels: the glyph alone, low in its cell.
         image.border = false;
         image.fill = 0;
-        image.texts.push_back({whole, index < 10 ? std::to_string(index) : ","});
+        if (index < 10)
+            image.texts.push_back({kWinDigitBand, std::to_string(index)});
+        else
+            image.texts.push_back({whole, ","});
+        break;
+    case S::Messages:
+        if (index == kMorvaneDoubleOffer)
+            image.texts.push_back({whole, "더블업"});
+        else
+            image.texts.push_back({whole, BaseName(file)});
+        break;
+    case S::DoubleSetA:
+    case S::DoubleSetC:
+        AddDoubleUpLook(image, def.eSet, index, file);
         break;
     case S::Panels:
         if (index == kMorvaneCounterStrip)
@@ -160,7 +281,6 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
         else
             image.texts.push_back({whole, BaseName(file)});
         break;
-    case S::Messages:
     case S::SeriesMarks:
     case S::Multipliers:
         image.texts.push_back({whole, BaseName(file)});

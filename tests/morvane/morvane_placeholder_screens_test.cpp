@@ -1,0 +1,315 @@
+// The game's screens drawn on the real device over the generated tree, as a player sees them: the
+// pictures the presentations and the double-up lay over the reels cover neither the symbols'
+// letters, nor the counters and their names, nor one another, and each shows its name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "CMorvane.h"
+#include "CMorvaneMain.h"
+#include "CX2DSprite.h"
+#include "CX2DTarget.h"
+#include "CXString.h"
+#include "MachineTable.h"
+#include "MorvaneLayout.h"
+#include "morvane_winning_spin.h"
+#include "platform/image.h"
+#include "support/gfx_device.h"
+
+namespace {
+
+using S = MorvaneImageSet;
+using Frame = std::vector<uint32_t>;  // 800 x 600
+
+constexpr int kWidth = 800, kHeight = 600;
+
+// A place of the screen: left, top, right and bottom (exclusive).
+struct Box {
+    int left, top, right, bottom;
+};
+
+// The symbols' letters of every reel cell at rest, and the counters with their names.
+std::vector<Box> LetterBands()
+{
+    std::vector<Box> bands;
+    for (int row = 0; row < kMorvaneRows; ++row)
+        for (int reel = 0; reel < kMorvaneReels; ++reel)
+            bands.push_back({kMorvaneReelLeft[reel], 120 + 136 * row,
+                             kMorvaneReelLeft[reel] + kMorvaneSymbolWidth, 155 + 136 * row});
+    return bands;
+}
+// The counters' names left of their digits (credit, win, score).
+constexpr Box kCounterNames[3] = {{17, 561, 105, 583}, {279, 561, 367, 583}, {539, 561, 627, 583}};
+
+class MorvaneScreensTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        s_pDevice = test_support::StartGfxDevice(kWidth, kHeight, false, error);
+        s_strError = error;
+    }
+    static void TearDownTestSuite() { test_support::StopGfxDevice(s_pDevice); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_pDevice, nullptr) << s_strError;
+        g_MachineTable.Reset();
+        m_strSaved = std::exchange(g_strResourceBase, std::string(CX_ASSETS_DIR) + "/");
+        m_pGame = std::make_unique<CMorvane>(nullptr, 0, 2, true);
+        ASSERT_TRUE(m_pGame->Initialize(nullptr, false) && m_pGame->m_pTarget);
+        SetWinningSpinAtRest(Main());
+    }
+    void TearDown() override
+    {
+        m_pGame.reset();
+        g_strResourceBase = m_strSaved;
+        g_MachineTable.Reset();
+    }
+
+    CMorvaneMain& Main() { return *m_pGame->GetMain(); }
+
+    // One drawing step: the game's step, then `extra` (what a test adds to the screen), read back.
+    Frame Draw(const std::function<void(CMorvaneMain&)>& extra)
+    {
+        Frame pixels(size_t(kWidth) * kHeight);
+        CMorvaneMain& main = Main();
+        EXPECT_TRUE(s_pDevice->Gfx_BeginScene(m_pGame->m_pTarget->GetTarget()));
+        s_pDevice->Gfx_Clear(0);
+        main.m_byInStep = 1;
+        main.m_byDrawFlag = 1;
+        // Every step of a test at the same point of the blinks and animations.
+        main.m_nStepCount = 0;
+        main.m_nAnimTick = 0;
+        main.Process();
+        if (extra)
+            extra(main);
+        s_pDevice->Gfx_EndScene(false);
+        GpuRect all{0, 0, kWidth, kHeight};
+        EXPECT_TRUE(s_pDevice->GetGpu()->ReadPixels(
+            s_pDevice->Target_GetTexture(m_pGame->m_pTarget->GetTarget()), &all, pixels.data()));
+        return pixels;
+    }
+
+    // The same step drawn with the pictures of a set (or one of them) left out.
+    Frame DrawWithout(S set, int32_t index, const std::function<void(CMorvaneMain&)>& extra)
+    {
+        const MorvaneImageSetDef& def = g_MorvaneImageSets[int(set)];
+        std::vector<std::pair<int32_t, CX2DSprite*>> kept;
+        for (int32_t i = 0; i < def.nCount; ++i)
+            if (index < 0 || i == index) {
+                CX2DSprite*& slot = Main().m_apSprite[size_t(MorvaneImageSlot(set, i))];
+                kept.emplace_back(i, slot);
+                slot = nullptr;
+            }
+        Frame frame = Draw(extra);
+        for (auto& [i, sprite] : kept)
+            Main().m_apSprite[size_t(MorvaneImageSlot(set, i))] = sprite;
+        return frame;
+    }
+
+    std::unique_ptr<CMorvane> m_pGame;
+    std::string m_strSaved;
+    static inline CXGfxDevice* s_pDevice = nullptr;
+    static inline std::string s_strError;
+};
+
+bool Differs(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8)
+            return true;
+    return false;
+}
+
+// The pixels of a box where two frames differ.
+int Changed(const Frame& a, const Frame& b, const Box& box)
+{
+    int changed = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            changed += Differs(a[size_t(y) * kWidth + x], b[size_t(y) * kWidth + x]);
+    return changed;
+}
+
+// The pixels of a picture of the generated tree inside a part of it that are not transparent.
+int OpaqueIn(S set, int32_t index, const Box& part)
+{
+    const MorvaneImageSetDef& def = g_MorvaneImageSets[int(set)];
+    std::ifstream in(std::string(CX_ASSETS_DIR) + "/data_morvane/" + MorvaneImageFile(def, index) +
+                         ".bmp",
+                     std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ImageData image;
+    if (bytes.empty() || !platform::DecodeImage(bytes.data(), bytes.size(), 0, image))
+        return -1;
+    int opaque = 0;
+    for (int y = part.top; y < std::min(part.bottom, image.height); ++y)
+        for (int x = part.left; x < std::min(part.right, image.width); ++x)
+            opaque += (image.argb[size_t(y) * size_t(image.width) + size_t(x)] >> 24) != 0;
+    return opaque;
+}
+
+// A won third stage of the double-up (three cards turned before it) or a lost first one.
+void DoubleUpStage(CMorvaneMain& m, bool won)
+{
+    m.m_byDoubleDue = 1;
+    m.m_nDoubleSteps = 30;
+    m.m_nValueState = 2;
+    m.m_nValueFlag = won ? 1 : 0;
+    m.m_nStageSteps = won ? 120 : 60;
+    m.m_nDoubleStage = won ? 3 : 0;
+    const int32_t cards[] = {5, 17, 30, 44};
+    std::copy(std::begin(cards), std::end(cards), m.m_anValueTable);
+    m.m_Rec.nRand = 0;
+    m.StartPerformance();
+}
+
+}  // namespace
+
+// The double-up game's pictures each show whole (every opaque pixel of the part drawn reaches the
+// screen: nothing lies over it), the counters and their names stay as they were, and the card
+// sheet shows each card's value.
+TEST_F(MorvaneScreensTest, DoubleUpPicturesShowWholeAndLeaveTheCounters)
+{
+    struct Picture {
+        const char* name;
+        S set;
+        int32_t index;
+        int x, y;   // where the game draws it
+        Box shown;  // the part of it that must show, in the picture (the stage's back carries the
+                    // stage picture at its top-left corner)
+        bool won;
+    };
+    const Picture pictures[] = {
+        {"congratulation", S::DoubleSetA, 15, 200, 20, {0, 0, 400, 100}, true},
+        {"sub_win", S::DoubleSetA, 5, 245, 162, {0, 0, 300, 100}, true},
+        {"sub_back", S::DoubleSetA, kMorvaneStageBackA, 489, 162, {0, 172, 311, 438}, true},
+        {"sub_lose", S::DoubleSetA, 4, 245, 162, {0, 0, 300, 100}, false},
+        {"na-lose", S::DoubleSetA, 14, 520, 436, {0, 0, 280, 100}, false},
+    };
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.name);
+        const auto stage = [&](CMorvaneMain& m) { DoubleUpStage(m, p.won); };
+        const Frame with = Draw(stage);
+        const Frame without = DrawWithout(p.set, p.index, stage);
+        const Box onScreen = {p.x + p.shown.left, p.y + p.shown.top,
+                              std::min(p.x + p.shown.right, kWidth),
+                              std::min(p.y + p.shown.bottom, kHeight)};
+        const int opaque =
+            OpaqueIn(p.set, p.index,
+                     {p.shown.left, p.shown.top, onScreen.right - p.x, onScreen.bottom - p.y});
+        ASSERT_GT(opaque, 0);
+        // The stage's back lies on the title picture of its own colour: its name tells them apart.
+        if (p.index == kMorvaneStageBackA)
+            EXPECT_GT(Changed(with, without, onScreen), 200) << "its name is covered";
+        else
+            EXPECT_GE(Changed(with, without, onScreen), opaque * 97 / 100) << "partly covered";
+        for (const Box& name : kCounterNames)
+            EXPECT_EQ(Changed(with, without, name), 0) << "covers a counter's name";
+    }
+
+    // The doubling animation and the closed card lie apart; the turned cards show their values.
+    const auto won = [](CMorvaneMain& m) { DoubleUpStage(m, true); };
+    const Frame with = Draw(won);
+    const Frame noX2 = DrawWithout(S::DoubleX2, -1, won);
+    EXPECT_EQ(Changed(with, noX2, {301, 218, 421, 388}), 0) << "db_x2 lies over the closed card";
+    const Frame noCards = DrawWithout(S::DoubleSetA, kMorvaneCardSheet, won);
+    for (int i = 0; i < 4; ++i) {
+        const Box card = i == 3 ? Box{301, 218, 366, 316} : Box{10 + 67 * i, 431, 75 + 67 * i, 529};
+        EXPECT_GT(Changed(with, noCards, card), 200) << "card " << i << " not shown";
+    }
+    const Frame plain = Draw(nullptr);
+    for (const Box& name : kCounterNames)
+        EXPECT_EQ(Changed(plain, with, name), 0) << "the double-up covers a counter's name";
+}
+
+// The double-up offer under the reels reads: its part on the screen carries its name's ink.
+TEST_F(MorvaneScreensTest, DoubleUpOfferShowsItsName)
+{
+    const auto offer = [](CMorvaneMain& m) {
+        m.m_Rec.Win[1] = 300;
+        m.m_nWinAmount = 300;
+        m.m_Rec.PerformanceCue = 300;
+        m.RunWinPresentation();
+    };
+    const Frame with = Draw(offer);
+    const Frame bare = DrawWithout(S::Messages, kMorvaneDoubleOffer, offer);
+    const Box place = {324, 488, 324 + 151, 488 + 46};
+    ASSERT_GT(Changed(with, bare, place), 151 * 46 / 2) << "no offer drawn";
+    // The name: pixels of the offer that differ from its own fill.
+    const uint32_t fill = with[size_t(place.top + 4) * kWidth + place.left + 4];
+    int ink = 0;
+    for (int y = place.top + 4; y < place.bottom - 4; ++y)
+        for (int x = place.left + 4; x < place.right - 4; ++x)
+            ink += Differs(with[size_t(y) * kWidth + x], fill);
+    EXPECT_GT(ink, 100) << "the offer has no name";
+}
+
+// Over stopped reels the win's large digits, the big picture of four 7 and the jackpot show's
+// pictures leave every symbol's letters and the counters as they were; the jackpot banner's ten
+// rows each show.
+TEST_F(MorvaneScreensTest, PresentationPicturesLeaveTheSymbolLetters)
+{
+    struct Case {
+        const char* name;
+        S set;
+        std::function<void(CMorvaneMain&)> draw;
+    };
+    const Case cases[] = {
+        {"win digits", S::SmallDigits,
+         [](CMorvaneMain& m) {
+             m.m_nPendingWin = 8888888;
+             m.m_Rec.WinMark = 0;
+             m.DrawWinEffect();
+         }},
+        {"win digits over the top row", S::SmallDigits,
+         [](CMorvaneMain& m) {
+             m.m_nPendingWin = 8888888;
+             m.m_Rec.WinMark = 2;
+             m.DrawWinEffect();
+         }},
+        {"four 7", S::BigSymbols, nullptr},
+        {"jackpot girl", S::JackpotGirl,
+         [](CMorvaneMain& m) {
+             m.m_nShowStep = 20;
+             m.m_nStageCount = 1700;
+             m.m_nMunFrame = 0;
+             m.RunJackpotShow(true);
+         }},
+        {"girl strip", S::JackpotGirlStrip,
+         [](CMorvaneMain& m) {
+             m.m_nShowStep = 20;
+             m.m_nStageCount = 1700;
+             m.RunJackpotShow(false);
+         }},
+        {"jackpot banner", S::JackpotBanner, [](CMorvaneMain& m) { m.DrawJackpot(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame with = Draw(c.draw);
+        const Frame without = DrawWithout(c.set, -1, c.draw);
+        EXPECT_GT(Changed(with, without, {0, 0, kWidth, kHeight}), 0) << "nothing drawn";
+        for (const Box& band : LetterBands())
+            EXPECT_EQ(Changed(with, without, band), 0)
+                << "covers the letters at " << band.left << "," << band.top;
+        for (const Box& name : kCounterNames)
+            EXPECT_EQ(Changed(with, without, name), 0);
+    }
+    // Every row of the banner has its name.
+    for (int row = 0; row < 10; ++row) {
+        SCOPED_TRACE(row);
+        const auto banner = [row](CMorvaneMain& m) {
+            m.m_nBannerRow = row;
+            m.DrawJackpot();
+        };
+        EXPECT_GT(Changed(Draw(banner), DrawWithout(S::JackpotBanner, -1, banner),
+                          {161, 403, 161 + 484, 403 + 85}),
+                  300);
+    }
+}
