@@ -69,6 +69,7 @@ struct PelagornAnimation {
     bool centred;  // hot spot in the middle (pictures drawn around a point), else the top-left
                    // corner
     bool once;     // plays through once instead of looping
+    const char* name = nullptr;  // CP949; what a Named picture shows (its file's stem when null)
 };
 
 const PelagornAnimation kAnimations[] = {
@@ -110,11 +111,14 @@ const PelagornAnimation kAnimations[] = {
     {"image/demo/demo", 400, 160, 2, 2, 0xFF5A2A6A, Look::Filled, true, false},
     {"image/demo/demo2", 400, 120, 2, 2, 0xFF6A2A5A, Look::Filled, true, false},
     {"image/demo/nocredit", 300, 80, 2, 2, 0xFF8A2A2A, Look::Filled, false, false},
-    {"image/demo/giftout", 400, 120, 2, 4, 0xFF2A8A5A, Look::Filled, false, false},
+    // The gift-out window, in the sea between the clouds and the reels (mframe.cfg places it),
+    // and the gift-out message under the reels, both shown while gift tickets are paid out.
+    {"image/demo/giftout", 400, 60, 2, 4, 0xFF2A8A5A, Look::Named, false, false, "상품권 배출"},
     {"image/demo/credit", 8, 8, 1, 0, 0xFF808080, Look::Filled, false, true},
     {"image/demo/errorwindow", 400, 200, 1, 0, 0xFF7A2A2A, Look::Filled, false, false},
     {"image/demo/errorwindow3", 400, 200, 1, 0, 0xFF7A3A2A, Look::Filled, false, false},
-    {"image/demo/errorwindow_2", 434, 120, 2, 2, 0xFF2A6A7A, Look::Filled, false, false},
+    {"image/demo/errorwindow_2", 434, 120, 2, 2, 0xFF2A6A7A, Look::Named, false, false,
+     "상품권을 배출하고 있습니다"},
     {"image/demo/black", 434, 120, 1, 0, 0xFF101010, Look::Filled, false, false},
     {"image/account/complete", 400, 200, 1, 0, 0xFF2A4A2A, Look::Filled, false, false},
     {"image/account/jijung", 400, 200, 1, 0, 0xFF2A2A4A, Look::Filled, false, false},
@@ -272,7 +276,7 @@ int WritePelagornAssets(const std::string& out)
         ++failures;
     }
     for (const PelagornAnimation& animation : kAnimations)
-        if (!WriteAnimation(root, animation)) {
+        if (!WriteAnimation(root, animation, animation.name ? animation.name : "")) {
             std::fprintf(stderr, "cannot write %s/%s\n", root.c_str(), animation.path);
             ++failures;
         }
