@@ -28,8 +28,10 @@ const JixLook kLooks[] = {
     {21, 22, 420, 60, 0xFFC08020},   // insert coin
     {23, 23, 200, 100, 0xFFD0D0E0},  // cloud
     {24, 35, 40, 40, 0xFFE0C040},    // coin frames
-    {36, 42, 520, 420, 0xFF806030},  // reel frames and titles
-    {43, 77, 300, 60, 0xFF6A3A8A},   // presentation titles
+    // Reel frames and titles, drawn at (696, 283): they end before the counters' captions at
+    // x 1179.
+    {36, 42, 480, 420, 0xFF806030},
+    {43, 77, 300, 60, 0xFF6A3A8A},  // presentation titles
     {78, 85, 60, 40, 0xFF8A6A3A},
     {86, 86, 20, 12, 0xFFE0E0E0},  // comma
     // Counter captions, each as long as its counter's digits run (the game lays the counters
@@ -71,6 +73,10 @@ void AddColumnLetters(PlaceholderImage& image, const std::string& letters)
                 {{static_cast<int>(i) * cell, 0, cell, image.height}, letters.substr(i, 1)});
 }
 
+// Where a background's name stands in the landscape picture: on the deck (turned) from x 100 to
+// 560 along the top, 4 to 34 down.
+constexpr PlaceholderRect kBackgroundName = {4, 208, 30, 460};
+
 PlaceholderImage LookOf(int slot)
 {
     PlaceholderImage image;
@@ -93,7 +99,13 @@ PlaceholderImage LookOf(int slot)
         image.windows.push_back({4, 4, image.width - 8, image.height - 8});
     }
     const PlaceholderRect whole{0, 0, image.width, image.height};
-    if (slot >= 892 && slot <= 921) {
+    if (slot >= 1 && slot <= 20) {
+        // The backgrounds' names along the deck's top, right of where the deck writes its machine
+        // number in the top-left corner and left of the background changes' pictures in the
+        // top-right one.
+        image.texts.push_back({kBackgroundName, image.label});
+        image.label.clear();
+    } else if (slot >= 892 && slot <= 921) {
         image.label = std::to_string((slot - 892) % 10);
     } else if (slot == 21 || slot == 22) {
         image.label.clear();
