@@ -412,4 +412,57 @@ TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
     }
 }
 
+// The deck's corners and the counters over the generated pictures, drawn where the game draws
+// them and turned onto the deck: a background leaves the top-left corner, where the deck writes
+// its machine number, to its plain fill; the reel frame ends before the counters' captions and
+// digits, which read on the background as they do without it.
+TEST_F(JixDevice, BackgroundNamesAndTheReelFrameLeaveTheMachineNumberAndTheCounters)
+{
+    Start(false);
+    LoadedGame game;
+    ASSERT_TRUE(game.ok);
+    CJix& jix = game.jix;
+    CDemo* demo = jix.GetEngine();
+    CXSpriteBatch* batch = EngineGetSpriteBatch();
+    const auto draw = [&](const std::vector<int>& slots, bool counters) {
+        EXPECT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
+        m_device->Gfx_Clear(0xFF000000);
+        EXPECT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
+        demo->m_bDraw = 1;
+        for (int slot : slots)
+            demo->DrawSlot(slot, slot == kJixPlainFrameSlot ? 696 : 0,
+                           slot == kJixPlainFrameSlot ? 283 : 0);
+        if (counters) {
+            // The captions and the first digit of each counter where the game puts them.
+            demo->DrawSlot(88, 1179, 115);
+            demo->DrawSlot(87, 1179, 306);
+            demo->DrawSlot(89, 1179, 576);
+            demo->DrawSlot(902, 1218, 106);
+            demo->DrawSlot(912, 1225, 335);
+            demo->DrawSlot(902, 1218, 598);
+        }
+        batch->End();
+        m_device->Gfx_EndScene(false);
+        return TurnedPicture(jix);
+    };
+    // The machine number's corner of the deck: 80 x 50 of the portrait.
+    for (int slot : {2, 3, 5, 6, 7, 8, 9, 12, 15, 18}) {
+        const std::vector<uint32_t> portrait = draw({slot}, false);
+        const uint32_t fill = portrait[size_t(60) * 768 + 300] & 0xFFFFFF;
+        int ink = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x)
+                ink += (portrait[size_t(y) * 768 + size_t(x)] & 0xFFFFFF) != fill;
+        EXPECT_LT(ink, 80 * 4) << JixImageName(slot) << ": its name lies under the machine number";
+    }
+    // The counters' captions and digits along the portrait's bottom (from y 1179).
+    const std::vector<uint32_t> bare = draw({3}, true);
+    const std::vector<uint32_t> framed = draw({3, kJixPlainFrameSlot}, true);
+    int covered = 0;
+    for (int y = 1179; y < 1280; ++y)
+        for (int x = 0; x < 768; ++x)
+            covered += bare[size_t(y) * 768 + size_t(x)] != framed[size_t(y) * 768 + size_t(x)];
+    EXPECT_EQ(covered, 0) << "the reel frame runs into the counters";
+}
+
 }  // namespace
