@@ -30,7 +30,7 @@
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
 #include "morvane/morvane_player.h"
-#include "support/cycle_row.h"
+#include "cycle/cycle_row.h"
 
 namespace morvane_check {
 
