@@ -7,7 +7,7 @@
 // duplicate, a late one, one nobody asked for, another machine's), coin-ins, the deck's double-up
 // buttons, auto play on and off, and frames and silences longer than the answer wait. Then the
 // honest server (the dev server's play answers) answers every request and the player plays on.
-// It judges by the shared wire (support/game_cycle_check.h): an answer no request waited for,
+// It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
 // judged from the requests sent, must change nothing the player or the server sees; requests keep
 // their pace; a lost machine must have had its enter fail; a double-up belongs to its spin; and
 // each honest cycle must leave the game's meters and the machine row as the server keeps them.
@@ -31,7 +31,7 @@
 #include "CMorvaneSpinData.h"
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
-#include "support/game_cycle_check.h"
+#include "cycle/game_cycle_check.h"
 
 namespace morvane_cycle {
 

@@ -15,7 +15,7 @@
 #include "GameFactory.h"
 #include "MachineTable.h"
 #include "cycle/morvane_cycle_check.h"
-#include "support/cycle_lobby.h"
+#include "cycle/cycle_lobby.h"
 
 namespace morvane_cycle {
 

@@ -2,7 +2,7 @@
 // seeds, then the committed seed corpus of the fuzz target, each followed by an honest server.
 #include <gtest/gtest.h>
 
-#include "../../fuzz/jix_cycle_check.h"
+#include "cycle/jix_cycle_check.h"
 #include "CDXButton.h"
 #include "CDXRadioButton.h"
 #include "CGameDeck.h"
@@ -12,7 +12,7 @@
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "jix_lobby_fixture.h"
-#include "support/cycle_lobby.h"
+#include "cycle/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;

@@ -7,9 +7,9 @@
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
-#include "pelagorn_cycle_check.h"
+#include "cycle/pelagorn_cycle_check.h"
 #include "pelagorn_lobby_game.h"
-#include "support/cycle_lobby.h"
+#include "cycle/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;

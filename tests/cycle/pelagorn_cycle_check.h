@@ -31,7 +31,7 @@
 #include "CXSceneGAME.h"
 #include "PlayAnswers.h"
 #include "PlayPelagorn.h"
-#include "support/game_cycle_check.h"
+#include "cycle/game_cycle_check.h"
 
 namespace pelagorn_cycle {
 

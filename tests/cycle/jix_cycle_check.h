@@ -28,7 +28,7 @@
 #include "MachineTable.h"
 #include "MessageIds.h"
 #include "PlayAnswers.h"
-#include "support/game_cycle_check.h"
+#include "cycle/game_cycle_check.h"
 
 namespace jix_cycle {
 
