@@ -250,6 +250,10 @@ private:
             m_bSpinEndSent = true;
         if (id == 29 && m_bSpinEndSent)
             m_wire.Fail("the double-up started after its spin ended");
+        // The honest server answers every request at once: entering again while no request of
+        // the game waits for its answer means an answer was not taken.
+        if (id == 23 && m_bHonest && m_wire.WaitingIds().empty())
+            m_wire.Fail("answered honestly, the game entered the machine again", m_wire.History());
         m_wire.Sent(id, m_io.m_dwNow);
         m_pending.push_back(std::move(b));
     }
