@@ -560,6 +560,13 @@ private:
     std::map<std::string, Meter> m_meters;
 };
 
+// The little-endian 32-bit value at `at` of an answer body (the caller checked its length).
+inline uint32_t U32At(const std::vector<uint8_t>& a, size_t at)
+{
+    return uint32_t(a[at]) | uint32_t(a[at + 1]) << 8 | uint32_t(a[at + 2]) << 16 |
+           uint32_t(a[at + 3]) << 24;
+}
+
 // A number as the lobby's labels show it: thousands set apart by commas.
 inline std::string Thousands(int64_t n)
 {

@@ -96,12 +96,6 @@ inline bool WholeEnter(const Bytes& a)
            !d.RangeCheck();
 }
 
-inline uint32_t U32At(const Bytes& a, size_t at)
-{
-    return uint32_t(a[at]) | uint32_t(a[at + 1]) << 8 | uint32_t(a[at + 2]) << 16 |
-           uint32_t(a[at + 3]) << 24;
-}
-
 // What an answer carries whole for the player to see (from its bytes alone): the machine's
 // credit, spins and score (all three or none), the player's money and gift tickets, and a spin
 // block's saved score and pending win.
@@ -126,9 +120,9 @@ inline Carried CarriedBy(const Bytes& a)
         if (a.size() < at + 12)
             return false;
         c.meters = true;
-        c.credit = int32_t(U32At(a, at));
-        c.spins = int32_t(U32At(a, at + 4));
-        c.score = int32_t(U32At(a, at + 8));
+        c.credit = int32_t(cycle_check::U32At(a, at));
+        c.spins = int32_t(cycle_check::U32At(a, at + 4));
+        c.score = int32_t(cycle_check::U32At(a, at + 8));
         return true;
     };
     switch (wId) {
@@ -139,18 +133,18 @@ inline Carried CarriedBy(const Bytes& a)
     case netmsg::MsgJixCoinIn:
         if (a.size() >= 10 && a[2] != 0) {
             c.money = true;
-            c.nMoney = int32_t(U32At(a, 3));
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
         } else if (a.size() >= 14) {
             c.money = true;
-            c.nMoney = int32_t(U32At(a, 3));
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
             c.creditOnly = true;
-            c.credit = int32_t(U32At(a, 10));
+            c.credit = int32_t(cycle_check::U32At(a, 10));
         }
         break;
     case netmsg::MsgJixPlayStart:
         if (a.size() > 5 && a[5] != 0 && meters(10)) {
             c.bonus = true;
-            c.value = int32_t(U32At(a, 6));
+            c.value = int32_t(cycle_check::U32At(a, 6));
         } else if (a.size() > 5 && a[5] == 0) {
             meters(6);
         }
@@ -160,7 +154,7 @@ inline Carried CarriedBy(const Bytes& a)
             meters(5);
             if (a[17] != 0) {
                 c.bonus = true;
-                c.value = int32_t(U32At(a, 18));
+                c.value = int32_t(cycle_check::U32At(a, 18));
             }
         }
         break;
@@ -175,7 +169,7 @@ inline Carried CarriedBy(const Bytes& a)
         if (a.size() >= 22) {
             meters(5);
             c.tickets = true;
-            c.nTickets = int32_t(U32At(a, 18));
+            c.nTickets = int32_t(cycle_check::U32At(a, 18));
         }
         break;
     default:  // 19 and 22

@@ -324,12 +324,6 @@ inline Bytes MadeUpAnswer(uint16_t id, uint8_t form, uint8_t value, uint8_t kind
 inline const cycle_check::WireIds kWireIds{
     34, 38, 43, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
 
-inline uint32_t U32At(const Bytes& a, size_t at)
-{
-    return uint32_t(a[at]) | uint32_t(a[at + 1]) << 8 | uint32_t(a[at + 2]) << 16 |
-           uint32_t(a[at + 3]) << 24;
-}
-
 // What an answer carries whole for the player to see, from its bytes alone: the machine's credit,
 // score and spins (each when the answer writes it), the player's money and gift tickets.
 struct Carried {
@@ -349,9 +343,9 @@ inline Carried CarriedBy(const Bytes& a)
         if (a.size() < whole)
             return;
         c.bCredit = c.bScore = c.bSpins = true;
-        c.credit = int32_t(U32At(a, credit));
-        c.score = int32_t(U32At(a, score));
-        c.spins = int32_t(U32At(a, win));
+        c.credit = int32_t(cycle_check::U32At(a, credit));
+        c.score = int32_t(cycle_check::U32At(a, score));
+        c.spins = int32_t(cycle_check::U32At(a, win));
     };
     switch (id) {
     case 34:
@@ -360,19 +354,19 @@ inline Carried CarriedBy(const Bytes& a)
     case 35:
         if (a.size() >= 10 && a[2] != 0) {
             c.money = true;
-            c.nMoney = int32_t(U32At(a, 3));
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
         } else if (a.size() >= 14) {
             c.money = true;
-            c.nMoney = int32_t(U32At(a, 3));
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
             c.bCredit = true;
-            c.credit = int32_t(U32At(a, 10));
+            c.credit = int32_t(cycle_check::U32At(a, 10));
         }
         break;
     case 36:
         if (a.size() >= 6 + 16) {
             c.bCredit = c.bScore = true;
-            c.credit = int32_t(U32At(a, 6));
-            c.score = int32_t(U32At(a, 10));
+            c.credit = int32_t(cycle_check::U32At(a, 6));
+            c.score = int32_t(cycle_check::U32At(a, 10));
         }
         break;
     case 37:
@@ -385,7 +379,7 @@ inline Carried CarriedBy(const Bytes& a)
         meters(6 + 28 + 4, 14, 18, 22);
         if (c.bCredit) {
             c.tickets = true;
-            c.nTickets = int32_t(U32At(a, 34));
+            c.nTickets = int32_t(cycle_check::U32At(a, 34));
         }
         break;
     case 43:
