@@ -13,6 +13,7 @@
 // each honest cycle must leave the game's meters and the machine row as the server keeps them.
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -131,7 +132,71 @@ inline Check*& CurrentCheck()
 // and 32 have no answer), and the one a press sends.
 inline cycle_check::Wire NewWire()
 {
-    return cycle_check::Wire(23, 25, {23, 24, 25, 26, 27, 30, 33}, {24});
+    return cycle_check::Wire({23, 25, 33, {23, 24, 25, 26, 27, 30, 33}, {24}});
+}
+
+// What an awaited answer carries whole for the player to see (from its bytes alone): the
+// machine's credit and score, the player's money and gift tickets, a granted spin's win and a
+// double-up card's new win.
+struct Carried {
+    bool credit = false, score = false, money = false, tickets = false, win = false, card = false;
+    int32_t nCredit = 0, nScore = 0, nMoney = 0, nTickets = 0, nWin = 0;
+};
+inline Carried CarriedBy(const Bytes& a, bool wholeEnter)
+{
+    Carried c;
+    auto meters = [&](size_t at, size_t whole) {
+        if (a.size() < whole)
+            return;
+        c.credit = c.score = true;
+        c.nCredit = int32_t(cycle_check::U32At(a, at));
+        c.nScore = int32_t(cycle_check::U32At(a, at + 4));
+    };
+    switch (IdOf(a)) {
+    case 23:
+        if (wholeEnter)
+            meters(5, 13 + CMorvaneSpinData::kSize);
+        break;
+    case 24:
+        if (a.size() >= 10 && a[2] != 0) {
+            c.money = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+        } else if (a.size() >= 14) {
+            c.money = c.credit = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+            c.nCredit = int32_t(cycle_check::U32At(a, 10));
+        }
+        break;
+    case 25:
+        if (a.size() > 13 && a[13] == 0) {
+            meters(5, 14);
+        } else if (a.size() >= 14 + CMorvaneSpinData::kSize) {
+            meters(5, 14);
+            c.win = true;
+            c.nWin = int32_t(cycle_check::U32At(a, 14 + 44));
+        }
+        break;
+    case 27:
+        meters(5, 18);
+        if (a.size() >= 18) {
+            c.tickets = true;
+            c.nTickets = int32_t(cycle_check::U32At(a, 14));
+        }
+        break;
+    case 30:
+        if (a.size() >= 19 && a[5] != 0) {
+            c.card = true;
+            c.nWin = int32_t(cycle_check::U32At(a, 15));
+        }
+        break;
+    case 33:
+        if (a.size() > 5 && a[5] != 0)
+            meters(6, 14);
+        break;
+    default:
+        break;
+    }
+    return c;
 }
 
 // The pairs of answer id and form the game can wait for.
@@ -177,6 +242,7 @@ public:
         m_bQuiet = quiet;
         if (!Game())
             return "the deck does not host the Morvane game";
+        m_book.Start(Shown());
         // The machine selected: the deck's game asked for it; the server answers.
         AnswerAll();
         cycle_check::ByteStream stream(data, size);
@@ -188,6 +254,8 @@ public:
             Fresh();
         if (Failure().empty())
             HonestPhase();
+        if (m_pCoverage)
+            m_pCoverage->Forget();
         return Failure();
     }
     cycle_check::SeedEnd End() const { return m_end; }
@@ -288,6 +356,8 @@ private:
             Fail("no fresh machine started in the deck");
             return;
         }
+        m_book = {};
+        m_book.Start(Shown());
         AnswerAll();
     }
 
@@ -300,6 +370,7 @@ private:
         m_world.panelFrame(kFrameSeconds);
         m_wire.Poll(m_io.m_dwNow);
         Watch();
+        Judge();
     }
 
     // The message boxes that opened, told to the wire.
@@ -493,9 +564,13 @@ private:
         if (m_history.size() > 16)
             m_history.erase(m_history.begin());
         if (awaited) {
+            m_bMoneyTold = m_bMoneyTold || (m_bHonest && id == 24);
+            const int32_t winShown = Main().m_nWinAmount;
             m_world.deliver(answer);
+            Record(answer, winShown);
             // A message the answer made the game show is seen as it opens.
             Watch();
+            Judge();
             if (m_bHonest && id == 25 && shape == "accepted")
                 m_bGranted = true;
             if (m_bHonest && id == 27)
@@ -530,16 +605,75 @@ private:
                  " nobody asked for changed:" + detail);
     }
 
-    // After an honest cycle: the game's meters and the machine row are the server's.
+    // What the player sees: the game's credit and score, the machine row and the lobby's labels
+    // (a Morvane machine counts no spins).
+    cycle_check::View Shown() const
+    {
+        const CMorvaneMain& m = Main();
+        return cycle_check::PlayerView(m.m_nDispCredit, 0, m.m_nDispScore, m_world.view());
+    }
+    // The book takes what an awaited answer carried whole: the values its handling may show. A
+    // granted spin's score holds its win, which the presentation shows arriving from the score
+    // before it; a double-up card moves the score by the change from the win shown before it.
+    void Record(const Bytes& a, int32_t winShown)
+    {
+        const Carried c = CarriedBy(a, IdOf(a) == 23 && WholeEnter(a));
+        if (c.credit) {
+            m_book.Sent("credit shown", c.nCredit);
+            m_book.Sent("row credit", c.nCredit);
+        }
+        if (c.score) {
+            m_nBookScore = c.nScore;
+            m_book.Sent("score shown", c.nScore);
+            m_book.Sent("row score", c.nScore);
+        }
+        if (c.win) {
+            if (c.nWin > 0)
+                m_book.Sent("score shown", std::max<int64_t>(int64_t(c.nScore) - c.nWin, 0));
+        }
+        if (c.card) {
+            m_nBookScore = int32_t(
+                std::clamp<int64_t>(int64_t(m_nBookScore) + c.nWin - winShown, 0, INT32_MAX));
+            m_book.Sent("score shown", m_nBookScore);
+        }
+        if (c.money)
+            m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
+        if (c.tickets)
+            m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+    }
+    // What the player sees, judged by the book; once all of it has settled, the answers reached
+    // before count.
+    void Judge()
+    {
+        if (!Game())
+            return;
+        const std::string failure = m_book.Look(Shown(), m_io.m_dwNow);
+        if (!failure.empty())
+            Fail("what the player sees: " + failure + m_wire.History());
+        else if (m_pCoverage && m_book.Settled())
+            m_pCoverage->Confirm();
+    }
+
+    // After an honest cycle: what the player sees is what the server keeps.
     void CompareMeters()
     {
         const devserver::answers::MachineRow& row = m_session.state.machines[0];
-        const std::string diff =
-            cycle_check::DiffFromServer(Main().m_nCredit, Main().m_nScore, nullptr, m_world.view(),
-                                        {row.credit, row.win, row.score,
-                                         m_bTicketsTold ? &m_session.state.giftTickets : nullptr});
+        cycle_check::View server;
+        cycle_check::Add(server, "credit shown", int32_t(row.credit));
+        cycle_check::Add(server, "score shown", int32_t(row.score));
+        cycle_check::Add(server, "row credit", int32_t(row.credit));
+        cycle_check::Add(server, "row score", int32_t(row.score));
+        if (m_bMoneyTold)
+            cycle_check::Add(server, "money label",
+                             cycle_check::Thousands(int32_t(m_session.state.money)));
+        if (m_bTicketsTold)
+            cycle_check::Add(server, "ticket label",
+                             cycle_check::Thousands(int32_t(m_session.state.giftTickets)));
+        const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
-            Fail("after an honest cycle the game differs from the server (server->game): " + diff);
+            Fail("after an honest cycle the player sees other values than the server keeps "
+                 "(server->shown): " +
+                 diff + m_wire.History());
     }
 
     // Every pending request answered as the server would. In the honest phase a double-up the
@@ -716,12 +850,15 @@ private:
         }
     }
 
-    // The honest server answers every request at once and the player plays on: auto play on,
-    // a coin inserted when the money is out, and on a machine of kind 2 a card taken and its win
-    // kept in every double-up.
+    // The honest server answers every request it sees at once and the player plays on: auto play
+    // on, a coin inserted when the money is out, and on a machine of kind 2 a card taken and its
+    // win kept in every double-up.
     void HonestPhase()
     {
         m_bHonest = true;
+        // What the stream left waiting gets no answer: the game's bound brings it to enter
+        // again. From here every request is answered.
+        m_pending.clear();
         // An offer that showed before the honest phase is not one the player saw first show.
         m_bOfferShown = Main().m_byDoubleUpOffer && !Main().m_byDoubleDue;
         PressAutoPlay();
@@ -778,8 +915,11 @@ private:
     bool m_bSpinEndSent = false;
     bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
-    bool m_bOfferTaken = false;   // in the honest phase, an offered double-up pressed
-    bool m_bOfferShown = false;   // the double-up offer showed at the last look
+    bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
+    cycle_check::Book m_book;
+    int32_t m_nBookScore = 0;    // the score the answers carried last
+    bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed
+    bool m_bOfferShown = false;  // the double-up offer showed at the last look
     cycle_check::SeedEnd m_end;
     std::string m_failure;
 };

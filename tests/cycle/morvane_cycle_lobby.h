@@ -14,8 +14,8 @@
 #include "CWndMain.h"
 #include "GameFactory.h"
 #include "MachineTable.h"
-#include "cycle/morvane_cycle_check.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/morvane_cycle_check.h"
 
 namespace morvane_cycle {
 
