@@ -20,10 +20,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ByteBuilder.h"
 #include "CGameDeck.h"
 #include "CMorvane.h"
 #include "CMorvaneIO.h"
@@ -70,17 +72,6 @@ inline std::pair<uint8_t, uint16_t> KeyOf(const Bytes& b)
     if (b.size() < at + 3)
         return {0, 0};
     return {b[at], uint16_t(b[at + 1] | (b[at + 2] << 8))};
-}
-
-inline void U16(Bytes& b, uint32_t v)
-{
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-inline void U32(Bytes& b, uint32_t v)
-{
-    U16(b, v & 0xFFFF);
-    U16(b, v >> 16);
 }
 
 // What the check drives: the game seated in a lobby deck, and the player's hands.
@@ -266,25 +257,19 @@ private:
         explicit Sender(Check& check) : m_check(check) {}
         bool Send(MorvaneRequest request, uint8_t kind, uint16_t machineNo) override
         {
-            Bytes b;
-            U16(b, uint16_t(request));
-            b.push_back(kind);
-            U16(b, machineNo);
+            devserver::ByteBuilder b;
+            b.U16(uint16_t(request)).U8(kind).U16(machineNo);
             if (request == MorvaneRequest::SpinEnd)
-                b.push_back(0);
-            m_check.Sent(std::move(b));
+                b.U8(0);
+            m_check.Sent(b.Take());
             return true;
         }
         bool SendPerformanceValue(uint8_t kind, uint16_t machineNo, uint32_t stage,
                                   uint8_t choice) override
         {
-            Bytes b;
-            U16(b, uint16_t(MorvaneRequest::PerformanceValue));
-            b.push_back(kind);
-            U16(b, machineNo);
-            U32(b, stage);
-            b.push_back(choice);
-            m_check.Sent(std::move(b));
+            devserver::ByteBuilder b;
+            b.U16(uint16_t(MorvaneRequest::PerformanceValue)).U8(kind).U16(machineNo);
+            m_check.Sent(b.U32(stage).U8(choice).Take());
             return true;
         }
 
@@ -399,17 +384,13 @@ private:
 
     Bytes RequestBody(uint16_t id, uint8_t kind = 0) const
     {
-        Bytes b;
-        U16(b, id);
-        b.push_back(kind ? kind : m_byKind);
-        U16(b, kMachine);
+        devserver::ByteBuilder b;
+        b.U16(id).U8(kind ? kind : m_byKind).U16(kMachine);
         if (id == 26)
-            b.push_back(0);
-        if (id == 30) {
-            U32(b, 0);
-            b.push_back(1);
-        }
-        return b;
+            b.U8(0);
+        if (id == 30)
+            b.U32(0).U8(1);
+        return b.Take();
     }
 
     // The honest server's answers to a request (it keeps its books).
@@ -433,35 +414,28 @@ private:
     Bytes Refusal(const Bytes& request) const
     {
         const uint16_t id = IdOf(request);
-        Bytes b;
-        U16(b, id);
-        if (id == 24) {
-            b.push_back(1);
-            U32(b, m_session.state.money);
-        }
-        b.insert(b.end(), request.begin() + 2, request.begin() + 5);
+        devserver::ByteBuilder b;
+        b.U16(id);
+        if (id == 24)
+            b.U8(1).U32(m_session.state.money);
+        b.Raw(std::span<const uint8_t>(request.data() + 2, 3));
         const devserver::answers::MachineRow& row = m_session.state.machines[0];
         switch (id) {
         case 25:
-            U32(b, row.credit);
-            U32(b, row.score);
-            b.push_back(0);
+            b.U32(row.credit).U32(row.score).U8(0);
             break;
         case 27:
-            U32(b, row.credit);
-            U32(b, row.score);
-            b.push_back(0);
-            U32(b, m_session.state.giftTickets);
+            b.U32(row.credit).U32(row.score).U8(0).U32(m_session.state.giftTickets);
             break;
         case 26:
         case 30:
         case 33:
-            b.push_back(0);
+            b.U8(0);
             break;
         default:
             break;  // 23 has no refusal: its short form stands in
         }
-        return b;
+        return b.Take();
     }
 
     Snapshot Look() const
