@@ -466,6 +466,9 @@ public:
                         : uint32_t(uint64_t(m_machine.seconds() * CPelagorn::kTimeScale * 1000.0));
         };
         m_sender.wire = &m_wire;
+        // The game draws from the source while it is made (its reel belts), before Run sees the
+        // stream: a fixed seed until then, never the clock's.
+        m_random.Seed(1);
         m_pOldRandom = EngineSetRandomSource(&m_random);
     }
     ~Check() { EngineSetRandomSource(m_pOldRandom); }

@@ -17,6 +17,7 @@ using namespace netclient_test;
 namespace {
 
 constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
+constexpr int32_t kStartMoney = 50000;
 
 class PelagornCycleTest : public NetClientLobbyTest, protected PelagornLobbyGame<CPelagornSender> {
 protected:
@@ -59,6 +60,10 @@ protected:
             check.NoLongSilences();
 
         Register(&check.GameSender());
+        // Every stream starts from the same lobby: the player's money and tickets as the test
+        // began.
+        g_MachineTable = CMachineTable{};
+        g_MachineTable.m_nMoney = kStartMoney;
         if (!Seat(number))
             return "the deck does not host the Pelagorn game";
         std::string failure = check.Run(bytes.data(), bytes.size());
@@ -92,14 +97,17 @@ TEST_F(PelagornCycleTest, AnHonestServerAloneFinishesCycles)
     EXPECT_EQ(RunStream({}), "");
 }
 
-// The engine's random draws are the check's: a stream played twice goes the same way on the wire.
+// The engine's random draws are the check's from before the game is made, and every stream
+// starts from the same lobby: a stream played twice goes the same way on the wire, with and
+// without silences longer than an answer's wait.
 TEST_F(PelagornCycleTest, AStreamPlayedTwiceGoesTheSameWay)
 {
-    for (uint32_t seed : {5u, 22u}) {
+    for (uint32_t seed : {5u, 8u, 22u}) {
         const std::vector<uint8_t> stream = pelagorn_cycle::SeedStream(seed, 160);
+        const bool quiet = seed % 4 != 0;
         std::string first, second;
-        const std::string verdict = RunStream(stream, true, &first);
-        EXPECT_EQ(RunStream(stream, true, &second), verdict);
+        const std::string verdict = RunStream(stream, quiet, &first);
+        EXPECT_EQ(RunStream(stream, quiet, &second), verdict) << "seed " << seed;
         EXPECT_EQ(first, second) << "seed " << seed;
         EXPECT_FALSE(first.empty());
     }
