@@ -20,7 +20,7 @@
 #include "GameFactory.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
-#include "pelagorn_cycle_check.h"
+#include "cycle/pelagorn_cycle_check.h"
 #include "pelagorn_lobby_game.h"
 #include "platform/serial_port.h"
 
