@@ -12,6 +12,15 @@
 
 namespace netclient_test {
 
+// Where a server breaks the cycle: the request whose answer it replaces (refused with the bytes
+// after the key, or never answered when there are none), and what the player is told then.
+struct EndlessCycleCase {
+    const char* name;
+    uint16_t id;
+    std::vector<uint8_t> refusal;
+    const char* told;
+};
+
 class EndlessCycleServer : public devserver::PlaySession {
 public:
     // The machine's row: game type, number, credit, the second counter (spins left), score.

@@ -349,18 +349,12 @@ TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIs
 // can be changed, and the machine is not held in a loop of rounds and re-enters.
 TEST_F(JixRequestsTest, AServerThatNeverLetsARoundFinishStopsTheMachine)
 {
-    struct Case {
-        const char* name;
-        uint16_t id;
-        std::vector<uint8_t> refusal;  // empty: never answered
-        const char* told;
-    };
-    const Case cases[] = {
+    const EndlessCycleCase cases[] = {
         {"spin end refused", MsgJixSpinEnd, {0}, CJix::kGivenUpText},
         {"game finish refused", MsgJixGameFin, {0}, CJix::kGivenUpText},
         {"game finish never answered", MsgJixGameFin, {}, CJix::kLostText},
     };
-    for (const Case& c : cases) {
+    for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
         EndlessCycleServer server({1, 42, 1000000, 0, 0});

@@ -328,18 +328,12 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
 // be changed, and the machine is not held in a loop of spins and re-enters.
 TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
 {
-    struct Case {
-        const char* name;
-        uint16_t id;
-        std::vector<uint8_t> refusal;  // empty: never answered
-        const char* told;
-    };
-    const Case cases[] = {
+    const EndlessCycleCase cases[] = {
         {"spin end refused", 26, {0}, CMorvaneMain::kGivenUpText},
         {"game finish refused", 33, {0}, CMorvaneMain::kGivenUpText},
         {"game finish never answered", 33, {}, CMorvaneMain::kLostText},
     };
-    for (const Case& c : cases) {
+    for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
         EndlessCycleServer server({kKind, 42, 1000000, 0, 0});
