@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "MessageIds.h"
+
 namespace cycle_check {
 
 // The input of a check, read a byte or a value at a time; past the end every read gives 0.
@@ -127,7 +129,8 @@ private:
 //   pressed, or a complete enter answer started the machine afresh; nor after kMaxRefusals
 //   refusals in a row until one of those, or a spin granted;
 // - the lost box may open only after the last enter request failed (refused or short answer, or
-//   none within kEnterWaitMs) or after kMaxReenters enters in a row with no other answer taken;
+//   none within kEnterWaitMs) or after kMaxReenters enters with no cycle finished between them
+//   (a game finish accepted: Jix 22, Morvane 33, Pelagorn 43);
 // - a failed enter is followed by another enter request or the lost box within kTellMs (a short
 //   answer to a machine's first enter may instead leave it waiting for a whole one).
 class Wire {
@@ -230,7 +233,9 @@ public:
             return true;
         }
         --m_waiting[wId];
-        m_nEntersInRow = 0;
+        if (accepted && (wId == netmsg::MsgJixGameFin || wId == netmsg::MsgMorvaneGameFin ||
+                         wId == netmsg::MsgPelagornGameFin))
+            m_nEntersInRow = 0;
         if (accepted)
             m_acceptedSince[wId] = true;
         m_refusals[wId] = accepted ? 0 : m_refusals[wId] + 1;
