@@ -215,13 +215,19 @@ def window_manager(name):
         return
     if shutil.which(name) is None:
         raise SystemExit(f"FAIL: no {name} (scripts/deps installs it)")
-    manager = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    said = tempfile.TemporaryFile("w+")
+    manager = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=said)
 
     def running():
         return manager.poll() is None and xdrive("manager") == "1"
 
     try:
-        wait_for(f"{name} managing the screen", running, 30)
+        try:
+            wait_for(f"{name} managing the screen", running, 30)
+        except SystemExit as failed:
+            said.seek(0)
+            last = " / ".join(said.read().strip().splitlines()[-3:])
+            raise SystemExit(f"{failed} (exit code {manager.poll()}, display {os.environ.get('DISPLAY')}): {last}")
         print(f"window manager: {name}")
         yield
     finally:
@@ -230,6 +236,7 @@ def window_manager(name):
             manager.wait(10)
         except subprocess.TimeoutExpired:
             manager.kill()
+        said.close()
         subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], capture_output=True)
 
 
