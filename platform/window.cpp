@@ -253,6 +253,9 @@ void RequestPlace(PlatformWindow& w)
 {
     w.placeAskedAt = SDL_GetTicks();
     w.reportsAtAsk = w.reports;
+    // A frame the manager publishes, SDL allows for itself.
+    if (platform::WindowFrameKnown(w.sdl))
+        w.shift = POINT{0, 0};
     SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
     SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
                       std::max(1, w.wanted.bottom - w.wanted.top));
@@ -388,6 +391,7 @@ void CoverDisplay(PlatformWindow& w)
 
 // A manager that says it takes the full-screen state is given a while to cover the display with
 // the window; one that has not by then does not take it, and the window covers the display itself.
+// The window is looked at a few times a second, paced as the requests to place it are.
 void WatchFullScreen(PlatformWindow& w, uint32_t now)
 {
     if (w.fullScreenSeen || now - w.placeAskedAt < kPlaceAgainMs)

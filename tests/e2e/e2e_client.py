@@ -206,10 +206,10 @@ class Session:
 
 @contextlib.contextmanager
 def window_manager(name):
-    """Runs the window manager `name` (openbox, twm) on the display for the block, with its default
-    settings, and waits until it manages the screen (it redirects the root's children; twm names
-    no check window on the root); with None, runs none. When it ends, the root's record of it goes
-    too."""
+    """Runs the window manager `name` (openbox, twm, or a program's path) on the display for the
+    block, with its default settings, and waits until it manages the screen (it redirects the
+    root's children; twm names no check window on the root); with None, runs none. When it ends,
+    the root's record of it goes too."""
     if name is None:
         yield
         return

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real client under the virtual display against the dev server's play mode, without a window
 manager or under one with its default settings (openbox, which takes the desktop's full-screen
-state; twm, which takes none of the desktop's standard requests and frames every window), its
-window's place read from outside:
+state; twm, which takes none of the desktop's standard requests and frames every window; the tests'
+plain_wm, which says it takes the full-screen state and ignores it), its window's place read from
+outside:
 
 - the login's clicks on the drawn ID and password fields land in them: the server gets the ID and
   the password as typed into each;
@@ -16,7 +17,7 @@ window's place read from outside:
 - Alt+Enter pressed three times 0.3 s apart, and again at shorter gaps, switches once per press
   (the client logs each switch).
 
-    window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox|twm]
+    window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox|twm|PATH/plain_wm]
 """
 import os
 import sys
@@ -28,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_client import read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
 
 MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
+MANAGER_NAME = os.path.basename(MANAGER) if MANAGER else None
 # The managers that give a window a maximise request of the desktop's standard (twm has none).
 MAXIMISING = ("openbox",)
 # The login message as the server logs it (type_login_slowly clicks each field and types into it):
@@ -160,7 +162,7 @@ def main(session):
     # The button's place is outside the framed window, and under a manager whose keyboard focus
     # follows the pointer (twm) the keys then go elsewhere: the player's pointer goes back over it.
     xdrive("move", FRAMED[0] + FRAMED[2] // 2, FRAMED[1] + FRAMED[3] // 2)
-    if MANAGER in MAXIMISING:
+    if MANAGER_NAME in MAXIMISING:
         # Only a window manager gives the window a maximise box.
         xdrive("maximize")
         try:
@@ -180,8 +182,8 @@ def main(session):
         presses(session, 3, gap)
     print("PASS: the login's clicks landed in the fields drawn under them, full screen covered the display and "
           "the framed window kept its place through Alt+Enter, the to-window button"
-          + (" and the maximise request" if MANAGER in MAXIMISING else "") + ", one switch per press"
-          + (f", under {MANAGER}" if MANAGER else ", without a window manager"))
+          + (" and the maximise request" if MANAGER_NAME in MAXIMISING else "") + ", one switch per press"
+          + (f", under {MANAGER_NAME}" if MANAGER else ", without a window manager"))
     return 0
 
 
