@@ -7,8 +7,9 @@
 // Not here: the key layout and ToAscii (keys.cpp), the ibus bus itself (ibus_input.cpp), edit
 //   controls, IME conversion status, non-client painting. Without a window manager (Xvfb) the
 //   geometry asked for is applied directly and reported synchronously; under one, a frameless
-//   window over the whole display takes the manager's full-screen state, and any other window is
-//   put where it was asked to go once the manager has framed it.
+//   window over the whole display takes the manager's full-screen state where the manager takes
+//   it, and any other window (a full-screen one too, where it does not) is put where it was asked
+//   to go once the manager has framed it.
 
 #include <SDL2/SDL.h>
 
@@ -41,11 +42,21 @@ struct PlatformWindow {
     // frames it.
     bool placePending = false;
     bool managedFullScreen = false;
+    uint32_t fullScreenAskedAt = 0;
+    bool fullScreenSeen = false;     // the manager was seen to cover the display with it
+    bool fullScreenRefused = false;  // the manager said it takes the state and did not
     bool placing = false;
     RECT wanted;
+    // What is added to `wanted` when asking: where a manager that publishes no frame puts the
+    // window off by its frame, learned from where it put it.
+    POINT shift{0, 0};
     uint32_t placingSince = 0;
     uint32_t placeAskedAt = 0;
     int placeTries = 0;
+    // The manager's reports of the window's place and size, counted; and the count when the last
+    // place was asked for.
+    int reports = 0;
+    int reportsAtAsk = 0;
 };
 
 namespace {
@@ -241,29 +252,44 @@ void StartPlacing(PlatformWindow& w, const RECT& c)
 void RequestPlace(PlatformWindow& w)
 {
     w.placeAskedAt = SDL_GetTicks();
-    SDL_SetWindowPosition(w.sdl, w.wanted.left, w.wanted.top);
+    w.reportsAtAsk = w.reports;
+    // A frame the manager publishes, SDL allows for itself.
+    if (platform::WindowFrameKnown(w.sdl))
+        w.shift = POINT{0, 0};
+    SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
     SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
                       std::max(1, w.wanted.bottom - w.wanted.top));
 }
 
+RECT Desktop()
+{
+    QueryDesktop();
+    return RECT{0, 0, S().desktopW, S().desktopH};
+}
+
 // Under a window manager, which decides where windows and their frames go: a frameless window
-// over the whole display takes the manager's full-screen state (the manager covers the display
-// exactly and gives back the framed place afterwards); any other window is asked for at its
-// client rectangle, and while the manager frames it, a report of another place is answered by
-// asking again (see Settled).
+// over the whole display takes the manager's full-screen state where the manager takes it (it
+// covers the display exactly and gives back the framed place afterwards); any other window, and
+// that one under a manager without the state, is asked for at its client rectangle, and while the
+// manager frames it, a report of another place is answered by asking again (see Settled).
 void PlaceManaged(PlatformWindow& w)
 {
     w.placePending = false;
     const RECT c = ClientOf(w);
-    QueryDesktop();
     const bool frameless = SameRect(c, w.rect);
-    if (frameless && SameRect(c, RECT{0, 0, S().desktopW, S().desktopH})) {
-        w.placing = false;
-        if (!w.managedFullScreen) {
-            w.managedFullScreen = true;
-            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (frameless && SameRect(c, Desktop())) {
+        if (w.managedFullScreen) {
+            w.placing = false;
+            return;
         }
-        return;
+        if (!w.fullScreenRefused && platform::WindowManagerTakesFullScreen(w.sdl)) {
+            w.placing = false;
+            w.managedFullScreen = true;
+            w.fullScreenSeen = false;
+            w.fullScreenAskedAt = SDL_GetTicks();
+            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
     }
     // Back from full screen to the place it had before, the manager puts it there itself.
     const bool restored = w.managedFullScreen && SameRect(c, w.wanted);
@@ -281,10 +307,46 @@ void PlaceManaged(PlatformWindow& w)
 
 bool AtWanted(PlatformWindow& w)
 {
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(w.sdl, &x, &y);
-    SDL_GetWindowSize(w.sdl, &width, &height);
-    return SameRect(RECT{x, y, x + width, y + height}, w.wanted);
+    RECT real;
+    return platform::RealWindowRect(w.sdl, &real) && SameRect(real, w.wanted);
+}
+
+// The window's client rectangle as the application has it follows a report of the window's size
+// or place from the window manager.
+void TakeSize(PlatformWindow& w, int width, int height)
+{
+    const RECT c = ClientOf(w);
+    if (width == c.right - c.left && height == c.bottom - c.top)
+        return;
+    w.rect.right += width - (c.right - c.left);
+    w.rect.bottom += height - (c.bottom - c.top);
+    QueueInput(&w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+}
+
+void TakeMove(PlatformWindow& w, int x, int y)
+{
+    const RECT c = ClientOf(w);
+    if (x == c.left && y == c.top)
+        return;
+    const int dx = x - c.left;
+    const int dy = y - c.top;
+    w.rect.left += dx;
+    w.rect.right += dx;
+    w.rect.top += dy;
+    w.rect.bottom += dy;
+    QueueInput(&w, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
+// Placing is over: the place the manager gave, whatever it is, is the window's (the reports
+// swallowed while placing may have been its last word).
+void EndPlacing(PlatformWindow& w)
+{
+    w.placing = false;
+    RECT real;
+    if (!platform::RealWindowRect(w.sdl, &real))
+        return;
+    TakeMove(w, real.left, real.top);
+    TakeSize(w, real.right - real.left, real.bottom - real.top);
 }
 
 // A window manager's report of the window's place while the window is in its full-screen state or
@@ -295,6 +357,7 @@ bool AtWanted(PlatformWindow& w)
 // or the player's (a drag, the maximise box).
 bool Settled(PlatformWindow& w)
 {
+    ++w.reports;
     if (w.managedFullScreen)
         return true;
     if (!w.placing)
@@ -309,26 +372,72 @@ bool Settled(PlatformWindow& w)
         w.placing = false;
         return false;
     }
+    // Off by a frame the manager does not publish: asked again once it has answered (KeepPlacing).
+    if (!platform::WindowFrameKnown(w.sdl))
+        return true;
     ++w.placeTries;
     RequestPlace(w);
     return true;
 }
 
+// The frameless window covers the display itself, as any other place.
+void CoverDisplay(PlatformWindow& w)
+{
+    SDL_SetWindowBordered(w.sdl, SDL_FALSE);
+    SDL_SetWindowResizable(w.sdl, SDL_FALSE);
+    StartPlacing(w, Desktop());
+    RequestPlace(w);
+}
+
+// A manager that says it takes the full-screen state is given a while to cover the display with
+// the window; one that has not by then does not take it, and the window covers the display itself.
+// The window is looked at a few times a second, paced as the requests to place it are.
+void WatchFullScreen(PlatformWindow& w, uint32_t now)
+{
+    if (w.fullScreenSeen || now - w.placeAskedAt < kPlaceAgainMs)
+        return;
+    w.placeAskedAt = now;
+    RECT real;
+    if (platform::RealWindowRect(w.sdl, &real) && SameRect(real, Desktop())) {
+        w.fullScreenSeen = true;
+        return;
+    }
+    if (now - w.fullScreenAskedAt <= kPlacingMs)
+        return;
+    w.fullScreenRefused = true;
+    w.managedFullScreen = false;
+    SDL_SetWindowFullscreen(w.sdl, 0);
+    CoverDisplay(w);
+}
+
 // Once a pump while placing: a manager that put the window elsewhere without a report the window
-// heard (or before its frame was known) is asked again, a few times a second at most.
+// heard (or before its frame was known) is asked again, a few times a second at most. Where the
+// manager publishes no frame, the window is asked for that much further off as it landed off the
+// place wanted, once the manager has answered the last request.
 void KeepPlacing(PlatformWindow& w)
 {
-    if (!w.placing || w.managedFullScreen)
-        return;
     const uint32_t now = SDL_GetTicks();
-    if (now - w.placingSince > kPlacingMs) {
-        w.placing = false;
+    if (w.managedFullScreen) {
+        WatchFullScreen(w, now);
         return;
     }
-    if (now - w.placeAskedAt >= kPlaceAgainMs && w.placeTries < kPlaceTries && !AtWanted(w)) {
-        ++w.placeTries;
-        RequestPlace(w);
+    if (!w.placing)
+        return;
+    if (now - w.placingSince > kPlacingMs) {
+        EndPlacing(w);
+        return;
     }
+    if (now - w.placeAskedAt < kPlaceAgainMs || w.placeTries >= kPlaceTries || AtWanted(w))
+        return;
+    if (!platform::WindowFrameKnown(w.sdl)) {
+        RECT real;
+        if (w.reports == w.reportsAtAsk || !platform::RealWindowRect(w.sdl, &real))
+            return;
+        w.shift.x += w.wanted.left - real.left;
+        w.shift.y += w.wanted.top - real.top;
+    }
+    ++w.placeTries;
+    RequestPlace(w);
 }
 
 void ApplySDLGeometry(PlatformWindow& w)
@@ -756,14 +865,35 @@ int ButtonVk(uint8_t button)
     }
 }
 
+// A pointer position in the SDL window, in the client area the application has: the picture is
+// stretched over the window's real size, which a window manager may have made another than the
+// application's, so a click lands on what is drawn under it.
+POINT ClientPoint(uint32_t windowId, int x, int y)
+{
+    PlatformWindow* w = Find(FindBySDL(windowId));
+    if (!w)
+        return POINT{x, y};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    const RECT c = ClientOf(*w);
+    const int clientW = c.right - c.left;
+    const int clientH = c.bottom - c.top;
+    if (width > 0 && width != clientW)
+        x = static_cast<int>(static_cast<int64_t>(x) * clientW / width);
+    if (height > 0 && height != clientH)
+        y = static_cast<int>(static_cast<int64_t>(y) * clientH / height);
+    return POINT{x, y};
+}
+
 void HandleButton(const SDL_MouseButtonEvent& e, bool down)
 {
     const int vk = ButtonVk(e.button);
     if (vk == 0)
         return;
     SetKey(vk, down);
-    S().mouseX = e.x;
-    S().mouseY = e.y;
+    const POINT at = ClientPoint(e.windowID, e.x, e.y);
+    S().mouseX = at.x;
+    S().mouseY = at.y;
     // A click takes the focus from the edit box: the keys typed before it and the syllable in
     // progress stay there, before the click, and the input method starts afresh.
     if (down) {
@@ -778,7 +908,7 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     UINT msg = base + 1;  // button up
     if (down)
         msg = (e.clicks >= 2 && e.clicks % 2 == 0) ? base + 2 : base;
-    QueueInput(MouseTarget(FindBySDL(e.windowID)), msg, MouseKeyFlags(), MAKELPARAM(e.x, e.y));
+    QueueInput(MouseTarget(FindBySDL(e.windowID)), msg, MouseKeyFlags(), MAKELPARAM(at.x, at.y));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e)
@@ -825,26 +955,12 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (Settled(*w))
-            break;
-        if (e.data1 != c.right - c.left || e.data2 != c.bottom - c.top) {
-            w->rect.right += e.data1 - (c.right - c.left);
-            w->rect.bottom += e.data2 - (c.bottom - c.top);
-            QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.data1, e.data2));
-        }
+        if (!Settled(*w))
+            TakeSize(*w, e.data1, e.data2);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        if (Settled(*w))
-            break;
-        if (e.data1 != c.left || e.data2 != c.top) {
-            const int dx = e.data1 - c.left;
-            const int dy = e.data2 - c.top;
-            w->rect.left += dx;
-            w->rect.right += dx;
-            w->rect.top += dy;
-            w->rect.bottom += dy;
-            QueueInput(hwnd, WM_MOVE, 0, MAKELPARAM(e.data1, e.data2));
-        }
+        if (!Settled(*w))
+            TakeMove(*w, e.data1, e.data2);
         break;
     default:
         break;
@@ -1643,12 +1759,14 @@ void platform::HandleSdlEvent(const SDL_Event& event)
     case SDL_TEXTINPUT:
         HandleTextInput(platform::Utf8ToCp949(std::string_view(event.text.text)));
         break;
-    case SDL_MOUSEMOTION:
-        S().mouseX = event.motion.x;
-        S().mouseY = event.motion.y;
+    case SDL_MOUSEMOTION: {
+        const POINT at = ClientPoint(event.motion.windowID, event.motion.x, event.motion.y);
+        S().mouseX = at.x;
+        S().mouseY = at.y;
         QueueInput(MouseTarget(FindBySDL(event.motion.windowID)), WM_MOUSEMOVE, MouseKeyFlags(),
-                   MAKELPARAM(event.motion.x, event.motion.y));
+                   MAKELPARAM(at.x, at.y));
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
         HandleButton(event.button, true);
         break;
