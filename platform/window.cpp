@@ -84,6 +84,8 @@ struct WindowState {
     bool resetPending = false;  // the input method is reset before the next pump
     bool ibus = false;
     bool textInput = false;  // on the ibus path: keys are offered to the input method
+    // A key offered to ibus, or a mouse message that came after such a key (mouse: it waits in
+    // its place, answered from the start; vk holds its wParam, window the SDL window it came to).
     struct PendingKey {
         uint64_t ticket = 0;
         UINT msg = 0;
@@ -94,8 +96,10 @@ struct WindowState {
         WPARAM chr = 0;
         bool answered = false;
         bool deliver = false;
+        bool mouse = false;
+        uint32_t window = 0;
     };
-    std::deque<PendingKey> pendingKeys;  // offered to ibus, in the order typed
+    std::deque<PendingKey> pendingKeys;  // in the order typed
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
     // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
@@ -504,6 +508,41 @@ void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
         QueueKeyboardInput(WM_CHAR, chr, 1);
 }
 
+bool IsButtonDown(UINT msg)
+{
+    return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
+           msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
+}
+
+// A mouse message the program gets. A click takes the focus from the edit box: the syllable in
+// progress stays there, before the click.
+void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (IsButtonDown(msg) && FinishComposition() && !S().ibus)
+        S().resetPending = true;
+    QueueInput(MouseTarget(FindBySDL(window)), msg, wParam, lParam);
+}
+
+// Mouse input keeps its place among the keys typed: behind the keys still waiting for the input
+// method's answer, so that those reach the field that had the focus when they were typed.
+void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto& st = S();
+    if (st.pendingKeys.empty()) {
+        DeliverMouse(window, msg, wParam, lParam);
+        return;
+    }
+    WindowState::PendingKey entry;
+    entry.msg = msg;
+    entry.vk = wParam;
+    entry.lParam = lParam;
+    entry.answered = true;
+    entry.deliver = true;
+    entry.mouse = true;
+    entry.window = window;
+    st.pendingKeys.push_back(entry);
+}
+
 void QueueText(const std::string& text)
 {
     for (char c : text)
@@ -568,7 +607,9 @@ void FlushAnsweredKeys()
     while (!pending.empty() && pending.front().answered) {
         const auto key = pending.front();
         pending.pop_front();
-        if (key.deliver)
+        if (key.mouse)
+            DeliverMouse(key.window, key.msg, key.vk, key.lParam);
+        else if (key.deliver)
             DeliverKey(key.msg, key.vk, key.lParam, key.chr);
     }
 }
@@ -761,16 +802,20 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     const int vk = ButtonVk(e.button);
     if (vk == 0)
         return;
+    auto& st = S();
     SetKey(vk, down);
-    S().mouseX = e.x;
-    S().mouseY = e.y;
+    st.mouseX = e.x;
+    st.mouseY = e.y;
     // A click takes the focus from the edit box: the keys typed before it and the syllable in
-    // progress stay there, before the click, and the input method starts afresh.
+    // progress stay there, before the click, and the input method starts afresh. ibus hears of it
+    // now, after the keys typed before it and before any typed after it.
     if (down) {
-        const bool held = !S().held.empty();
-        ReleaseHeldInput();
-        if (FinishComposition() || held)
-            S().resetPending = true;
+        if (!st.held.empty()) {
+            ReleaseHeldInput();
+            st.resetPending = true;
+        }
+        if (st.ibus && (st.composing || !st.pendingKeys.empty()))
+            platform::ibus::Reset();
     }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN
@@ -778,7 +823,7 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     UINT msg = base + 1;  // button up
     if (down)
         msg = (e.clicks >= 2 && e.clicks % 2 == 0) ? base + 2 : base;
-    QueueInput(MouseTarget(FindBySDL(e.windowID)), msg, MouseKeyFlags(), MAKELPARAM(e.x, e.y));
+    QueueMouseInput(e.windowID, msg, MouseKeyFlags(), MAKELPARAM(e.x, e.y));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e)
@@ -1646,8 +1691,8 @@ void platform::HandleSdlEvent(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         S().mouseX = event.motion.x;
         S().mouseY = event.motion.y;
-        QueueInput(MouseTarget(FindBySDL(event.motion.windowID)), WM_MOUSEMOVE, MouseKeyFlags(),
-                   MAKELPARAM(event.motion.x, event.motion.y));
+        QueueMouseInput(event.motion.windowID, WM_MOUSEMOVE, MouseKeyFlags(),
+                        MAKELPARAM(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
         HandleButton(event.button, true);
@@ -1666,7 +1711,7 @@ void platform::HandleSdlEvent(const SDL_Event& event)
         platform::ClientToScreen(hwnd, &p);
         const WPARAM w = (static_cast<WPARAM>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << 16) |
                          MouseKeyFlags();
-        QueueInput(hwnd, WM_MOUSEWHEEL, w, MAKELPARAM(p.x, p.y));
+        QueueMouseInput(event.wheel.windowID, WM_MOUSEWHEEL, w, MAKELPARAM(p.x, p.y));
         break;
     }
     case SDL_WINDOWEVENT:
