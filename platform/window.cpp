@@ -82,6 +82,10 @@ struct WindowState {
     std::string lateCommit;
     // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
     bool resetPending = false;  // the input method is reset before the next pump
+    // ibus hid the syllable shown: it is taken as dropped with ibus's next word (the answer to the
+    // key that dropped it, a commit, a new syllable). A daemon that ends says no next word: the
+    // syllable then stays where it stands.
+    bool preeditHidden = false;
     bool ibus = false;
     bool textInput = false;  // on the ibus path: keys are offered to the input method
     // A key offered to ibus, or a mouse message that came after such a key (mouse: it waits in
@@ -489,6 +493,7 @@ bool FinishComposition()
     const std::string text = st.composition;
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
     QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
     QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     for (char c : text)
@@ -523,24 +528,30 @@ void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
     QueueInput(MouseTarget(FindBySDL(window)), msg, wParam, lParam);
 }
 
-// Mouse input keeps its place among the keys typed: behind the keys still waiting for the input
-// method's answer, so that those reach the field that had the focus when they were typed.
-void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+// Input the input method does not see keeps its place among the keys typed: behind the keys still
+// waiting for its answer, so that those reach the field that had the focus when they were typed.
+// False when nothing waits: the input is the program's now.
+bool WaitInOrder(WindowState::PendingKey entry)
 {
     auto& st = S();
-    if (st.pendingKeys.empty()) {
-        DeliverMouse(window, msg, wParam, lParam);
-        return;
-    }
+    if (st.pendingKeys.empty())
+        return false;
+    entry.answered = true;
+    entry.deliver = true;
+    st.pendingKeys.push_back(entry);
+    return true;
+}
+
+void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     WindowState::PendingKey entry;
     entry.msg = msg;
     entry.vk = wParam;
     entry.lParam = lParam;
-    entry.answered = true;
-    entry.deliver = true;
     entry.mouse = true;
     entry.window = window;
-    st.pendingKeys.push_back(entry);
+    if (!WaitInOrder(entry))
+        DeliverMouse(window, msg, wParam, lParam);
 }
 
 void QueueText(const std::string& text)
@@ -614,8 +625,21 @@ void FlushAnsweredKeys()
     }
 }
 
+void HandleTextEditing(const std::string& cp949);
+void HandleTextInput(const std::string& cp949);
+
+// ibus's next word after it hid the syllable shown: the syllable was dropped.
+void DropHiddenPreedit()
+{
+    if (!S().preeditHidden)
+        return;
+    S().preeditHidden = false;
+    HandleTextEditing(std::string());
+}
+
 void OnIbusAnswer(uint64_t ticket, bool taken)
 {
+    DropHiddenPreedit();
     for (auto& key : S().pendingKeys)
         if (key.ticket == ticket && !key.answered) {
             key.answered = true;
@@ -632,23 +656,29 @@ void OnIbusLost()
     S().lateCommit.clear();
 }
 
-void HandleTextEditing(const std::string& cp949);
-void HandleTextInput(const std::string& cp949);
-
+// A commit takes the place of the syllable shown, hidden or not.
 void OnIbusCommit(const std::string& utf8)
 {
+    S().preeditHidden = false;
     HandleTextInput(platform::Utf8ToCp949(std::string_view(utf8)));
 }
 
 void OnIbusPreedit(const std::string& utf8)
 {
-    HandleTextEditing(platform::Utf8ToCp949(std::string_view(utf8)));
+    const std::string text = platform::Utf8ToCp949(std::string_view(utf8));
+    if (text.empty() && S().composing) {
+        S().preeditHidden = true;
+        return;
+    }
+    DropHiddenPreedit();
+    HandleTextEditing(text);
 }
 
 // A key the input method hands back: the key it is answering (delivered now, before its answer),
 // or a key of its own.
 void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
 {
+    DropHiddenPreedit();
     auto& st = S();
     const bool down = (state & platform::ibus::kReleaseMask) == 0;
     for (auto& key : st.pendingKeys) {
@@ -725,7 +755,14 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     }
     const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
     if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
-        DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
+        // Not for the input method (or it has gone): behind the keys it still has.
+        WindowState::PendingKey key;
+        key.msg = msg;
+        key.vk = static_cast<WPARAM>(msgVk);
+        key.lParam = l;
+        key.chr = chr;
+        if (!WaitInOrder(key))
+            DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
         return;
     }
     // The input method sees the key first; the key waits for its answer behind the keys typed
@@ -757,6 +794,7 @@ void HandleTextEditing(const std::string& text)
     } else if (st.composing) {
         st.composition.clear();
         st.composing = false;
+        st.preeditHidden = false;
         QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
         QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     }
@@ -1228,6 +1266,7 @@ void platform::ResetMessageQueue()
     st.takenQuitCode = 0;
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
     st.lateCommit.clear();
     st.resetPending = false;
     st.pendingKeys.clear();
@@ -1430,6 +1469,7 @@ HWND platform::SetFocus(HWND hwnd)
         st.lateCommit = st.composition;
         st.composing = false;
         st.composition.clear();
+        st.preeditHidden = false;
         st.resetPending = true;
     }
     st.focus = hwnd;
@@ -1633,6 +1673,7 @@ void platform::StopTextInput()
     }
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
 }
 
 bool platform::IsTextInputActive()
