@@ -1593,6 +1593,11 @@ int16_t platform::GetKeyState(int vk)
 void platform::GetKeyboardState(uint8_t state[256])
 {
     std::memcpy(state, S().keys, 256);
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        const bool down = (platform::GetKeyState(vk) & 0x8000) != 0;
+        state[vk] =
+            down ? static_cast<uint8_t>(state[vk] | 0x80) : static_cast<uint8_t>(state[vk] & ~0x80);
+    }
 }
 
 std::string platform::GetCompositionText()
