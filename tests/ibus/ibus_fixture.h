@@ -363,6 +363,15 @@ protected:
             Serve();
     }
     static std::string Text(HWND edit) { return platform::GetLineEditor(edit)->Text(); }
+    // Both boxes empty, the first with the focus, the engine forwarding keys or leaving them.
+    static void StartCase(bool forwarding)
+    {
+        g_Engine.forwarding = forwarding;
+        platform::SendMessage(g_First, WM_SETTEXT, 0, 0);
+        platform::SendMessage(g_Second, WM_SETTEXT, 0, 0);
+        platform::SetFocus(g_First);
+        Serve();
+    }
     // Serves until the boxes and the keys seen are as expected, at most for the time given.
     static void ServeUntil(const std::string& first, const std::vector<UINT>& keys,
                            std::chrono::seconds limit)

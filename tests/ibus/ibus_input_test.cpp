@@ -45,11 +45,7 @@ TEST_F(IbusInputTest, EveryKeyReachesTheEditBoxesInTheOrderTyped)
     for (const bool forwarding : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (forwarding ? ", forwarded" : ", not taken"));
-            g_Engine.forwarding = forwarding;
-            platform::SendMessage(g_First, WM_SETTEXT, 0, 0);
-            platform::SendMessage(g_Second, WM_SETTEXT, 0, 0);
-            platform::SetFocus(g_First);
-            Serve();
+            StartCase(forwarding);
             g_Keys.clear();
             Type(c.keys);
             // A loaded machine may answer late: wait for the outcome, then a while for anything
@@ -135,11 +131,7 @@ TEST_F(IbusInputTest, KeysTypedBeforeAClickStayInTheFieldTheyWereTypedIn)
     for (const bool forwarding : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (forwarding ? ", forwarded" : ", not taken"));
-            g_Engine.forwarding = forwarding;
-            platform::SendMessage(g_First, WM_SETTEXT, 0, 0);
-            platform::SendMessage(g_Second, WM_SETTEXT, 0, 0);
-            platform::SetFocus(g_First);
-            Serve();
+            StartCase(forwarding);
             const auto done = [&] {
                 return Text(g_First) == c.first && Text(g_Second) == c.second;
             };
