@@ -93,8 +93,14 @@ struct WindowState {
     std::string lateCommit;
     // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
     bool resetPending = false;  // the input method is reset before the next pump
+    // ibus hid the syllable shown: it is taken as dropped with ibus's next word (the answer to the
+    // key that dropped it, a commit, a new syllable). A daemon that ends says no next word: the
+    // syllable then stays where it stands.
+    bool preeditHidden = false;
     bool ibus = false;
     bool textInput = false;  // on the ibus path: keys are offered to the input method
+    // A key offered to ibus, or a mouse message that came after such a key (mouse: it waits in
+    // its place, answered from the start; vk holds its wParam, window the SDL window it came to).
     struct PendingKey {
         uint64_t ticket = 0;
         UINT msg = 0;
@@ -105,8 +111,10 @@ struct WindowState {
         WPARAM chr = 0;
         bool answered = false;
         bool deliver = false;
+        bool mouse = false;
+        uint32_t window = 0;
     };
-    std::deque<PendingKey> pendingKeys;  // offered to ibus, in the order typed
+    std::deque<PendingKey> pendingKeys;  // in the order typed
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
     // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
@@ -594,6 +602,7 @@ bool FinishComposition()
     const std::string text = st.composition;
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
     QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
     QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     for (char c : text)
@@ -611,6 +620,47 @@ void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
     QueueKeyboardInput(msg, vk, lParam);
     if (chr)
         QueueKeyboardInput(WM_CHAR, chr, 1);
+}
+
+bool IsButtonDown(UINT msg)
+{
+    return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
+           msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
+}
+
+// A mouse message the program gets. A click takes the focus from the edit box: the syllable in
+// progress stays there, before the click.
+void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (IsButtonDown(msg) && FinishComposition() && !S().ibus)
+        S().resetPending = true;
+    QueueInput(MouseTarget(FindBySDL(window)), msg, wParam, lParam);
+}
+
+// Input the input method does not see keeps its place among the keys typed: behind the keys still
+// waiting for its answer, so that those reach the field that had the focus when they were typed.
+// False when nothing waits: the input is the program's now.
+bool WaitInOrder(WindowState::PendingKey entry)
+{
+    auto& st = S();
+    if (st.pendingKeys.empty())
+        return false;
+    entry.answered = true;
+    entry.deliver = true;
+    st.pendingKeys.push_back(entry);
+    return true;
+}
+
+void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WindowState::PendingKey entry;
+    entry.msg = msg;
+    entry.vk = wParam;
+    entry.lParam = lParam;
+    entry.mouse = true;
+    entry.window = window;
+    if (!WaitInOrder(entry))
+        DeliverMouse(window, msg, wParam, lParam);
 }
 
 void QueueText(const std::string& text)
@@ -677,13 +727,28 @@ void FlushAnsweredKeys()
     while (!pending.empty() && pending.front().answered) {
         const auto key = pending.front();
         pending.pop_front();
-        if (key.deliver)
+        if (key.mouse)
+            DeliverMouse(key.window, key.msg, key.vk, key.lParam);
+        else if (key.deliver)
             DeliverKey(key.msg, key.vk, key.lParam, key.chr);
     }
 }
 
+void HandleTextEditing(const std::string& cp949);
+void HandleTextInput(const std::string& cp949);
+
+// ibus's next word after it hid the syllable shown: the syllable was dropped.
+void DropHiddenPreedit()
+{
+    if (!S().preeditHidden)
+        return;
+    S().preeditHidden = false;
+    HandleTextEditing(std::string());
+}
+
 void OnIbusAnswer(uint64_t ticket, bool taken)
 {
+    DropHiddenPreedit();
     for (auto& key : S().pendingKeys)
         if (key.ticket == ticket && !key.answered) {
             key.answered = true;
@@ -700,23 +765,29 @@ void OnIbusLost()
     S().lateCommit.clear();
 }
 
-void HandleTextEditing(const std::string& cp949);
-void HandleTextInput(const std::string& cp949);
-
+// A commit takes the place of the syllable shown, hidden or not.
 void OnIbusCommit(const std::string& utf8)
 {
+    S().preeditHidden = false;
     HandleTextInput(platform::Utf8ToCp949(std::string_view(utf8)));
 }
 
 void OnIbusPreedit(const std::string& utf8)
 {
-    HandleTextEditing(platform::Utf8ToCp949(std::string_view(utf8)));
+    const std::string text = platform::Utf8ToCp949(std::string_view(utf8));
+    if (text.empty() && S().composing) {
+        S().preeditHidden = true;
+        return;
+    }
+    DropHiddenPreedit();
+    HandleTextEditing(text);
 }
 
 // A key the input method hands back: the key it is answering (delivered now, before its answer),
 // or a key of its own.
 void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
 {
+    DropHiddenPreedit();
     auto& st = S();
     const bool down = (state & platform::ibus::kReleaseMask) == 0;
     for (auto& key : st.pendingKeys) {
@@ -793,7 +864,14 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     }
     const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
     if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
-        DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
+        // Not for the input method (or it has gone): behind the keys it still has.
+        WindowState::PendingKey key;
+        key.msg = msg;
+        key.vk = static_cast<WPARAM>(msgVk);
+        key.lParam = l;
+        key.chr = chr;
+        if (!WaitInOrder(key))
+            DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
         return;
     }
     // The input method sees the key first; the key waits for its answer behind the keys typed
@@ -825,6 +903,7 @@ void HandleTextEditing(const std::string& text)
     } else if (st.composing) {
         st.composition.clear();
         st.composing = false;
+        st.preeditHidden = false;
         QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
         QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     }
@@ -890,17 +969,21 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     const int vk = ButtonVk(e.button);
     if (vk == 0)
         return;
+    auto& st = S();
     SetKey(vk, down);
     const POINT at = ClientPoint(e.windowID, e.x, e.y);
-    S().mouseX = at.x;
-    S().mouseY = at.y;
+    st.mouseX = at.x;
+    st.mouseY = at.y;
     // A click takes the focus from the edit box: the keys typed before it and the syllable in
-    // progress stay there, before the click, and the input method starts afresh.
+    // progress stay there, before the click, and the input method starts afresh. ibus hears of it
+    // now, after the keys typed before it and before any typed after it.
     if (down) {
-        const bool held = !S().held.empty();
-        ReleaseHeldInput();
-        if (FinishComposition() || held)
-            S().resetPending = true;
+        if (!st.held.empty()) {
+            ReleaseHeldInput();
+            st.resetPending = true;
+        }
+        if (st.ibus && (st.composing || !st.pendingKeys.empty()))
+            platform::ibus::Reset();
     }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN
@@ -908,7 +991,7 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     UINT msg = base + 1;  // button up
     if (down)
         msg = (e.clicks >= 2 && e.clicks % 2 == 0) ? base + 2 : base;
-    QueueInput(MouseTarget(FindBySDL(e.windowID)), msg, MouseKeyFlags(), MAKELPARAM(at.x, at.y));
+    QueueMouseInput(e.windowID, msg, MouseKeyFlags(), MAKELPARAM(at.x, at.y));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e)
@@ -1299,6 +1382,7 @@ void platform::ResetMessageQueue()
     st.takenQuitCode = 0;
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
     st.lateCommit.clear();
     st.resetPending = false;
     st.pendingKeys.clear();
@@ -1501,6 +1585,7 @@ HWND platform::SetFocus(HWND hwnd)
         st.lateCommit = st.composition;
         st.composing = false;
         st.composition.clear();
+        st.preeditHidden = false;
         st.resetPending = true;
     }
     st.focus = hwnd;
@@ -1624,6 +1709,11 @@ int16_t platform::GetKeyState(int vk)
 void platform::GetKeyboardState(uint8_t state[256])
 {
     std::memcpy(state, S().keys, 256);
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        const bool down = (platform::GetKeyState(vk) & 0x8000) != 0;
+        state[vk] =
+            down ? static_cast<uint8_t>(state[vk] | 0x80) : static_cast<uint8_t>(state[vk] & ~0x80);
+    }
 }
 
 std::string platform::GetCompositionText()
@@ -1704,6 +1794,7 @@ void platform::StopTextInput()
     }
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
 }
 
 bool platform::IsTextInputActive()
@@ -1763,8 +1854,8 @@ void platform::HandleSdlEvent(const SDL_Event& event)
         const POINT at = ClientPoint(event.motion.windowID, event.motion.x, event.motion.y);
         S().mouseX = at.x;
         S().mouseY = at.y;
-        QueueInput(MouseTarget(FindBySDL(event.motion.windowID)), WM_MOUSEMOVE, MouseKeyFlags(),
-                   MAKELPARAM(at.x, at.y));
+        QueueMouseInput(event.motion.windowID, WM_MOUSEMOVE, MouseKeyFlags(),
+                        MAKELPARAM(at.x, at.y));
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -1784,7 +1875,7 @@ void platform::HandleSdlEvent(const SDL_Event& event)
         platform::ClientToScreen(hwnd, &p);
         const WPARAM w = (static_cast<WPARAM>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << 16) |
                          MouseKeyFlags();
-        QueueInput(hwnd, WM_MOUSEWHEEL, w, MAKELPARAM(p.x, p.y));
+        QueueMouseInput(event.wheel.windowID, WM_MOUSEWHEEL, w, MAKELPARAM(p.x, p.y));
         break;
     }
     case SDL_WINDOWEVENT:
