@@ -237,6 +237,12 @@ bool CJix::SetAutoPlay(bool bOn)
     return CGameBase::SetAutoPlay(bOn);
 }
 
+void CJix::OnConnectionLost()
+{
+    if (m_pEngine && m_pEngine->GetLink())
+        m_pEngine->GetLink()->Requests().ConnectionLost();
+}
+
 void CJix::OnRequestsStopped(bool bLost)
 {
     SetAutoPlay(false);

@@ -206,6 +206,12 @@ bool CMorvane::SetAutoPlay(bool bOn)
     return CGameBase::SetAutoPlay(bOn);
 }
 
+void CMorvane::OnConnectionLost()
+{
+    if (m_pMain)
+        m_pMain->GetLink().ConnectionLost();
+}
+
 void CMorvane::OnMorvaneStopped(const char* message)
 {
     CGameBase::SetAutoPlay(false);

@@ -41,6 +41,7 @@ public:
     // 1: the first choice (DeckKeyRequest), 2: the second (DeckQuickEnd); taken only when the
     // game is standalone or its link waits for no answer.
     void OnDoubleUpChoice(int32_t nChoice) override;
+    void OnConnectionLost() override;
 
     bool CreateTarget();
     // The time base without the engine: owed steps for a frame of `delta` seconds.

@@ -294,6 +294,12 @@ bool CPelagorn::SetAutoPlay(bool bOn)
     return CGameBase::SetAutoPlay(bOn);
 }
 
+void CPelagorn::OnConnectionLost()
+{
+    if (m_pProbClient)
+        m_pProbClient->m_Requests.ConnectionLost();
+}
+
 bool CPelagorn::IsOutOfCredit()
 {
     // A machine whose state could not be taken again, or whose server refused a request until

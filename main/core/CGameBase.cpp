@@ -35,6 +35,8 @@ bool CGameBase::SetAutoPlay(bool bOn)
 
 void CGameBase::OnInputEvent(const CXInputEvent*) {}
 
+void CGameBase::OnConnectionLost() {}
+
 CX2DSprite* CGameBase::DrawTarget()
 {
     return m_pTargetSprite;

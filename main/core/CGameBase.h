@@ -48,6 +48,9 @@ public:
     virtual int32_t GetDoubleUpState();
     // A double-up choice from the deck panel: 1 first choice, 2 second choice. Nothing by default.
     virtual void OnDoubleUpChoice(int32_t nChoice);
+    // The connection to the server is gone: the game sends nothing more and waits for no answer.
+    // Nothing by default (a game without a server link).
+    virtual void OnConnectionLost();
 
     bool IsDemo() const { return m_bDemo != 0; }
     int32_t GetGameType() const { return m_nGameType; }
