@@ -214,6 +214,11 @@ void CJix::DrawDebugInfo()
     m_pEngine->DrawDebugInfo(pFont, x, y + 120.0f);
 }
 
+bool CJix::IsCoinInUnderWay()
+{
+    return !IsStandalone() && m_pEngine && m_pEngine->GetLink()->Outstanding(JixRequest::CoinIn);
+}
+
 bool CJix::IsIdle()
 {
     if (IsStandalone() || !m_pEngine)

@@ -177,6 +177,11 @@ bool CMorvane::IsIdle()
     return !m_pMain->GetLink().CoinInPending();
 }
 
+bool CMorvane::IsCoinInUnderWay()
+{
+    return !m_bDemo && m_pMain && m_pMain->GetLink().CoinInPending();
+}
+
 bool CMorvane::RequestCoinIn(bool bForce)
 {
     if (m_bDemo || !m_pMain)
