@@ -195,13 +195,20 @@ class Session:
         with open(self._server_log_path, errors="replace") as f:
             return f.read()
 
-    def client_log(self):
-        """The client's system log (LOG/SYSTEM_*.LOG) so far."""
+    def _logs(self, name):
         text = ""
-        for path in sorted(glob.glob(os.path.join(self.work, "LOG", "SYSTEM_*.LOG"))):
+        for path in sorted(glob.glob(os.path.join(self.work, "LOG", f"{name}_*.LOG"))):
             with open(path, errors="replace") as f:
                 text += f.read()
         return text
+
+    def client_log(self):
+        """The client's system log (LOG/SYSTEM_*.LOG) so far."""
+        return self._logs("SYSTEM")
+
+    def error_log(self):
+        """The client's error log (LOG/ERROR_*.LOG) so far."""
+        return self._logs("ERROR")
 
 
 @contextlib.contextmanager
@@ -415,9 +422,7 @@ def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=ty
             return test(session)
         except SystemExit:
             shot(session, "failed.ppm")
-            for path in glob.glob(os.path.join(session.work, "LOG", "ERROR_*.LOG")):
-                with open(path, errors="replace") as f:
-                    print("--- client error log ---\n" + "".join(f.readlines()[-20:]))
+            print("--- client error log ---\n" + "\n".join(session.error_log().splitlines()[-20:]))
             raise
 
 
