@@ -335,6 +335,9 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         Refuse(kGameFin);
         m_byGameFinRetry = 1;
     }
-    RefreshMachine();
+    // A refusal carries no meters. The row holds none the game has not taken, but a double-up
+    // card moved the score without writing it: taking the row would lose the card's change.
+    if (ok)
+        RefreshMachine();
     m_pHost->OnGameFin(ok);
 }
