@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "../morvane/morvane_fakes.h"
 #include "CDXButton.h"
 #include "CDXRadioButton.h"
 #include "CMorvane.h"
@@ -25,7 +24,6 @@ using namespace netclient_test;
 
 namespace {
 
-constexpr int32_t kKind = 2;  // bets 100
 constexpr int32_t kScoreBefore = 7000;
 constexpr int32_t kWin = 300;
 
@@ -93,40 +91,28 @@ Bytes GameFinAccepted(uint32_t credit, uint32_t score)
 // The deck panel's three Morvane buttons.
 enum Button { kOffer = 1, kFirstChoice = 2, kSecondChoice = 3 };
 
-class MorvaneDoubleScoreTest : public MorvaneLobbyTest {
+class MorvaneDoubleScoreTest : public MorvaneRecordedTest {
 protected:
     void SetUp() override
     {
-        MorvaneLobbyTest::SetUp();
+        MorvaneRecordedTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        FreshGame();
+        Enter();
     }
 
-    // A new game for machine 42 in the deck, its requests going to the recorder; the server
-    // enters it with credit 10000 and the score before the spin, and auto play goes on.
-    void FreshGame()
+    // The server enters the machine with credit 10000 and the score before the spin, and auto
+    // play goes on.
+    void Enter()
     {
-        SetRow(kDeck, kKind, 42, 0);
-        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 42, false));
-        ASSERT_NE(Game(), nullptr);
-        m_sender.m_Sent.clear();
-        m_sender.m_Values.clear();
-        Main().GetLink().SetSender(&m_sender);
         Client().Deliver(EnterAnswer(10000, kScoreBefore));
         ASSERT_EQ(Game()->m_bFlag, 1);
         m_panel->GetAutoPlayRadio()->SetChecked(true);
         Send(WM_DX_RADIO_SELECT, m_panel->GetAutoPlayRadio()->GetId());
     }
 
-    CMorvane* Game() const { return dynamic_cast<CMorvane*>(NetClientLobbyTest::Game(kDeck)); }
-    CMorvaneMain& Main() const { return *Game()->GetMain(); }
     // The score the machine's counter shows.
     int32_t Shown() const { return Main().m_nDispScore; }
-    int Count(MorvaneRequest r) const
-    {
-        return int(std::count(m_sender.m_Sent.begin(), m_sender.m_Sent.end(), r));
-    }
 
     void Send(UINT message, int widget)
     {
@@ -181,8 +167,6 @@ protected:
         }
         ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 0; }, each));
     }
-
-    morvane_test::RecordingSender m_sender;
 };
 
 // The double-up taken as the offer first shows (the win not yet split from the score) and while
@@ -209,6 +193,7 @@ TEST_F(MorvaneDoubleScoreTest, TheScoreLeavesTheStakedWinOutForTheWholeDoubleUp)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
+        Enter();
         StakeTheWin([&] { return c.moment(Main()); });
         if (HasFatalFailure())
             return;
