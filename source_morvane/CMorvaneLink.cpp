@@ -335,8 +335,8 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         Refuse(kGameFin);
         m_byGameFinRetry = 1;
     }
-    // A refusal carries no meters. The row holds none the game has not taken, but a double-up
-    // card moved the score without writing it: taking the row would lose the card's change.
+    // A refusal carries no meters, and the row may be older than the game's score: a double-up
+    // card moves the score without writing the row, so taking it would lose the card's change.
     if (ok)
         RefreshMachine();
     m_pHost->OnGameFin(ok);
