@@ -109,6 +109,23 @@ def finished_cycles(log):
     return [c for c in cycles(log) if finished(c)]
 
 
+def wait_while_playing(what, predicate, idle_seconds, log):
+    """Waits for the predicate while the machine plays on: it fails only when no request of the
+    machine's came for idle_seconds. A loaded machine draws fewer frames, and the game's clock,
+    which counts a slow frame as 0.2 s at most, then runs slower than the wall clock."""
+    seen = len(events(log()))
+    idle_since = time.monotonic()
+    while not predicate():
+        now_seen = len(events(log()))
+        if now_seen != seen:
+            seen, idle_since = now_seen, time.monotonic()
+        elif time.monotonic() - idle_since > idle_seconds:
+            tail = "\n".join(log().splitlines()[-20:])
+            raise SystemExit(f"FAIL: no {what}: the machine asked nothing for {idle_seconds} s"
+                             f"\n--- dev server log ---\n{tail}")
+        time.sleep(0.25)
+
+
 def play(session):
     log = session.log
     # Deck 1's machine button opens the dialog on the Morvane 100 tab, which asks for its list.
@@ -128,8 +145,8 @@ def play(session):
     wait_for("a spin granted (message 25)", lambda: cycles(log()), 90, log)
     wait_for("the first spin's game finish answered (message 33)", lambda: finished_cycles(log()), 90, log)
     play_double_up(log)
-    wait_for("the middle four A's game finish answered (message 33)",
-             lambda: "middle four A" in [c[0][1] for c in finished_cycles(log())], 120, log)
+    wait_while_playing("the middle four A's game finish answered (message 33)",
+                       lambda: "middle four A" in [c[0][1] for c in finished_cycles(log())], 120, log)
     check_cycles(log)
     full_screen_shot(session, "played.ppm")
     played = finished_cycles(log())
