@@ -24,7 +24,8 @@ public:
     CNetFieldReader(const uint8_t* pData, int32_t nSize);
 
     bool Whole() const { return m_bWhole; }
-    int32_t GetRemaining() const { return m_view.GetRemaining(); }
+    // Bytes left to read; none once the reader has failed, so a loop over a count stops there.
+    int32_t GetRemaining() const { return m_bWhole ? m_view.GetRemaining() : 0; }
 
     uint8_t U8();
     uint16_t U16();

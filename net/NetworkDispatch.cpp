@@ -212,6 +212,8 @@ void NetworkClient::ParseChannelInfo(CNetFieldReader& reader)
     for (int32_t i = 0; i < wCount && reader.GetRemaining() > 0; ++i) {
         const uint16_t wNumber = reader.U16();
         const int32_t nState = reader.U8();
+        if (!reader.Whole())
+            break;  // an entry cut short is none
         OnChannelInfoEntry(nPage, wNumber, nState);
     }
     OnChannelInfoEnd();

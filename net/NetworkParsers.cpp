@@ -1,4 +1,5 @@
-// Parsers of the structured answers. Loops over counts stop when the body is exhausted.
+// Parsers of the structured answers. Loops over counts stop when the body is exhausted; an entry
+// cut short is none.
 #include "CivilDate.h"
 #include "NetFieldReader.h"
 #include "NetworkClient.h"
@@ -148,6 +149,8 @@ void NetworkClient::ParseReserveInfo(CNetFieldReader& reader)
         FormatCivilDateTime(start, entry.m_szStart, 21);
         FormatCivilDateTime(ReservationEnd(start, nDuration), entry.m_szEnd, 21);
         ReadMachineValues(reader, entry.m_awMachineNo, entry.m_abyValue);
+        if (!reader.Whole())
+            break;
         OnReserveInfoEntry(entry);
     }
     OnReserveInfoEnd();
@@ -162,8 +165,11 @@ void NetworkClient::ParseReserveStatus(CNetFieldReader& reader)
     int32_t nLastMachineNo = 0;
     for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
         const int32_t nGameType = reader.U8();
-        nLastMachineNo = reader.U16();
-        if (CMachineState* pRow = m_table.Find(nGameType, nLastMachineNo))
+        const int32_t nMachineNo = reader.U16();
+        if (!reader.Whole())
+            break;
+        nLastMachineNo = nMachineNo;
+        if (CMachineState* pRow = m_table.Find(nGameType, nMachineNo))
             pRow->m_byReserved = 1;
     }
     OnReserveStatusList(nLastMachineNo);
@@ -186,14 +192,19 @@ void NetworkClient::ParseMachineLog(CNetFieldReader& reader)
             continue;
         const int32_t nMachineNo = reader.U16();
         const int32_t nCount = reader.U8();
-        for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i)
-            OnDeckLogEntry(ReadLogEntry(reader, nGameType, nMachineNo));
+        for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
+            const CMachineLogEntry entry = ReadLogEntry(reader, nGameType, nMachineNo);
+            if (reader.Whole())
+                OnDeckLogEntry(entry);
+        }
     }
     const int32_t nCount = reader.U8();
     for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
         const int32_t nGameType = reader.U8();
         const int32_t nMachineNo = reader.U16();
-        OnGameLogEntry(ReadLogEntry(reader, nGameType, nMachineNo));
+        const CMachineLogEntry entry = ReadLogEntry(reader, nGameType, nMachineNo);
+        if (reader.Whole())
+            OnGameLogEntry(entry);
     }
     OnMachineLogEnd();
 }
@@ -226,6 +237,8 @@ void NetworkClient::ParseNoticeList(CNetFieldReader& reader)
     for (int32_t i = 0; i < nCount && reader.GetRemaining() >= 2; ++i) {
         CountedText<kNoticeBytes> text;
         text.Read(reader);
+        if (!reader.Whole())
+            break;
         OnNoticeListEntry(text.sz);
     }
     OnNoticeListEnd();

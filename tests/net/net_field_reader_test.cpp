@@ -35,6 +35,9 @@ TEST(NetFieldReader, AFieldCutShortFailsItAndEveryFieldAfterIt)
         EXPECT_EQ(reader.U32(), c.b);
         EXPECT_EQ(reader.U8(), c.c);
         EXPECT_EQ(reader.Whole(), c.whole);
+        if (!c.whole) {
+            EXPECT_EQ(reader.GetRemaining(), 0) << "a loop over a count stops at the cut";
+        }
     }
 }
 
