@@ -523,6 +523,8 @@ public:
     // answers held back still come at their time.
     void End() { m_bOver = true; }
     bool Over() const { return m_bOver; }
+    // Answers are held back still.
+    bool Holding() const { return !m_held.empty(); }
     // The answers held back whose time came, in the order their requests went out.
     std::vector<Bytes> Due(uint32_t dwNow)
     {

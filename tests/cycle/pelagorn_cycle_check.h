@@ -800,6 +800,7 @@ private:
             m_wire.EndQuiet();
         if (awaited) {
             const bool honest = m_sender.honest && (!m_shaped || m_shaped->Over());
+            const bool nothingHeld = !m_shaped || !m_shaped->Holding();
             m_ticketsTold = m_ticketsTold || (honest && id == 41);
             m_moneyTold = m_moneyTold || (honest && id == 35);
             Record(answer);
@@ -807,8 +808,9 @@ private:
             Judge();
             // A cycle counts when its spin was granted in the honest phase: answers the stream
             // forged in place of the server's leave the server's own ones unawaited, and the
-            // game learns the meters they carried only from the next spin's answers.
-            if (id == 38 && shape == "accepted" && honest)
+            // game learns the meters they carried only from the next spin's answers. Answers a
+            // shaped server held back come first.
+            if (id == 38 && shape == "accepted" && honest && nothingHeld)
                 m_spinGranted = true;
             // The meters are compared once the answers the server gave with this one are in.
             if (id == 43 && shape == "accepted" && m_spinGranted) {
