@@ -367,6 +367,7 @@ private:
         m_nServed = 0;
         m_session.out.clear();
         m_pending.clear();
+        m_bSpinGranted = false;
         Attach();
         Start();
     }
@@ -863,10 +864,17 @@ private:
             m_nServed = m_requests.size();
         }
         PlayerStarts();
-        const uint32_t dwStart = m_clock.dwNow;
+        uint32_t dwStart = m_clock.dwNow;
         while (m_clock.dwNow - dwStart < kHonestBoundMs && Fine() && m_end.honestCycles < 2) {
             ServeFrame();
             Frame();
+            // A re-enter the stream left unanswered fails in this phase: the machine is lost,
+            // and the player plays on a fresh one.
+            if (Fine() && m_wire.LostShown() && !m_end.freshMachine) {
+                Fresh();
+                PlayerStarts();
+                dwStart = m_clock.dwNow;
+            }
         }
         if (Fine() && m_end.honestCycles < 2)
             Fail("answered honestly, " + std::to_string(m_end.honestCycles) +

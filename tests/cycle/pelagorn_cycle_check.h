@@ -594,6 +594,7 @@ private:
         m_wire = cycle_check::Wire(kWireIds);
         m_sender.unanswered.clear();
         m_sender.answers.clear();
+        m_spinGranted = false;
         m_server.Seat(number);
         m_machine.number = number;
         if (!m_machine.reseat(number))
@@ -899,17 +900,26 @@ private:
     }
 
     // The honest server answers every request sent from now on (what the stream left waiting
-    // gets no answer: the game's bound brings it to enter again); the player presses coin-in and
-    // auto play once and plays two cycles.
+    // gets no answer: the game's bound brings it to enter again, or loses the machine when that
+    // was its re-enter); the player presses coin-in and auto play once and plays two cycles.
     void Honest()
     {
         m_sender.honest = true;
         m_sender.unanswered.clear();
         m_machine.pressCoinIn();
         Press(true);
-        const uint32_t start = Now();
-        while (Failure().empty() && m_end.honestCycles < 2 && Now() - start < kHonestBoundMs)
+        uint32_t start = Now();
+        while (Failure().empty() && m_end.honestCycles < 2 && Now() - start < kHonestBoundMs) {
             Frames(1);
+            // A re-enter the stream left unanswered fails in this phase: the machine is lost,
+            // and the player plays on a fresh one.
+            if (Failure().empty() && m_wire.LostShown() && !m_end.freshMachine) {
+                Fresh();
+                m_machine.pressCoinIn();
+                Press(true);
+                start = Now();
+            }
+        }
         if (!Failure().empty() || m_end.honestCycles >= 2)
             return;
         const Snapshot n = Snapshot::Of(Game());
