@@ -175,7 +175,9 @@ struct WireIds {
 //   pressed, or a complete enter answer started the machine afresh; nor after kMaxRefusals
 //   refusals in a row until one of those, or a spin granted;
 // - every request has a bound: one left unanswered kAnswerWaitMs is followed within kTellMs by an
-//   enter request or the lost box;
+//   enter request or the lost box, and an answer that comes kLateMs past the bound finds its
+//   request no longer awaited;
+// - a paced request refused kMaxRefusals times in a row is followed within kTellMs by a box;
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
 //   machine's first) since a cycle last finished or the player pressed;
@@ -290,8 +292,12 @@ public:
             }
             return true;
         }
-        if (accepted && dwNow - m_waiting[wId].front() >= kAnswerWaitMs + kLateMs)
-            Fail("answer " + std::to_string(wId) + " taken past its request's bound",
+        // Past its bound a request is followed by an enter request or the lost box, after
+        // which no answer is awaited: one that finds its request still awaited came too late.
+        if (!m_bLostShown && dwNow - m_waiting[wId].front() >= kAnswerWaitMs + kLateMs)
+            Fail("answer " + std::to_string(wId) +
+                     " came past its request's bound, and the game had neither entered again nor "
+                     "told the player",
                  ": " + std::to_string(dwNow - m_waiting[wId].front()) + " ms after it" +
                      History());
         m_waiting[wId].pop_front();
