@@ -177,7 +177,8 @@ struct WireIds {
 // - every request has a bound: one left unanswered kAnswerWaitMs is followed within kTellMs by an
 //   enter request or the lost box, and an answer that comes kLateMs past the bound finds its
 //   request no longer awaited;
-// - a paced request refused kMaxRefusals times in a row is followed within kTellMs by a box;
+// - a paced request refused kMaxRefusals times in a row is followed within kTellMs by a box or an
+//   enter request (which then falls under the re-enter rules);
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
 //   machine's first) since a cycle last finished or the player pressed;
@@ -207,8 +208,10 @@ public:
             if (m_bEnterOut)
                 Fail("request " + std::to_string(wId) + " sent while one waits for its answer",
                      History());
-            // Entering again forgets what waited: no earlier answer is awaited any more.
+            // Entering again forgets what waited: no earlier answer is awaited any more. A run of
+            // refusals is answered by taking the machine's state again as well as by a box.
             m_waiting.clear();
+            m_untold.clear();
             m_bEnterOut = true;
             m_bEnterFailed = false;
             m_dwEnterAt = dwNow;
@@ -431,7 +434,7 @@ private:
     std::map<uint16_t, uint32_t> m_lastSent;
     std::map<uint16_t, bool> m_acceptedSince;
     std::map<uint16_t, int> m_refusals;     // refused or short answers in a row
-    std::map<uint16_t, uint32_t> m_untold;  // refused kMaxRefusals times, when; no box since
+    std::map<uint16_t, uint32_t> m_untold;  // refused kMaxRefusals times, when; untold since
     bool m_bEnterOut = false;
     uint32_t m_dwEnterAt = 0;
     bool m_bEnterFailed = false;
