@@ -305,7 +305,7 @@ private:
             m_wire.Fail("the double-up started after its spin ended");
         // The honest server answers every request at once: entering again while no request of
         // the game waits for its answer means an answer was not taken.
-        if (id == 23 && m_bHonest && m_wire.WaitingIds().empty())
+        if (id == 23 && m_bHonest && !m_bSeating && m_wire.WaitingIds().empty())
             m_wire.Fail("answered honestly, the game entered the machine again", m_wire.History());
         m_wire.Sent(id, m_io.m_dwNow);
         m_pending.push_back(std::move(b));
@@ -337,7 +337,14 @@ private:
         m_pending.clear();
         m_wire = NewWire();
         m_bSpinEndSent = false;
-        if (!m_world.reseat() || !Game()) {
+        m_bGranted = false;
+        m_bOfferTaken = false;
+        m_bOfferShown = false;
+        // The fresh machine's first enter is asked for as it is seated.
+        m_bSeating = true;
+        const bool seated = m_world.reseat();
+        m_bSeating = false;
+        if (!seated || !Game()) {
             Fail("no fresh machine started in the deck");
             return;
         }
@@ -841,11 +848,19 @@ private:
         // An offer that showed before the honest phase is not one the player saw first show.
         m_bOfferShown = Main().m_byDoubleUpOffer && !Main().m_byDoubleDue;
         PressAutoPlay();
-        const uint32_t start = m_io.m_dwNow;
+        uint32_t start = m_io.m_dwNow;
         while (Failure().empty() && m_end.honestCycles < 2) {
             AnswerAll();
             if (m_end.honestCycles >= 2 || !Failure().empty())
                 return;
+            // A re-enter the stream left unanswered fails in this phase: the machine is lost,
+            // and the player plays on a fresh one.
+            if (m_wire.LostShown() && !m_end.freshMachine) {
+                Fresh();
+                PressAutoPlay();
+                start = m_io.m_dwNow;
+                continue;
+            }
             if (m_io.m_dwNow - start > kHonestBoundMs) {
                 Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
                      " full cycles within the bound:" + State() + m_wire.History());
@@ -891,6 +906,7 @@ private:
     size_t m_nOps = 0;
     bool m_bQuiet = false;
     bool m_bHonest = false;
+    bool m_bSeating = false;  // a fresh machine is being seated
     bool m_bSpinEndSent = false;
     bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
