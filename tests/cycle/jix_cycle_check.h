@@ -128,7 +128,9 @@ inline Carried CarriedBy(const Bytes& a)
     };
     switch (wId) {
     case netmsg::MsgJixEnter:
-        if (WholeEnter(a))
+        // A block out of range fails the enter, but the meters before it came whole: the
+        // protocol client writes them to the row.
+        if (a.size() >= FullSize(wId))
             meters(5);
         break;
     case netmsg::MsgJixCoinIn:
@@ -160,11 +162,11 @@ inline Carried CarriedBy(const Bytes& a)
         }
         break;
     case netmsg::MsgJixSpinData:
+        // A granted block out of range counts as a refusal: its meters stand, its scores not.
         if (a.size() > 17 && a[17] == 0)
             meters(5);
-        else if (a.size() >= FullSize(wId) &&
-                 CJixSpinData::ReadWhole(a.data() + 18, a.size() - 18, c.spin))
-            c.block = meters(5);
+        else if (a.size() >= FullSize(wId))
+            c.block = meters(5) && CJixSpinData::ReadWhole(a.data() + 18, a.size() - 18, c.spin);
         break;
     case netmsg::MsgJixTicketOut:
         if (a.size() >= 22) {
