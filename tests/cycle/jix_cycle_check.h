@@ -506,10 +506,10 @@ private:
             m_book.Sent("row credit", c.credit);
         }
         if (c.meters) {
-            // The spins shown count one down as a spin starts, and a ticket-out cashes them.
-            m_book.Sent("spins shown", c.spins);
-            m_book.Sent("spins shown", int64_t(c.spins) - 1);
-            m_book.Sent("spins shown", 0);
+            // The spins shown count one down as a spin starts, and a ticket-out cashes them; a
+            // refusal after either shows the answer's spins again.
+            m_book.SentTogether("spins shown", {std::to_string(c.spins),
+                                                std::to_string(int64_t(c.spins) - 1), "0"});
             m_book.Sent("row win", c.spins);
             m_book.Sent("score shown", Capped(c.score));
             m_book.Sent("row score", c.score);
