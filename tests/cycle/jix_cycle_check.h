@@ -726,6 +726,15 @@ private:
     // accepted as the server would, refused, short or twice.
     void AnswerInForm(cycle_check::ByteStream& in)
     {
+        // A stream that keeps the machine answers a waiting re-enter before the requests the
+        // re-enter gave up.
+        if (m_bQuiet && m_wire.Entered() && m_wire.Waiting(netmsg::MsgJixEnter))
+            for (size_t i = m_requests.size(); i > m_nServed; --i)
+                if (uint16_t(m_requests[i - 1][0] | m_requests[i - 1][1] << 8) ==
+                    netmsg::MsgJixEnter) {
+                    m_nServed = i - 1;
+                    break;
+                }
         if (m_nServed >= m_requests.size())
             return;
         const Bytes request = m_requests[m_nServed];
