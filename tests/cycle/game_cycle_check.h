@@ -590,6 +590,28 @@ inline std::string Diff(const View& before, const View& after)
     return out;
 }
 
+// A game's own values by name, as a check reads them before and after an answer.
+using Snapshot = std::vector<std::pair<const char*, int64_t>>;
+
+// What an answer nobody asked for changed: the game's values, what the player sees and a box that
+// opened, " name before->after" each; empty when it changed nothing.
+inline std::string StrayChanges(const Snapshot& before, const Snapshot& after,
+                                const View& seenBefore, const View& seenAfter,
+                                const std::string& box)
+{
+    std::string detail;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (before[i].second != after[i].second)
+            detail += std::string(" ") + before[i].first + " " + std::to_string(before[i].second) +
+                      "->" + std::to_string(after[i].second);
+    const std::string seen = Diff(seenBefore, seenAfter);
+    if (!seen.empty())
+        detail += " " + seen;
+    if (!box.empty())
+        detail += " a box opened: " + box;
+    return detail;
+}
+
 // What the player sees of a machine: the game's shown credit, spins and score, then the lobby's
 // row and labels (the lobby's view without the table's bare money and tickets).
 inline View PlayerView(int64_t credit, int64_t spins, int64_t score, const View& lobby)
@@ -734,6 +756,28 @@ inline uint32_t U32At(const std::vector<uint8_t>& a, size_t at)
 {
     return uint32_t(a[at]) | uint32_t(a[at + 1]) << 8 | uint32_t(a[at + 2]) << 16 |
            uint32_t(a[at + 3]) << 24;
+}
+
+// What a whole coin-in answer (the three games share its form) carries: the money, and the
+// credit when the coin was taken. A refusal (result not 0) carries only the money.
+struct CoinInCarries {
+    bool money = false;
+    int32_t nMoney = 0;
+    bool credit = false;
+    int32_t nCredit = 0;
+};
+inline CoinInCarries CoinInAnswer(const std::vector<uint8_t>& a)
+{
+    CoinInCarries c;
+    if (a.size() >= 10 && a[2] != 0) {
+        c.money = true;
+        c.nMoney = int32_t(U32At(a, 3));
+    } else if (a.size() >= 14) {
+        c.money = c.credit = true;
+        c.nMoney = int32_t(U32At(a, 3));
+        c.nCredit = int32_t(U32At(a, 10));
+    }
+    return c;
 }
 
 // A number as the lobby's labels show it: thousands set apart by commas.

@@ -133,17 +133,14 @@ inline Carried CarriedBy(const Bytes& a)
         if (a.size() >= FullSize(wId))
             meters(5);
         break;
-    case netmsg::MsgJixCoinIn:
-        if (a.size() >= 10 && a[2] != 0) {
-            c.money = true;
-            c.nMoney = int32_t(cycle_check::U32At(a, 3));
-        } else if (a.size() >= 14) {
-            c.money = true;
-            c.nMoney = int32_t(cycle_check::U32At(a, 3));
-            c.creditOnly = true;
-            c.credit = int32_t(cycle_check::U32At(a, 10));
-        }
+    case netmsg::MsgJixCoinIn: {
+        const cycle_check::CoinInCarries coin = cycle_check::CoinInAnswer(a);
+        c.money = coin.money;
+        c.nMoney = coin.nMoney;
+        c.creditOnly = coin.credit;
+        c.credit = coin.nCredit;
         break;
+    }
     case netmsg::MsgJixPlayStart:
         if (a.size() > 5 && a[5] != 0 && meters(10)) {
             c.bonus = true;
@@ -322,7 +319,7 @@ private:
     };
 
     // The state an answer may change, compared around every answer no request waited for.
-    using Snapshot = std::vector<std::pair<const char*, int64_t>>;
+    using Snapshot = cycle_check::Snapshot;
 
     CDemo& Demo() { return *m_world.pGame->GetEngine(); }
     CDemoLink& Link() { return *Demo().GetLink(); }
@@ -468,18 +465,8 @@ private:
         m_wire.BeginQuiet();
         m_world.Deliver(body);
         m_wire.EndQuiet();
-        const Snapshot after = Take();
-        std::string detail;
-        for (size_t i = 0; i < before.size(); ++i)
-            if (before[i].second != after[i].second)
-                detail += std::string(" ") + before[i].first + " " +
-                          std::to_string(before[i].second) + "->" + std::to_string(after[i].second);
-        const std::string seen = cycle_check::Diff(view, m_world.View());
-        if (!seen.empty())
-            detail += " " + seen;
-        const std::string box = m_world.TakeBox();
-        if (!box.empty())
-            detail += " a box opened: " + box;
+        const std::string detail =
+            cycle_check::StrayChanges(before, Take(), view, m_world.View(), m_world.TakeBox());
         if (!detail.empty())
             Fail("answer " + std::to_string(wId) + (bOurs ? "" : " for another machine") +
                  " nobody asked for changed:" + detail);

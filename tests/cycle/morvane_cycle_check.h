@@ -151,16 +151,14 @@ inline Carried CarriedBy(const Bytes& a, bool wholeEnter)
         if (wholeEnter)
             meters(5, 13 + CMorvaneSpinData::kSize);
         break;
-    case 24:
-        if (a.size() >= 10 && a[2] != 0) {
-            c.money = true;
-            c.nMoney = int32_t(cycle_check::U32At(a, 3));
-        } else if (a.size() >= 14) {
-            c.money = c.credit = true;
-            c.nMoney = int32_t(cycle_check::U32At(a, 3));
-            c.nCredit = int32_t(cycle_check::U32At(a, 10));
-        }
+    case 24: {
+        const cycle_check::CoinInCarries coin = cycle_check::CoinInAnswer(a);
+        c.money = coin.money;
+        c.nMoney = coin.nMoney;
+        c.credit = coin.credit;
+        c.nCredit = coin.nCredit;
         break;
+    }
     case 25:
         if (a.size() > 13 && a[13] == 0) {
             meters(5, 14);
@@ -320,7 +318,7 @@ private:
         std::vector<Bytes> out;
     };
     // The state an answer may change, compared around every answer no request waited for.
-    using Snapshot = std::vector<std::pair<const char*, int64_t>>;
+    using Snapshot = cycle_check::Snapshot;
 
     CMorvane* Game() const { return m_world.game(); }
     CMorvaneMain& Main() const { return *Game()->GetMain(); }
@@ -624,18 +622,8 @@ private:
         m_wire.BeginQuiet();
         m_world.deliver(answer);
         m_wire.EndQuiet();
-        const Snapshot after = Look();
-        std::string detail;
-        for (size_t i = 0; i < before.size(); ++i)
-            if (before[i].second != after[i].second)
-                detail += std::string(" ") + before[i].first + " " +
-                          std::to_string(before[i].second) + "->" + std::to_string(after[i].second);
-        const std::string seen = cycle_check::Diff(view, m_world.view());
-        if (!seen.empty())
-            detail += " " + seen;
-        const std::string box = m_world.takeBox();
-        if (!box.empty())
-            detail += " a box opened: " + box;
+        const std::string detail =
+            cycle_check::StrayChanges(before, Look(), view, m_world.view(), m_world.takeBox());
         if (!detail.empty())
             Fail("answer " + std::to_string(id) + (ours ? "" : " for another machine") +
                  " nobody asked for changed:" + detail);

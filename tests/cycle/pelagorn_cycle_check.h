@@ -379,17 +379,14 @@ inline Carried CarriedBy(const Bytes& a)
     case 34:
         meters(5 + CPelagornEnterRecord::kSize, 5, 9, 13);
         break;
-    case 35:
-        if (a.size() >= 10 && a[2] != 0) {
-            c.money = true;
-            c.nMoney = int32_t(cycle_check::U32At(a, 3));
-        } else if (a.size() >= 14) {
-            c.money = true;
-            c.nMoney = int32_t(cycle_check::U32At(a, 3));
-            c.bCredit = true;
-            c.credit = int32_t(cycle_check::U32At(a, 10));
-        }
+    case 35: {
+        const cycle_check::CoinInCarries coin = cycle_check::CoinInAnswer(a);
+        c.money = coin.money;
+        c.nMoney = coin.nMoney;
+        c.bCredit = coin.credit;
+        c.credit = coin.nCredit;
         break;
+    }
     case 36:
         if (a.size() >= 6 + 16) {
             c.bCredit = c.bScore = true;
