@@ -21,10 +21,10 @@
 #include "CXDrawREEL.h"
 #include "CXSceneGAME.h"
 #include "GameFactory.h"
+#include "cycle/pelagorn_cycle_check.h"
 #include "endless_cycle_server.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
-#include "cycle/pelagorn_cycle_check.h"
 #include "pelagorn_lobby_game.h"
 #include "platform/serial_port.h"
 
