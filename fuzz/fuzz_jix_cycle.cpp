@@ -10,8 +10,8 @@
 #include "CGameDeck.h"
 #include "CJix.h"
 #include "CWndDeck.h"
-#include "jix_cycle_check.h"
-#include "support/cycle_lobby.h"
+#include "cycle/cycle_lobby.h"
+#include "cycle/jix_cycle_check.h"
 #include "support/fuzz_lobby.h"
 
 namespace {

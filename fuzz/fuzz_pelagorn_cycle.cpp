@@ -7,8 +7,8 @@
 
 #include "CDlgCommon.h"
 #include "GameFactory.h"
-#include "netclient/pelagorn_cycle_check.h"
-#include "support/cycle_lobby.h"
+#include "cycle/cycle_lobby.h"
+#include "cycle/pelagorn_cycle_check.h"
 #include "support/fuzz_lobby.h"
 
 namespace {

@@ -348,6 +348,7 @@ void CDemoLink::OnAnsTicketOut(bool bValid)
 
 void CDemoLink::OnAnsGameFin()
 {
+    m_Requests.CycleFinished();
     RefreshMachine(true);
     m_bSpinDataHeld = 0;
     m_bPlaying = 0;

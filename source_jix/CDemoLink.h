@@ -2,8 +2,9 @@
 // The Jix engine's server link: the machine key, the requests that await their answers (the
 // request book shared by the games: an answer is taken only while its request is outstanding, a
 // refused request is asked again at most once a second and three times in a row, an unanswered
-// one makes the game enter the machine again), the round's own flags and the last spin-data
-// block. Every request is skipped while the host is standalone.
+// one makes the game enter the machine again, and a machine that would be entered again a fourth
+// time before a round finishes (22 accepted) or the player presses is lost), the round's own
+// flags and the last spin-data block. Every request is skipped while the host is standalone.
 
 #include <cstdint>
 
@@ -62,6 +63,7 @@ public:
     // A granted spin-data block (kSize bytes); null is ignored.
     void OnAnsSpinData(const uint8_t* pBlock);
     void OnAnsTicketOut(bool bValid);
+    // An accepted game finish: the round is over, and with it a run of re-enters.
     void OnAnsGameFin();
 
     // Copies the machine table's row of this key into the engine (credit, spins left, score),

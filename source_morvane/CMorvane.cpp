@@ -146,22 +146,30 @@ void CMorvane::Update()
     // begin a scene on the screen instead.
     if (!m_pTarget)
         return;
-    // Until the first enter answer starts the time base, the link keeps the enter's answer wait.
-    if (m_pMain && !m_bDemo && !m_bFlag)
-        m_pMain->GetLink().Step();
     EngineBeginScene(m_pTarget->GetTarget());
-    if (m_pMain && (m_bDemo || m_bFlag)) {
-        m_pMain->m_byAutoPlay = m_bAutoPlay;
-        const int32_t steps = AdvanceTime(EngineGetDelta());
-        if (steps > 0) {
-            EngineClear(0);
-            EngineBeginSprites();
-        }
-        RunSteps(steps);
-        if (steps > 0)
-            EngineEndSprites();
-    }
+    Frame(EngineGetDelta(), true);
     EngineEndScene(true);
+}
+
+void CMorvane::Frame(double delta, bool bDraw)
+{
+    if (!m_pMain)
+        return;
+    // Until the first enter answer starts the time base, the link keeps the enter's answer wait.
+    if (!m_bDemo && !m_bFlag)
+        m_pMain->GetLink().Step();
+    if (!m_bDemo && !m_bFlag)
+        return;
+    m_pMain->m_byAutoPlay = m_bAutoPlay;
+    const int32_t steps = AdvanceTime(delta);
+    const bool bBatch = bDraw && steps > 0;
+    if (bBatch) {
+        EngineClear(0);
+        EngineBeginSprites();
+    }
+    RunSteps(steps);
+    if (bBatch)
+        EngineEndSprites();
 }
 
 void CMorvane::OnDeviceReset()

@@ -47,6 +47,10 @@ public:
     int32_t AdvanceTime(double delta);
     // Runs the steps of one frame (the last one draws).
     void RunSteps(int32_t steps);
+    // One frame of `delta` seconds (Update passes the engine's frame time, inside the target's
+    // scene): the link's answer wait until the machine is entered, then the frame's steps; with
+    // bDraw the target is cleared and the steps draw into a sprite batch.
+    void Frame(double delta, bool bDraw);
 
     CMorvaneMain* GetMain() const { return m_pMain; }
     // Replaces the clock, drawing and sound seam before Initialize (tests).

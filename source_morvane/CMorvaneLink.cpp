@@ -131,7 +131,7 @@ void CMorvaneLink::Step()
         return;
     }
     if (m_Requests.Overdue(now)) {
-        // A machine entered again too often in a row is lost without another 23.
+        // A machine entered again too often with no cycle finished is lost without another 23.
         const bool sent = !m_Requests.ReentersSpent() && Send(kEnter);
         if (!m_Requests.BeginReenter(sent, now))
             m_pHost->OnMachineLost();
@@ -200,6 +200,14 @@ bool TakeRecord(const uint8_t* data, size_t size, CMorvaneSpinData& into, const 
 
 void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
 {
+    // A lost machine stays lost: a late answer would start the time base and show a credit on a
+    // machine that asks for nothing.
+    if (m_Requests.Lost()) {
+        CX_LOG_ERROR("CMorvaneLink::OnAnsEnter",
+                     "enter answer for machine %d/%d after it was lost ignored", m_nKind,
+                     m_nMachineNo);
+        return;
+    }
     // Only a whole record in range is the machine's state.
     CMorvaneSpinData fresh;
     auto complete = [&] {
@@ -328,6 +336,7 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         return;
     if (ok) {
         m_Requests.Accepted(kGameFin);
+        m_Requests.CycleFinished();
         SpinDataRecved = 0;
         playing = 0;
     } else {

@@ -59,10 +59,12 @@ public:
         return SpinDataRequested() || ValueRequested() || TicketOutRequested() ||
                GameFinRequested();
     }
-    // An answer of this message id would be taken now (the first enter answer always is).
+    // An answer of this message id would be taken now (the first enter answer always is, unless
+    // the machine was lost).
     bool Awaits(uint16_t id) const
     {
-        return m_Requests.Awaits(id, kEnter) || (id == kEnter && !m_byEntered);
+        return m_Requests.Awaits(id, kEnter) ||
+               (id == kEnter && !m_byEntered && !m_Requests.Lost());
     }
     // A request was refused too often, or the machine's state could not be taken again: the
     // player has been told and may change the machine.
@@ -83,9 +85,9 @@ public:
     // range is refused (logged) and never reaches the game; a fever flag other than 0 or 1 is read
     // as 0 (logged).
     // The first enter answer of a machine not yet entered is taken whether or not its request
-    // went out. Only a whole enter record in range is the machine's state: a short or malformed
-    // answer to a re-enter loses the machine, and one to the first enter is waited on as no
-    // answer.
+    // went out; none is taken once the machine was lost. Only a whole enter record in range is the
+    // machine's state: a short or malformed answer to a re-enter loses the machine, and one to the
+    // first enter is waited on as no answer.
     void OnAnsEnter(const uint8_t* record, size_t size);
     // accepted: the answer's code was 0 (only then was money inserted). False when not taken.
     bool OnAnsCoinIn(bool accepted);

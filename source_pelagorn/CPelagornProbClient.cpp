@@ -183,7 +183,8 @@ void CPelagornProbClient::Reenter(const char* pszWhy)
     if (IsHalted())
         return;
     CX_LOG_ERROR("CPelagornProbClient::Reenter", "%s. [%d:%d]", pszWhy, m_iKind, m_iMachine);
-    // A machine entered again too often in a row has not come back: no further request.
+    // A machine entered again too often with no cycle finished has not come back: no further
+    // request.
     const bool bSent = !m_Requests.ReentersSpent() && Send(PelagornRequest::Enter);
     if (!m_Requests.BeginReenter(bSent, Now()))
         LoseMachine();
@@ -416,6 +417,7 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         m_Requests.Accepted(Id(PelagornRequest::GameFin));
+        m_Requests.CycleFinished();
         if (m_pHost && record.bComplete)
             m_pHost->ApplyGameFin(record);
         return true;

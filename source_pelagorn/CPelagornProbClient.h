@@ -17,8 +17,10 @@
 // makes the link enter the machine again. While that answer is awaited no spin, coin drop or
 // coin-in goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request
 // or no answer in time loses the machine: the game tells the player and may be changed. A
-// machine that would be entered again a fourth time in a row, with no other answer taken since
-// the first, is lost too, so a silent server never holds the player in a loop of re-enters.
+// machine that would be entered again a fourth time since a spin cycle last finished (43
+// accepted) or the player last pressed is lost too, whatever else was answered between, so a
+// server that never lets a cycle finish, silent or refusing, never holds the player in a loop of
+// re-enters.
 
 #include <cstdint>
 

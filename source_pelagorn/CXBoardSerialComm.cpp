@@ -1,6 +1,5 @@
 #include "CXBoardSerialComm.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,43 +56,6 @@ void CXBoardSerialComm::AcceptFrame(const char* pFrame, uint32_t dwLength)
         delete pInfo;
 }
 
-// The first line error of a burst of noise is logged with its bytes; the rest are counted and
-// the count logged when the line clears, so a noisy line cannot flood the log.
-void CXBoardSerialComm::RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength)
-{
-    if (m_byLineError == 0) {
-        char szHex[3 * 8 + 1] = {};
-        for (uint32_t i = 0; i < dwLength && i < 8; ++i)
-            std::snprintf(szHex + 3 * i, sizeof szHex - 3 * i, "%02X ",
-                          static_cast<unsigned char>(pBytes[i]));
-        CX_LOG_ERROR("CXBoardSerialComm::OnReceive", "Line error %d: %u bytes dropped [%s]",
-                     int(byError), dwLength, szHex);
-    } else if (m_dwLineErrorsMore < UINT32_MAX) {
-        ++m_dwLineErrorsMore;
-    }
-    const uint8_t byBefore = m_byError.exchange(byError);
-    const bool bNoAnswerSet = m_bNoAnswer.exchange(1) == 0;
-    if (m_byLineError == 0) {
-        m_byErrorBeforeLine = byBefore;
-        m_bLineNoAnswer = bNoAnswerSet;
-    }
-    m_byLineError = byError;
-}
-
-// The error that stood before the noise comes back (a board error stays the board's to clear);
-// an error set since the noise stays as it is.
-void CXBoardSerialComm::ClearLineError()
-{
-    CX_LOG_ERROR("CXBoardSerialComm::OnReceive", "Line error %d cleared; %u more dropped.",
-                 int(m_byLineError), m_dwLineErrorsMore);
-    uint8_t byError = m_byLineError;
-    m_byLineError = 0;
-    m_dwLineErrorsMore = 0;
-    if (m_byError.compare_exchange_strong(byError, m_byErrorBeforeLine) && m_bLineNoAnswer)
-        m_bNoAnswer = 0;
-    m_bLineNoAnswer = false;
-}
-
 // Frames end at CR. NUL bytes are dropped on arrival. A frame longer than five bytes, or one of
 // three to five bytes whose first two bytes are not ASCII, is a line error: it is logged and
 // dropped, and cutting goes on after it. The next well-formed frame clears the error.
@@ -133,7 +95,7 @@ void CXBoardSerialComm::OnReceive(const char* pBytes, int nLength)
         const bool bAccept = dwLength <= 2 || (dwLength <= CXSerialCommReadBufferInfo::kMaxLength &&
                                                IsAscii(pFrame[0]) && IsAscii(pFrame[1]));
         if (bAccept) {
-            if (m_byLineError != 0 && IsWellFormed(pFrame, dwLength))
+            if (LineErrorStands() && IsWellFormed(pFrame, dwLength))
                 ClearLineError();
             AcceptFrame(pFrame, dwLength);
         } else {

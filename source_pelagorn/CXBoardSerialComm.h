@@ -3,8 +3,9 @@
 // CR-terminated frames, acts on each frame once by its first letter (bill and coin credit, credit
 // added by the board, gifts dispensed, board errors, switch states, lamp acknowledge), echoes most
 // frames back, and tells the write loop whether the oldest frame answers the command just written.
-// Noise on the line (an overflow, a malformed frame) raises a line error that the next well-formed
-// frame clears, so a working board always takes the game out of it.
+// Noise on the line (an overflow, a malformed frame) raises a line error; that and a command
+// write that timed out clear with the next well-formed frame, so a working board always takes the
+// game out of them.
 //
 // What the frames bring for the game (credit, dispensed gifts, switch latches, a changed
 // GIFT_SEND_COUNT) is kept in atomics that the game takes on its own thread.
@@ -53,10 +54,6 @@ public:
 
 private:
     void AcceptFrame(const char* pFrame, uint32_t dwLength);
-    // A line error raised by what arrived (overflow, malformed frame): logged, and cleared by the
-    // next well-formed frame.
-    void RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength);
-    void ClearLineError();
     // One gift announced by GIFT_SEND_COUNT is acknowledged by the board.
     void LowerGiftSendCount();
     // Acts on one frame; true when it was one of the letters this protocol handles.
@@ -66,10 +63,4 @@ private:
     std::atomic<int32_t> m_iCreditInput{0};
     std::atomic<int32_t> m_iGiftsDispensed{0};
     std::atomic<bool> m_bGiftSendCountChanged{false};
-    // Serial thread: the line error standing from noise (0 for none), the error it replaced, and
-    // whether that noise set the no-answer flag.
-    uint8_t m_byLineError = 0;
-    uint8_t m_byErrorBeforeLine = 0;
-    bool m_bLineNoAnswer = false;
-    uint32_t m_dwLineErrorsMore = 0;  // line errors after the first of the burst
 };

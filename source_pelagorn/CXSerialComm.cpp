@@ -1,5 +1,6 @@
 #include "CXSerialComm.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "CXAutoLock.h"
@@ -107,6 +108,41 @@ int CXSerialComm::ReadPort(char* pBuffer)
     const int64_t nRead =
         m_pPort->Read(pBuffer, size_t(nWaiting < kReadChunk ? nWaiting : kReadChunk));
     return nRead > 0 ? int(nRead) : 0;
+}
+
+// The first line error of a burst is logged with its bytes; the rest are counted and the count
+// logged when the line clears, so a noisy line cannot flood the log.
+void CXSerialComm::RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength)
+{
+    if (m_byLineError == 0) {
+        char szHex[3 * 8 + 1] = {};
+        for (uint32_t i = 0; pBytes && i < dwLength && i < 8; ++i)
+            std::snprintf(szHex + 3 * i, sizeof szHex - 3 * i, "%02X ",
+                          static_cast<unsigned char>(pBytes[i]));
+        CX_LOG_ERROR("CXSerialComm::RaiseLineError", "Line error %d: %u bytes dropped [%s]",
+                     int(byError), dwLength, szHex);
+    } else if (m_dwLineErrorsMore < UINT32_MAX) {
+        ++m_dwLineErrorsMore;
+    }
+    const uint8_t byBefore = m_byError.exchange(byError);
+    const bool bNoAnswerSet = m_bNoAnswer.exchange(1) == 0;
+    if (m_byLineError == 0) {
+        m_byErrorBeforeLine = byBefore;
+        m_bLineNoAnswer = bNoAnswerSet;
+    }
+    m_byLineError = byError;
+}
+
+void CXSerialComm::ClearLineError()
+{
+    CX_LOG_ERROR("CXSerialComm::ClearLineError", "Line error %d cleared; %u more dropped.",
+                 int(m_byLineError), m_dwLineErrorsMore);
+    uint8_t byError = m_byLineError;
+    m_byLineError = 0;
+    m_dwLineErrorsMore = 0;
+    if (m_byError.compare_exchange_strong(byError, m_byErrorBeforeLine) && m_bLineNoAnswer)
+        m_bNoAnswer = 0;
+    m_bLineNoAnswer = false;
 }
 
 bool CXSerialComm::AddWriteBuffer(const char* pszCommand, int nAnswers, uint32_t dwDelayMs)
@@ -291,8 +327,7 @@ int CXSerialComm::OnThreadLoop()
 
     bool bRequeued = false;
     if (!WritePort(pInfo->m_szBuffer, pInfo->m_iLength)) {
-        m_byError = ERROR_LINE;
-        m_bNoAnswer = 1;
+        RaiseLineError(ERROR_LINE, pInfo->m_szBuffer, uint32_t(pInfo->m_iLength));
     } else {
         m_bGiftEchoed = false;
         m_bGiftPaid = false;

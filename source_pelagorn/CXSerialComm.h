@@ -137,6 +137,16 @@ protected:
     // Stops the worker; derived classes call it first in their destructors.
     void StopThread();
 
+    // Worker thread. A line error (a command write that timed out, or what the protocol above
+    // found on the line: a receive overflow, a malformed frame) sets the error code and the
+    // no-answer flag, and is logged with the first bytes concerned; the first of a burst is
+    // logged, the rest counted. The protocol clears it with the next well-formed frame: the error
+    // that stood before comes back (a board error stays the board's to clear), an error set since
+    // stays as it is.
+    void RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength);
+    void ClearLineError();
+    bool LineErrorStands() const { return m_byLineError != 0; }
+
     // Worker thread, per command written: OnResponse sets these when the frame it matched is the
     // echo of a gift-out, or a 'd' frame reporting its gift paid. A paid gift needs no further
     // answer, whatever answers the command still awaits.
@@ -152,4 +162,10 @@ private:
     CXLockFast m_PortLock;
     std::unique_ptr<platform::SerialPort> m_pPort;
     std::atomic<bool> m_bThreadStarted{false};
+    // Worker thread: the line error standing (0 for none), the error it replaced, and whether it
+    // set the no-answer flag.
+    uint8_t m_byLineError = 0;
+    uint8_t m_byErrorBeforeLine = 0;
+    bool m_bLineNoAnswer = false;
+    uint32_t m_dwLineErrorsMore = 0;  // line errors after the first of the burst
 };

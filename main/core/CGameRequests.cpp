@@ -81,7 +81,6 @@ bool CGameRequests::Take(uint16_t wId)
         return false;
     }
     entry->bOutstanding = false;
-    m_byReentersInRow = 0;
     return true;
 }
 
@@ -134,12 +133,18 @@ bool CGameRequests::GivenUp() const
     return false;
 }
 
-void CGameRequests::PlayerPressed()
+void CGameRequests::ClearRefusals()
 {
     for (Entry& entry : m_Entries) {
         entry.byRefusals = 0;
         entry.bGivenUp = false;
     }
+}
+
+void CGameRequests::PlayerPressed()
+{
+    ClearRefusals();
+    m_byReentersSinceCycle = 0;
 }
 
 bool CGameRequests::Overdue(uint32_t dwNow) const
@@ -168,7 +173,7 @@ bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
 {
     ForgetOutstanding();
     if (ReentersSpent()) {
-        Lose("entered again too often in a row with no other answer taken");
+        Lose("entered again too often with no spin cycle finished");
         return false;
     }
     if (!bSent) {
@@ -178,7 +183,7 @@ bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
     CX_LOG_ERROR("CGameRequests::BeginReenter", "%s machine %d/%d: entering again", m_pszGame,
                  m_nKind, m_nMachine);
     m_bReentering = true;
-    ++m_byReentersInRow;
+    ++m_byReentersSinceCycle;
     m_dwReenterAt = dwNow;
     return true;
 }
@@ -193,7 +198,7 @@ bool CGameRequests::TakeReenter(bool bComplete)
     }
     m_bReentering = false;
     ForgetOutstanding();
-    PlayerPressed();
+    ClearRefusals();
     return true;
 }
 
@@ -209,7 +214,7 @@ void CGameRequests::Reset()
 {
     m_Entries = {};
     m_bReentering = false;
-    m_byReentersInRow = 0;
+    m_byReentersSinceCycle = 0;
     m_bLost = false;
     m_dwReenterAt = 0;
 }

@@ -4,10 +4,13 @@
 // - an answer is taken only while its request is outstanding, else it is logged and ignored;
 // - a refused request is asked again no faster than once a second of game time and at most
 //   kMaxRefusals times in a row, then it is given up until the player presses again;
-// - a request unanswered for kAnswerWaitMs makes the game ask once to enter the machine again; a
-//   re-enter that succeeds starts the machine's requests afresh. The machine is lost, and the
-//   player may change it, when a re-enter fails (not sent, refused or short, unanswered), or when
-//   it would be the (kMaxReenters + 1)th in a row with no other answer taken since the first.
+// - a request unanswered for kAnswerWaitMs, or one the game gave up on where asking again cannot
+//   help, makes the game ask once to enter the machine again; a re-enter that succeeds starts the
+//   machine's requests afresh. The machine is lost, and the player may change it, when a re-enter
+//   fails (not sent, refused or short, unanswered), or when it would be the (kMaxReenters + 1)th
+//   since a spin cycle last finished or the player last pressed. Answers taken between re-enters
+//   do not end that count: a server that grants a spin and then never lets its cycle finish would
+//   otherwise hold the machine in a loop of re-enters for ever.
 // Times are the game's own clock in ms (32-bit, wrapping); ids are the game's request message ids.
 
 #include <array>
@@ -41,10 +44,12 @@ public:
         return Outstanding(wId) || (wId == wEnterId && m_bReentering);
     }
     bool AnyOutstanding() const;
-    // An answer arrived: true, and the request no longer outstanding, when it was (it also ends a
-    // run of re-enters); otherwise the answer is logged as nobody's and false returned (the caller
-    // changes nothing).
+    // An answer arrived: true, and the request no longer outstanding, when it was; otherwise the
+    // answer is logged as nobody's and false returned (the caller changes nothing).
     bool Take(uint16_t wId);
+    // The game's spin cycle finished (its closing request accepted): the re-enters are counted
+    // afresh.
+    void CycleFinished() { m_byReentersSinceCycle = 0; }
 
     // A taken answer refused its request: true while it may be asked again (after
     // kRetryDelayMs), false once it was refused kMaxRefusals times in a row (given up).
@@ -56,19 +61,20 @@ public:
     // Not outstanding, and paced.
     bool MayAsk(uint16_t wId, uint32_t dwNow) const;
     bool GivenUp() const;
-    // A press of the player's asks again: give-ups and refusal runs are cleared.
+    // A press of the player's asks again: give-ups and refusal runs are cleared, and the
+    // re-enters are counted afresh.
     void PlayerPressed();
 
     // Some request has waited kAnswerWaitMs or more for its answer.
     bool Overdue(uint32_t dwNow) const;
     // The game sent (bSent) or failed to send its enter request after an overdue answer or a
     // give-up. Outstanding requests are forgotten. False when the machine is lost instead: the
-    // request was not sent, or the re-enters in a row are spent.
+    // request was not sent, or the re-enters are spent (ReentersSpent).
     bool BeginReenter(bool bSent, uint32_t dwNow);
     bool Reentering() const { return m_bReentering; }
-    // Entered again kMaxReenters times in a row with no other answer taken: a further re-enter
-    // would lose the machine (a game that knows it need not send the enter request).
-    bool ReentersSpent() const { return m_byReentersInRow >= kMaxReenters; }
+    // Entered again kMaxReenters times since a cycle finished or the player pressed: a further
+    // re-enter would lose the machine (a game that knows it need not send the enter request).
+    bool ReentersSpent() const { return m_byReentersSinceCycle >= kMaxReenters; }
     // An enter answer: false when no re-enter awaited it (the caller handles it as it would any
     // enter answer). A complete answer starts afresh; an incomplete one loses the machine.
     bool TakeReenter(bool bComplete);
@@ -99,13 +105,14 @@ private:
     // The entry of wId, made on first use; null (logged) past kMaxIds ids.
     Entry* Slot(uint16_t wId);
     void ForgetOutstanding();
+    void ClearRefusals();
 
     const char* m_pszGame;
     int32_t m_nKind = -1;
     int32_t m_nMachine = -1;
     std::array<Entry, kMaxIds> m_Entries{};
     bool m_bReentering = false;
-    uint8_t m_byReentersInRow = 0;
+    uint8_t m_byReentersSinceCycle = 0;
     bool m_bLost = false;
     uint32_t m_dwReenterAt = 0;
 };

@@ -125,21 +125,25 @@ TEST(GameRequestsTest, ReenterStartsAfreshOrLosesTheMachine)
     }
 }
 
-// Re-enters that succeed start the machine afresh; only a run of them with no other answer taken
-// between ends with the machine lost, so a silent server never holds the player in a loop.
-TEST(GameRequestsTest, ReentersInARowWithNoOtherAnswerTakenLoseTheMachine)
+// Re-enters that succeed start the machine afresh; only a cycle that finishes, or a press of the
+// player's, counts them anew. Other answers taken between them do not, so a server that grants
+// spins but never lets their cycle finish never holds the player in a loop of re-enters.
+TEST(GameRequestsTest, ReentersWithNoCycleFinishedLoseTheMachine)
 {
+    enum class Between { Nothing, Answer, CycleFinished, PlayerPressed };
     struct Case {
         const char* name;
-        bool answerBetween;  // an answer of another request is taken after each re-enter
-        int reenters;        // re-enters that succeed
-        bool lost;           // after the next overdue answer
+        Between between;  // after each re-enter
+        int reenters;     // re-enters that succeed
+        bool lost;        // after the next overdue answer
     };
     const Case cases[] = {
-        {"one re-enter, then coin drops accepted", true, 1, false},
-        {"many re-enters, each followed by an answer", true, 8, false},
-        {"two re-enters in a row", false, 2, false},
-        {"three re-enters in a row", false, CGameRequests::kMaxReenters, true},
+        {"two re-enters", Between::Nothing, 2, false},
+        {"three re-enters", Between::Nothing, CGameRequests::kMaxReenters, true},
+        {"three re-enters, each followed by a spin granted", Between::Answer,
+         CGameRequests::kMaxReenters, true},
+        {"many re-enters, each followed by a finished cycle", Between::CycleFinished, 8, false},
+        {"many re-enters, each followed by a press", Between::PlayerPressed, 8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,9 +156,22 @@ TEST(GameRequestsTest, ReentersInARowWithNoOtherAnswerTakenLoseTheMachine)
             ASSERT_TRUE(requests.Overdue(now));
             ASSERT_TRUE(requests.BeginReenter(true, now));
             ASSERT_TRUE(requests.TakeReenter(true));
-            if (c.answerBetween) {
+            switch (c.between) {
+            case Between::Nothing:
+                break;
+            case Between::Answer:
+                requests.Sent(kSpin, now);
+                ASSERT_TRUE(requests.Take(kSpin));
+                requests.Accepted(kSpin);
+                break;
+            case Between::CycleFinished:
                 requests.Sent(kFin, now);
                 ASSERT_TRUE(requests.Take(kFin));
+                requests.CycleFinished();
+                break;
+            case Between::PlayerPressed:
+                requests.PlayerPressed();
+                break;
             }
         }
         EXPECT_EQ(requests.ReentersSpent(), c.lost) << "the game need not send the enter request";

@@ -2,7 +2,6 @@
 // seeds, then the committed seed corpus of the fuzz target, each followed by an honest server.
 #include <gtest/gtest.h>
 
-#include "../../fuzz/jix_cycle_check.h"
 #include "CDXButton.h"
 #include "CDXRadioButton.h"
 #include "CGameDeck.h"
@@ -11,8 +10,9 @@
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
+#include "cycle/cycle_lobby.h"
+#include "cycle/jix_cycle_check.h"
 #include "jix_lobby_fixture.h"
-#include "support/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;
@@ -44,8 +44,8 @@ protected:
         world.TakeBox = [] { return cycle_check::TakeBox(); };
         world.View = [] { return cycle_check::LobbyView(1, 42); };
         world.Reseat = [] { return FreshGame(); };
-        return jix_cycle::RunCheck(world, stream.data(), stream.size(), bQuiet, &s_coverage,
-                                   &s_tally);
+        return jix_cycle::RunCheck(world, stream.data(), stream.size(), bQuiet, &m_coverage,
+                                   &m_tally);
     }
     // A game of its own for each stream (or machine).
     static CJix* FreshGame()
@@ -55,8 +55,9 @@ protected:
         return dynamic_cast<CJix*>(Game(1));
     }
 
-    static inline cycle_check::Coverage s_coverage;
-    static inline cycle_check::SeedTally s_tally;
+    // Counted per run of the test.
+    cycle_check::Coverage m_coverage;
+    cycle_check::SeedTally m_tally;
 };
 
 // Streams of fixed seeds (seven in eight without silences longer than an answer's wait), then
@@ -64,8 +65,7 @@ protected:
 // and most seeds end a cycle on their own machine.
 TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
-    jix_cycle::ExpectCoverage(s_coverage);
-    s_tally = {};
+    jix_cycle::ExpectCoverage(m_coverage);
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1), "");
@@ -74,10 +74,10 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
         // As the fuzz target reads it: the first byte says whether the stream keeps quiet.
         EXPECT_EQ(RunOn(bytes, !bytes.empty() && (bytes[0] & 1)), "");
     });
-    std::printf("Jix answers reached while awaited:\n%s%s\n", s_coverage.Table().c_str(),
-                s_tally.Line().c_str());
-    EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
-    EXPECT_TRUE(s_tally.MostLive()) << s_tally.Line();
+    std::printf("Jix answers reached while awaited:\n%s%s\n", m_coverage.Table().c_str(),
+                m_tally.Line().c_str());
+    EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
+    EXPECT_TRUE(m_tally.MostLive()) << m_tally.Line();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "CDXRadioButton.h"
 #include "CDemo.h"
 #include "CDemoLink.h"
+#include "CDlgMachineSelect.h"
 #include "CGameDeck.h"
 #include "CGameDeckList.h"
 #include "CJix.h"
@@ -21,6 +22,7 @@
 #include "GameFactory.h"
 #include "JixClock.h"
 #include "MessageIds.h"
+#include "endless_cycle_server.h"
 #include "jix_lobby_fixture.h"
 
 using net_test::Hex;
@@ -337,6 +339,55 @@ TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIs
     Run(60000);
     EXPECT_FALSE(m_pJix->RequestCoinIn(false));
     EXPECT_EQ(m_sender.sent.size(), sent) << "a lost machine asks for nothing";
+}
+
+// A server that grants every play start (16) and spin (18) and never lets the round finish: it
+// refuses the spin end (19) or the game finish (22), or leaves the game finish unanswered, for
+// 180 s of game time with auto play on. Refused, the request is given up; unanswered, the machine
+// is entered again and plays on, and the play starts, spins and spin ends answered between the
+// re-enters do not end their count. Either way the player is told, auto play stops, the machine
+// can be changed, and the machine is not held in a loop of rounds and re-enters.
+TEST_F(JixRequestsTest, AServerThatNeverLetsARoundFinishStopsTheMachine)
+{
+    const EndlessCycleCase cases[] = {
+        {"spin end refused", MsgJixSpinEnd, {0}, CJix::kGivenUpText},
+        {"game finish refused", MsgJixGameFin, {0}, CJix::kGivenUpText},
+        {"game finish never answered", MsgJixGameFin, {}, CJix::kLostText},
+    };
+    for (const EndlessCycleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        EndlessCycleServer server({1, 42, 1000000, 0, 0});
+        server.Replace(c.id, c.refusal);
+        size_t answered = 0;
+        auto answer = [&] {
+            while (answered < m_sender.sent.size()) {
+                const jix_test::SentRequest r = m_sender.sent[answered++];
+                for (const Bytes& body : server.Answer(r.wId, r.wId == MsgJixBonus, r.dwValue))
+                    Client().Deliver(body);
+            }
+        };
+        for (const Bytes& body : server.Answer(MsgJixEnter))
+            Client().Deliver(body);
+        ASSERT_TRUE(m_pJix->IsStarted());
+        PressAutoPlay(true);
+        ASSERT_EQ(m_pJix->m_bAutoPlay, 1);
+        for (uint32_t t = 0; t < 180000; t += 17) {
+            m_clock.Advance(17);
+            m_pJix->Frame(0.017f);
+            answer();
+        }
+        EXPECT_GE(Count(MsgJixSpinData), 1);
+        EXPECT_LE(Count(MsgJixEnter), int(CGameRequests::kMaxReenters)) << "not a loop of them";
+        EXPECT_LE(Count(MsgJixSpinData), Count(MsgJixEnter) + 1);
+        EXPECT_TRUE(BoxShows(c.told));
+        EXPECT_FALSE(m_pLobby->GetDeckPanel(1)->IsAutoPlayOn()) << "auto play stops";
+        EXPECT_EQ(m_pJix->m_bAutoPlay, 0);
+        Box()->Show(false);
+        m_pLobby->OpenMachineSelect(1);
+        EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can be changed";
+        m_pLobby->GetMachineSelect()->Show(false);
+    }
 }
 
 TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswerLosesTheMachine)

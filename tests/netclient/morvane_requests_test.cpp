@@ -11,12 +11,14 @@
 
 #include "../morvane/morvane_fakes.h"
 #include "CDXRadioButton.h"
+#include "CDlgMachineSelect.h"
 #include "CMorvane.h"
 #include "CMorvaneMain.h"
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "CWndMain.h"
 #include "GameFactory.h"
+#include "endless_cycle_server.h"
 #include "morvane_clocked_game.h"
 #include "netclient_lobby_fixture.h"
 
@@ -174,6 +176,20 @@ TEST_F(MorvaneRequestsTest, AFirstEnterNeverAnsweredIsAskedOnceMoreThenThePlayer
         EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
         Run(30000);
         EXPECT_EQ(Count(MorvaneRequest::Enter), 1) << "asked once more, not in a loop";
+
+        // A whole enter answer arriving after that changes nothing: the machine stays lost.
+        Box()->Show(false);
+        const size_t sent = m_sender.m_Sent.size();
+        Client().Deliver(EnterAnswer(3000, 0, Record(1, 2, 3, 4)));
+        EXPECT_EQ(Game()->m_bFlag, 0) << "its time base does not start";
+        EXPECT_EQ(Main().m_nCredit, 0) << "no credit shown";
+        EXPECT_EQ(g_MachineTable.m_aRows[kDeck].m_nCredit, 0) << "nor written into the row";
+        Run(20000);
+        EXPECT_EQ(m_sender.m_Sent.size(), sent);
+        EXPECT_FALSE(Box()->IsVisible());
+        m_lobby->OpenMachineSelect(kDeck);
+        EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can still be changed";
+        m_lobby->GetMachineSelect()->Show(false);
     }
 
     // The enter asked once more is answered: the machine starts.
@@ -301,6 +317,53 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
         Box()->Show(false);
         PressAutoPlay(true);
         EXPECT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 4, 3000));
+    }
+}
+
+// A server that grants every spin (25) and never lets the spin's cycle finish: it refuses the
+// spin end (26) or the game finish (33), or leaves the game finish unanswered, for 180 s of game
+// time with auto play on. Refused, the request is given up; unanswered, the machine is entered
+// again and its state grants the next spin, and the spins and spin ends answered between the
+// re-enters do not end their count. Either way the player is told, auto play stops, the machine can
+// be changed, and the machine is not held in a loop of spins and re-enters.
+TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
+{
+    const EndlessCycleCase cases[] = {
+        {"spin end refused", 26, {0}, CMorvaneMain::kGivenUpText},
+        {"game finish refused", 33, {0}, CMorvaneMain::kGivenUpText},
+        {"game finish never answered", 33, {}, CMorvaneMain::kLostText},
+    };
+    for (const EndlessCycleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        EndlessCycleServer server({kKind, 42, 1000000, 0, 0});
+        server.Replace(c.id, c.refusal);
+        size_t answered = 0;
+        auto answer = [&] {
+            while (answered < m_sender.m_Sent.size())
+                for (const Bytes& body : server.Answer(uint16_t(m_sender.m_Sent[answered++])))
+                    Client().Deliver(body);
+        };
+        for (const Bytes& body : server.Answer(23))
+            Client().Deliver(body);
+        ASSERT_EQ(Game()->m_bFlag, 1);
+        PressAutoPlay(true);
+        ASSERT_EQ(Game()->m_bAutoPlay, 1);
+        for (uint32_t t = 0; t < 180000; t += 17) {
+            Frame();
+            answer();
+        }
+        EXPECT_GE(Count(MorvaneRequest::SpinData), 1);
+        EXPECT_LE(Count(MorvaneRequest::Enter), int(CGameRequests::kMaxReenters))
+            << "not a loop of them";
+        EXPECT_LE(Count(MorvaneRequest::SpinData), Count(MorvaneRequest::Enter) + 1);
+        EXPECT_TRUE(BoxShows(c.told));
+        EXPECT_FALSE(m_panel->IsAutoPlayOn()) << "auto play stops";
+        EXPECT_EQ(Game()->m_bAutoPlay, 0);
+        Box()->Show(false);
+        m_lobby->OpenMachineSelect(kDeck);
+        EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can be changed";
+        m_lobby->GetMachineSelect()->Show(false);
     }
 }
 

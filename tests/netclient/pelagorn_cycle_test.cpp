@@ -6,10 +6,10 @@
 #include "CPelagorn.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
+#include "cycle/cycle_lobby.h"
+#include "cycle/pelagorn_cycle_check.h"
 #include "netclient_lobby_fixture.h"
-#include "pelagorn_cycle_check.h"
 #include "pelagorn_lobby_game.h"
-#include "support/cycle_lobby.h"
 #include "support/fuzz_seeds.h"
 
 using namespace netclient_test;
@@ -17,6 +17,7 @@ using namespace netclient_test;
 namespace {
 
 constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
+constexpr int32_t kStartMoney = 50000;
 
 class PelagornCycleTest : public NetClientLobbyTest, protected PelagornLobbyGame<CPelagornSender> {
 protected:
@@ -27,8 +28,10 @@ protected:
     }
 
     // A fresh machine in deck 1 driven by the check over `bytes`; the check's failure, or empty.
-    // `quiet`: the stream never falls silent for an answer's wait.
-    std::string RunStream(const std::vector<uint8_t>& bytes, bool quiet = false)
+    // `quiet`: the stream never falls silent for an answer's wait. `trace`: where the wire's
+    // events go.
+    std::string RunStream(const std::vector<uint8_t>& bytes, bool quiet = false,
+                          std::string* trace = nullptr)
     {
         // A machine number of its own: the lobby keeps a deck's game while its machine stays.
         static uint16_t s_machine = 100;
@@ -52,15 +55,21 @@ protected:
         machine.view = [] { return cycle_check::LobbyView(3, s_number); };
         machine.lostText = kLostText;
         machine.reseat = [this](uint16_t fresh) { return Seat(fresh); };
-        pelagorn_cycle::Check check(std::move(machine), &s_coverage);
+        pelagorn_cycle::Check check(std::move(machine), &m_coverage);
         if (quiet)
             check.NoLongSilences();
 
         Register(&check.GameSender());
+        // Every stream starts from the same lobby: the player's money and tickets as the test
+        // began.
+        g_MachineTable = CMachineTable{};
+        g_MachineTable.m_nMoney = kStartMoney;
         if (!Seat(number))
             return "the deck does not host the Pelagorn game";
         std::string failure = check.Run(bytes.data(), bytes.size());
-        s_tally.Add(check.End());
+        m_tally.Add(check.End());
+        if (trace)
+            *trace = check.Trace();
         // The deck's game goes with the lobby; the check's sender goes with the check.
         g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
         s_sender = nullptr;
@@ -78,8 +87,9 @@ protected:
     }
 
     static inline uint16_t s_number = 0;
-    static inline cycle_check::Coverage s_coverage;
-    static inline cycle_check::SeedTally s_tally;
+    // Counted per run of a test.
+    cycle_check::Coverage m_coverage;
+    cycle_check::SeedTally m_tally;
 };
 
 TEST_F(PelagornCycleTest, AnHonestServerAloneFinishesCycles)
@@ -87,12 +97,27 @@ TEST_F(PelagornCycleTest, AnHonestServerAloneFinishesCycles)
     EXPECT_EQ(RunStream({}), "");
 }
 
+// The engine's random draws are the check's from before the game is made, and every stream
+// starts from the same lobby: a stream played twice goes the same way on the wire, with and
+// without silences longer than an answer's wait.
+TEST_F(PelagornCycleTest, AStreamPlayedTwiceGoesTheSameWay)
+{
+    for (uint32_t seed : {5u, 8u, 22u}) {
+        const std::vector<uint8_t> stream = pelagorn_cycle::SeedStream(seed, 160);
+        const bool quiet = seed % 4 != 0;
+        std::string first, second;
+        const std::string verdict = RunStream(stream, quiet, &first);
+        EXPECT_EQ(RunStream(stream, quiet, &second), verdict) << "seed " << seed;
+        EXPECT_EQ(first, second) << "seed " << seed;
+        EXPECT_FALSE(first.empty());
+    }
+}
+
 // Every seed's stream and then the corpus's; across them every answer and form the game can
 // wait for reaches it while it waits, and most seeds end a cycle on their own machine.
 TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
-    pelagorn_cycle::ExpectCoverage(s_coverage);
-    s_tally = {};
+    pelagorn_cycle::ExpectCoverage(m_coverage);
     for (uint32_t seed = 1; seed <= 96; ++seed) {
         const size_t steps = 40u << (seed % 3);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(steps) + " steps");
@@ -101,10 +126,10 @@ TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
     test_support::ReplayFuzzSeeds("pelagorn_cycle", 3, [&](const std::vector<uint8_t>& bytes) {
         EXPECT_EQ(RunStream(bytes), "");
     });
-    std::printf("Pelagorn answers reached while awaited:\n%s%s\n", s_coverage.Table().c_str(),
-                s_tally.Line().c_str());
-    EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
-    EXPECT_TRUE(s_tally.MostLive()) << s_tally.Line();
+    std::printf("Pelagorn answers reached while awaited:\n%s%s\n", m_coverage.Table().c_str(),
+                m_tally.Line().c_str());
+    EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
+    EXPECT_TRUE(m_tally.MostLive()) << m_tally.Line();
 }
 
 }  // namespace

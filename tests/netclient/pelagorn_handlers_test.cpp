@@ -8,19 +8,22 @@
 #include <vector>
 
 #include "Answers.h"
+#include "CDXRadioButton.h"
 #include "CDlgMachineSelect.h"
 #include "CNetClient.h"
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
+#include "CWndDeck.h"
 #include "CWndGameChannel.h"
 #include "CWndLogin.h"
 #include "CXAutoLock.h"
 #include "CXDrawREEL.h"
 #include "CXSceneGAME.h"
 #include "GameFactory.h"
+#include "endless_cycle_server.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn/pelagorn_link_fakes.h"
-#include "pelagorn_cycle_check.h"
+#include "cycle/pelagorn_cycle_check.h"
 #include "pelagorn_lobby_game.h"
 #include "platform/serial_port.h"
 
@@ -412,10 +415,10 @@ TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine
     EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
 }
 
-// A re-enter that succeeded starts the machine's requests afresh: a minute of accepted coin drops
-// later, the next slow answer enters the machine again. Only re-enters in a row, with no other
-// answer taken between them, end with the machine lost.
-TEST_F(PelagornHandlersTest, OnlyReentersInARowWithNoOtherAnswerLoseTheMachine)
+// A re-enter that succeeded starts the machine's requests afresh, and a spin cycle finished
+// since counts the re-enters anew: the next slow answer enters the machine again. Re-enters with
+// no cycle finished between them end with the machine lost, whatever else was answered.
+TEST_F(PelagornHandlersTest, ReentersWithNoCycleFinishedLoseTheMachine)
 {
     m_game->SetAutoPlay(true);
     Client().Deliver(m_answers.Enter(5000));
@@ -425,7 +428,11 @@ TEST_F(PelagornHandlersTest, OnlyReentersInARowWithNoOtherAnswerLoseTheMachine)
     ASSERT_EQ(m_sender.Count(R::Enter), 1);
     Client().Deliver(m_answers.Enter(4000));
     ASSERT_FALSE(Link().IsHalted());
-
+    // A cycle finishes; a minute of accepted coin drops follows.
+    OpenCycle();
+    Client().Deliver(m_answers.ResultRefused());
+    Client().Deliver(m_answers.SpinEnd(true));
+    FinishCycle();
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(Link().RequestCoinDrop());
         Client().Deliver(m_answers.CoinDrop(true, 4000, 0));
@@ -433,8 +440,9 @@ TEST_F(PelagornHandlersTest, OnlyReentersInARowWithNoOtherAnswerLoseTheMachine)
         Link().Process();
     }
     ASSERT_FALSE(Link().IsHalted());
-    // Spin data that never comes, each time the machine is back: entered again, three times in
-    // a row; the wait after that loses the machine without another enter request.
+    // Spin data that never comes, each time the machine is back: entered again three times, each
+    // followed by accepted coin drops; the wait after that loses the machine without another
+    // enter request.
     for (int inRow = 1; inRow <= CGameRequests::kMaxReenters; ++inRow) {
         SCOPED_TRACE(inRow);
         ASSERT_TRUE(Link().RequestSpinData());
@@ -445,6 +453,8 @@ TEST_F(PelagornHandlersTest, OnlyReentersInARowWithNoOtherAnswerLoseTheMachine)
         EXPECT_FALSE(Box()->IsVisible());
         Client().Deliver(m_answers.Enter(4000));
         EXPECT_FALSE(Link().IsHalted());
+        ASSERT_TRUE(Link().RequestCoinDrop());
+        Client().Deliver(m_answers.CoinDrop(true, 4000, 0));
     }
     ASSERT_TRUE(Link().RequestSpinData());
     s_seconds += 14.0;
@@ -464,6 +474,50 @@ TEST_F(PelagornHandlersTest, OnlyReentersInARowWithNoOtherAnswerLoseTheMachine)
     EXPECT_FALSE(m_game->RequestCoinIn(false));
     EXPECT_TRUE(m_game->IsOutOfCredit());
     EXPECT_EQ(m_sender.sent.size(), sent);
+}
+
+// A server that grants every spin (38) and refuses every spin end (40), for 180 s of game time
+// with auto play on: each cycle's 40 is refused until the game gives it up and enters the machine
+// again, and the machine's state grants the next spin. The spins and coin drops answered between
+// the re-enters do not end their count: after a few the machine is lost, the player is told, auto
+// play stops, the machine can be changed, and nothing more is asked.
+TEST_F(PelagornHandlersTest, AServerThatNeverLetsACycleFinishLosesTheMachine)
+{
+    EndlessCycleServer server({3, kMachine, 5000, 1000, 0});
+    server.Replace(40, {0});
+    size_t answered = 0;
+    auto answer = [&] {
+        while (answered < m_sender.sent.size())
+            for (const Bytes& body : server.Answer(uint16_t(m_sender.sent[answered++])))
+                Client().Deliver(body);
+    };
+    answer();
+    Frames(80);
+    CWndGame* lobby = dynamic_cast<CWndGame*>(g_pWndMain->GetCurrentScreen());
+    ASSERT_NE(lobby, nullptr);
+    CWndDeck* panel = lobby->GetDeckPanel(1);
+    panel->GetAutoPlayRadio()->SetChecked(true);
+    panel->OnRadioSelect(panel->GetAutoPlayRadio()->GetId());
+    ASSERT_EQ(m_game->m_bAutoPlay, 1);
+
+    const uint32_t start = m_game->GetTimeMs();
+    while (m_game->GetTimeMs() - start < 180000) {
+        Frames(1);
+        answer();
+    }
+    const int reenters = m_sender.Count(R::Enter) - 1;
+    EXPECT_GE(reenters, 1);
+    EXPECT_LE(reenters, CGameRequests::kMaxReenters) << "not a loop of them";
+    EXPECT_LE(m_sender.Count(R::SpinData), reenters + 1);
+    EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
+    EXPECT_FALSE(panel->IsAutoPlayOn()) << "auto play stops";
+    EXPECT_EQ(m_game->m_bAutoPlay, 0);
+    const size_t sent = m_sender.sent.size();
+    Frames(400);
+    EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
+    Box()->Show(false);
+    lobby->OpenMachineSelect(1);
+    EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can be changed";
 }
 
 TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMachine)

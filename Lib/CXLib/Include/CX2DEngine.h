@@ -8,6 +8,8 @@
 #include "CXGfxDevice.h"
 #include "platform/text.h"
 
+class CXRandom;
+
 // The start-up record the application fills (zero means "not set" where a state is only applied
 // when set).
 struct CX2DInitParam {
@@ -63,6 +65,10 @@ int EngineGetKeyState(int vk);  // 0 or 1
 
 // The next value of the engine's shared random source.
 uint32_t EngineRandom();
+// Draws EngineRandom from pSource (the caller's, seeded as it likes, which the "Random" thread
+// does not advance) until it is set back to null; the source set before. For a run that must
+// repeat itself.
+CXRandom* EngineSetRandomSource(CXRandom* pSource);
 // Inclusive range, arguments swapped when b < a; over the whole 32-bit range a full-range value.
 uint32_t RandomRange(uint32_t a, uint32_t b);
 // The same over signed bounds (negative ones included), for ranges read from configuration.

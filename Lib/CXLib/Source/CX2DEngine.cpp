@@ -30,15 +30,24 @@ public:
         return LOOP_CONTINUE;
     }
 
+    // Draws from the source set in place of the thread's own one, when there is one.
     uint32_t Next()
     {
         CXAutoLock lock(&m_Lock);
-        return m_Random.Next();
+        return m_pSet ? m_pSet->Next() : m_Random.Next();
+    }
+    CXRandom* Set(CXRandom* pSource)
+    {
+        CXAutoLock lock(&m_Lock);
+        CXRandom* pOld = m_pSet;
+        m_pSet = pSource;
+        return pOld;
     }
 
 private:
     CXLockFast m_Lock;
     CXRandom m_Random;
+    CXRandom* m_pSet = nullptr;
 };
 
 constexpr uint32_t kRandomIntervalMs = 50;
@@ -198,6 +207,12 @@ uint32_t EngineRandom()
 {
     EngineInit();
     return g_pRandomThread->Next();
+}
+
+CXRandom* EngineSetRandomSource(CXRandom* pSource)
+{
+    EngineInit();
+    return g_pRandomThread->Set(pSource);
 }
 
 uint32_t RandomRange(uint32_t a, uint32_t b)

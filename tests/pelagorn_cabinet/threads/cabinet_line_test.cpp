@@ -230,6 +230,47 @@ TEST_F(BoardLine, LineNoiseClearsWithTheNextWellFormedFrame)
     EXPECT_TRUE(WaitFor([&] { return m_comm.m_byError.load() == 0; }));
 }
 
+// The board stops reading and the line's buffer to it fills: the next lamp command's write times
+// out, which raises error 200 and holds the lamp commands back. Once the board reads again, its
+// next ordinary frame (a switch report, a lamp acknowledge) clears the error, and the commands
+// held back go out.
+TEST_F(BoardLine, ACommandWriteThatTimedOutClearsWithTheNextWellFormedFrame)
+{
+    for (const char* frame : {"s0\r", "LOK\r"}) {
+        SCOPED_TRACE(frame);
+        // Another writer on the line fills what the board has not read, until a command's length
+        // no longer fits for the write's whole wait.
+        auto filler = platform::OpenSerialPort(m_pty->strLinePath, 9600);
+        ASSERT_NE(filler, nullptr);
+        while (filler->Write("zzzzz", 5) == 5) {
+        }
+        m_comm.SendCommand("L601\r");
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return m_comm.m_byError.load() == CXSerialComm::ERROR_LINE &&
+                       m_comm.m_bNoAnswer.load() == 1;
+            },
+            3 * platform::SerialPort::kWriteWaitMs));
+        m_comm.SendCommand("L602\r");
+
+        // The board reads again: its buffer drains, but the error holds the lamp command back.
+        Listen(400);
+        m_heard.clear();
+        Listen(400);
+        EXPECT_EQ(Count("L602\r"), 0u) << m_heard;
+        EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
+
+        BoardSends(frame);
+        EXPECT_TRUE(WaitFor(
+            [&] { return m_comm.m_byError.load() == 0 && m_comm.m_bNoAnswer.load() == 0; }));
+        ReadUntil(Board(), m_heard, "L602\r");
+        EXPECT_EQ(Count("L602\r"), 1u) << "the game goes on: " << m_heard;
+        BoardSends("LOK\r");
+        Listen(100);
+        m_heard.clear();
+    }
+}
+
 TEST(CabinetLine, SerialDeviceOpening)
 {
     EXPECT_EQ(platform::OpenSerialPort("/dev/null", 9600), nullptr) << "not a terminal";

@@ -10,7 +10,7 @@
 #include "CWndGame.h"
 #include "CWndGameInfo.h"
 #include "CWndMain.h"
-#include "support/cycle_row.h"
+#include "cycle/cycle_row.h"
 
 namespace cycle_check {
 

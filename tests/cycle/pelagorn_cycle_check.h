@@ -9,10 +9,12 @@
 // silences longer than an answer's wait. Afterwards the server answers every request at once.
 //
 // The check fails when an answer the game did not wait for changed the game's state or made it
-// send; when a request went out again within a second of game time without an accepted answer,
-// the player's switching auto play on or the machine's state taken again between; or when, answered
-// honestly, the machine neither finishes a spin cycle within the bound nor has told the player and
-// lets the machine be changed. Run returns the first failure, empty when there is none.
+// send; when a request broke the shared wire's rules (its pace, its bound, the enter's failures,
+// the lost box); when what the player sees (credit, score, spins, the row, the lobby's labels)
+// settles on a value no awaited answer carried whole; or when, answered honestly, the machine
+// finishes no two spin cycles within the bound, or what the player sees after one differs from
+// the server's meters. The engine's random source is seeded by the check, so a stream gives the
+// same verdict every run. Run returns the first failure, empty when there is none.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -26,12 +28,14 @@
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
 #include "CPelagornSender.h"
+#include "CX2DEngine.h"
 #include "CXDrawCOIN.h"
 #include "CXDrawREEL.h"
+#include "CXRandom.h"
 #include "CXSceneGAME.h"
 #include "PlayAnswers.h"
 #include "PlayPelagorn.h"
-#include "support/game_cycle_check.h"
+#include "cycle/game_cycle_check.h"
 
 namespace pelagorn_cycle {
 
@@ -317,6 +321,77 @@ inline Bytes MadeUpAnswer(uint16_t id, uint8_t form, uint8_t value, uint8_t kind
     return b.Take();
 }
 
+inline const cycle_check::WireIds kWireIds{
+    34, 38, 43, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
+
+// What an answer carries whole for the player to see, from its bytes alone: the machine's credit,
+// score and spins (each when the answer writes it), the player's money and gift tickets.
+struct Carried {
+    bool bCredit = false, bScore = false, bSpins = false;
+    int32_t credit = 0, score = 0, spins = 0;
+    bool money = false;
+    int32_t nMoney = 0;
+    bool tickets = false;
+    int32_t nTickets = 0;
+};
+inline Carried CarriedBy(const Bytes& a)
+{
+    Carried c;
+    const uint16_t id = uint16_t(a[0] | a[1] << 8);
+    // Credit, score and win at the record's offsets (the record starts at 6, the enter's at 5).
+    const auto meters = [&](size_t whole, size_t credit, size_t score, size_t win) {
+        if (a.size() < whole)
+            return;
+        c.bCredit = c.bScore = c.bSpins = true;
+        c.credit = int32_t(cycle_check::U32At(a, credit));
+        c.score = int32_t(cycle_check::U32At(a, score));
+        c.spins = int32_t(cycle_check::U32At(a, win));
+    };
+    switch (id) {
+    case 34:
+        meters(5 + CPelagornEnterRecord::kSize, 5, 9, 13);
+        break;
+    case 35:
+        if (a.size() >= 10 && a[2] != 0) {
+            c.money = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+        } else if (a.size() >= 14) {
+            c.money = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+            c.bCredit = true;
+            c.credit = int32_t(cycle_check::U32At(a, 10));
+        }
+        break;
+    case 36:
+        if (a.size() >= 6 + 16) {
+            c.bCredit = c.bScore = true;
+            c.credit = int32_t(cycle_check::U32At(a, 6));
+            c.score = int32_t(cycle_check::U32At(a, 10));
+        }
+        break;
+    case 37:
+        meters(6 + 42, 18, 22, 27);
+        break;
+    case 38:
+        meters(6 + 227, 10, 14, 18);
+        break;
+    case 41:
+        meters(6 + 28 + 4, 14, 18, 22);
+        if (c.bCredit) {
+            c.tickets = true;
+            c.nTickets = int32_t(cycle_check::U32At(a, 34));
+        }
+        break;
+    case 43:
+        if (a.size() > 5 && a[5] != 0)
+            meters(6 + 12, 6, 10, 14);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
 // The stream's answer ids (42 has no answer).
 constexpr uint16_t kAnswerIds[] = {34, 35, 36, 37, 38, 39, 40, 41, 43};
 // A complete enter answer: the id, the key and the whole record.
@@ -391,7 +466,14 @@ public:
                         : uint32_t(uint64_t(m_machine.seconds() * CPelagorn::kTimeScale * 1000.0));
         };
         m_sender.wire = &m_wire;
+        // The game draws from the source while it is made (its reel belts), before Run sees the
+        // stream: a fixed seed until then, never the clock's.
+        m_random.Seed(1);
+        m_pOldRandom = EngineSetRandomSource(&m_random);
     }
+    ~Check() { EngineSetRandomSource(m_pOldRandom); }
+    Check(const Check&) = delete;
+    Check& operator=(const Check&) = delete;
     // Set as the game's sender before the game is made.
     CPelagornSender& GameSender() { return m_sender; }
     HonestServer& Server() { return m_server; }
@@ -400,6 +482,12 @@ public:
     // first failure, or empty.
     std::string Run(const uint8_t* data, size_t size)
     {
+        // The same stream draws the same random values.
+        uint32_t seed = 2166136261u;
+        for (size_t i = 0; i < size; ++i)
+            seed = (seed ^ data[i]) * 16777619u;
+        m_random.Seed(seed);
+        m_book.Start(Booked());
         const uint32_t start = Game().GetTimeMs();
         for (size_t at = 0;
              at + 2 <= size && Failure().empty() && Game().GetTimeMs() - start < kStreamBoundMs;
@@ -409,8 +497,13 @@ public:
             Fresh();
         if (Failure().empty())
             Honest();
+        if (m_coverage)
+            m_coverage->Forget();
         return Failure();
     }
+
+    // Every event on the wire, for comparing two runs of a stream.
+    const std::string& Trace() const { return m_wire.Trace(); }
 
     // How the seed ended: cycles of the honest phase, on a fresh machine or not.
     cycle_check::SeedEnd End() const { return m_end; }
@@ -436,13 +529,15 @@ private:
     {
         m_end.freshMachine = true;
         const uint16_t number = uint16_t(m_machine.number + 1000);
-        m_wire = cycle_check::Wire(34, 38, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37});
+        m_wire = cycle_check::Wire(kWireIds);
         m_sender.unanswered.clear();
         m_sender.answers.clear();
         m_server.Seat(number);
         m_machine.number = number;
         if (!m_machine.reseat(number))
             Fail("no fresh machine");
+        m_book = {};
+        m_book.Start(Booked());
         Frames(1);
     }
 
@@ -589,6 +684,7 @@ private:
             m_machine.frame(kFrameSeconds);
             m_wire.Poll(Now());
             Boxes();
+            Judge();
             // Answers the honest server gave during the frame arrive after it.
             while (!m_sender.answers.empty() && Failure().empty()) {
                 const Bytes answer = std::move(m_sender.answers.front());
@@ -637,7 +733,10 @@ private:
             m_wire.EndQuiet();
         if (awaited) {
             m_ticketsTold = m_ticketsTold || (m_sender.honest && id == 41);
+            m_moneyTold = m_moneyTold || (m_sender.honest && id == 35);
+            Record(answer);
             Boxes();
+            Judge();
             // A cycle counts when its spin was granted in the honest phase: answers the stream
             // forged in place of the server's leave the server's own ones unawaited, and the
             // game learns the meters they carried only from the next spin's answers.
@@ -664,31 +763,78 @@ private:
             Fail("answer " + std::to_string(id) + " nobody asked for opened a box: " + box);
     }
 
-    // After a cycle: the game's meters and the machine row are the server's.
-    void CompareMeters()
+    // What the player sees: the game's credit, spins and score, the row and the lobby's labels.
+    cycle_check::View Shown()
     {
         const CXSceneGAME& s = *Game().GetSceneGAME();
-        const devserver::answers::MachineRow& row = m_server.Row();
-        const int64_t spins = s.m_iSpin;
-        const std::string diff =
-            cycle_check::DiffFromServer(s.m_iCredit, s.m_iGift, &spins, m_machine.view(),
-                                        {row.credit, row.win, row.score,
-                                         m_ticketsTold ? &m_server.State().giftTickets : nullptr});
-        if (!diff.empty())
-            Fail("after an honest cycle the game differs from the server (server->game): " + diff +
-                 m_wire.History());
+        return cycle_check::PlayerView(s.m_iCredit, s.m_iSpin, s.m_iGift, m_machine.view());
+    }
+    // What the book judges: the row and the lobby's labels, which only answers write. The scene's
+    // credit, score and spins also move with the coins the game drops and the prizes they hit
+    // between answers; they are judged against the server after each honest cycle.
+    cycle_check::View Booked()
+    {
+        cycle_check::View v = Shown();
+        v.erase(v.begin(), v.begin() + 3);
+        return v;
+    }
+    // The book takes what an awaited answer carried whole.
+    void Record(const Bytes& a)
+    {
+        const Carried c = CarriedBy(a);
+        if (c.bCredit)
+            m_book.Sent("row credit", c.credit);
+        if (c.bScore)
+            m_book.Sent("row score", c.score);
+        if (c.bSpins)
+            m_book.Sent("row win", c.spins);
+        if (c.money)
+            m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
+        if (c.tickets)
+            m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+    }
+    // What the player sees, judged by the book; once all of it has settled, the answers reached
+    // before count.
+    void Judge()
+    {
+        const std::string failure = m_book.Look(Booked(), Now());
+        if (!failure.empty())
+            Fail("what the player sees: " + failure + m_wire.History());
+        else if (m_coverage && m_book.Settled())
+            m_coverage->Confirm();
     }
 
-    // The honest server answers every request; the player presses coin-in and auto play once
-    // and plays two cycles.
+    // After an honest cycle: what the player sees is what the server keeps.
+    void CompareMeters()
+    {
+        const devserver::answers::MachineRow& row = m_server.Row();
+        cycle_check::View server;
+        cycle_check::Add(server, "credit shown", int32_t(row.credit));
+        cycle_check::Add(server, "spins shown", int32_t(row.win));
+        cycle_check::Add(server, "score shown", int32_t(row.score));
+        cycle_check::Add(server, "row credit", int32_t(row.credit));
+        cycle_check::Add(server, "row win", int32_t(row.win));
+        cycle_check::Add(server, "row score", int32_t(row.score));
+        if (m_moneyTold)
+            cycle_check::Add(server, "money label",
+                             cycle_check::Thousands(int32_t(m_server.State().money)));
+        if (m_ticketsTold)
+            cycle_check::Add(server, "ticket label",
+                             cycle_check::Thousands(int32_t(m_server.State().giftTickets)));
+        const std::string diff = cycle_check::DiffFromServer(server, Shown());
+        if (!diff.empty())
+            Fail("after an honest cycle the player sees other values than the server keeps "
+                 "(server->shown): " +
+                 diff + m_wire.History());
+    }
+
+    // The honest server answers every request sent from now on (what the stream left waiting
+    // gets no answer: the game's bound brings it to enter again); the player presses coin-in and
+    // auto play once and plays two cycles.
     void Honest()
     {
         m_sender.honest = true;
-        m_server.Row().credit = 10000;
-        m_server.Row().win = 2;
-        // Whatever still waits is answered.
-        while (Failure().empty() && AnswerOldest()) {
-        }
+        m_sender.unanswered.clear();
         m_machine.pressCoinIn();
         Press(true);
         const uint32_t start = Now();
@@ -710,12 +856,16 @@ private:
     Machine m_machine;
     HonestServer m_server;
     cycle_check::Coverage* m_coverage;
-    cycle_check::Wire m_wire{34, 38, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
+    cycle_check::Wire m_wire{kWireIds};
     Sender m_sender{m_server};
     Bytes m_last;
     cycle_check::SeedEnd m_end;
     bool m_quiet = false;
     bool m_ticketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_moneyTold = false;    // in the honest phase, a coin-in answered
+    cycle_check::Book m_book;
+    CXRandom m_random;
+    CXRandom* m_pOldRandom = nullptr;
     bool m_compareDue = false;   // a cycle ended: the meters are compared
     bool m_spinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
     std::string m_failure;

@@ -4,10 +4,12 @@
 // any moment of the cycle (the answer to the request waiting in every form: accepted, refused,
 // short, twice; made-up ones, another machine's, early, late), coin-ins, auto play on and off and
 // long silences; then by an honest server (the dev server's play answers) for two full cycles.
-// It judges by the shared wire (support/game_cycle_check.h): an answer no request waited for,
+// It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
 // judged from the requests sent, must change nothing the player or server sees; requests keep
-// their pace; a lost machine must have had its enter fail; and each honest cycle must leave the
-// game's meters and the machine row as the server keeps them.
+// their pace and their bound; a lost machine must have had its enter fail or three re-enters;
+// what the player sees (credit, score, spins, the row, the lobby's labels) is always a value an
+// awaited answer carried whole, or what was shown before; and each honest cycle must leave what
+// the player sees as the server keeps it.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +30,7 @@
 #include "MachineTable.h"
 #include "MessageIds.h"
 #include "PlayAnswers.h"
-#include "support/game_cycle_check.h"
+#include "cycle/game_cycle_check.h"
 
 namespace jix_cycle {
 
@@ -94,6 +96,90 @@ inline bool WholeEnter(const Bytes& a)
            !d.RangeCheck();
 }
 
+// What an answer carries whole for the player to see (from its bytes alone): the machine's
+// credit, spins and score (all three or none), the player's money and gift tickets, and a spin
+// block's saved score and pending win.
+struct Carried {
+    bool meters = false;
+    bool creditOnly = false;  // a coin-in writes only the credit
+    int32_t credit = 0, spins = 0, score = 0;
+    bool money = false;
+    int32_t nMoney = 0;
+    bool tickets = false;
+    int32_t nTickets = 0;
+    bool block = false;
+    CJixSpinData spin;
+    bool bonus = false;  // a granted bonus or play start's value, shown on the score
+    int32_t value = 0;
+};
+inline Carried CarriedBy(const Bytes& a)
+{
+    Carried c;
+    const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+    auto meters = [&](size_t at) {
+        if (a.size() < at + 12)
+            return false;
+        c.meters = true;
+        c.credit = int32_t(cycle_check::U32At(a, at));
+        c.spins = int32_t(cycle_check::U32At(a, at + 4));
+        c.score = int32_t(cycle_check::U32At(a, at + 8));
+        return true;
+    };
+    switch (wId) {
+    case netmsg::MsgJixEnter:
+        if (WholeEnter(a))
+            meters(5);
+        break;
+    case netmsg::MsgJixCoinIn:
+        if (a.size() >= 10 && a[2] != 0) {
+            c.money = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+        } else if (a.size() >= 14) {
+            c.money = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+            c.creditOnly = true;
+            c.credit = int32_t(cycle_check::U32At(a, 10));
+        }
+        break;
+    case netmsg::MsgJixPlayStart:
+        if (a.size() > 5 && a[5] != 0 && meters(10)) {
+            c.bonus = true;
+            c.value = int32_t(cycle_check::U32At(a, 6));
+        } else if (a.size() > 5 && a[5] == 0) {
+            meters(6);
+        }
+        break;
+    case netmsg::MsgJixBonus:
+        if (a.size() > 17 && (a[17] == 0 || a.size() >= 22)) {
+            meters(5);
+            if (a[17] != 0) {
+                c.bonus = true;
+                c.value = int32_t(cycle_check::U32At(a, 18));
+            }
+        }
+        break;
+    case netmsg::MsgJixSpinData:
+        if (a.size() > 17 && a[17] == 0)
+            meters(5);
+        else if (a.size() >= FullSize(wId) &&
+                 CJixSpinData::ReadWhole(a.data() + 18, a.size() - 18, c.spin))
+            c.block = meters(5);
+        break;
+    case netmsg::MsgJixTicketOut:
+        if (a.size() >= 22) {
+            meters(5);
+            c.tickets = true;
+            c.nTickets = int32_t(cycle_check::U32At(a, 18));
+        }
+        break;
+    default:  // 19 and 22
+        if (a.size() > 5 && a[5] != 0)
+            meters(6);
+        break;
+    }
+    return c;
+}
+
 // The form of an answer of the machine, as its bytes show it.
 inline std::string FormOf(const Bytes& a)
 {
@@ -146,6 +232,7 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
 constexpr uint32_t kFrameMs = 17;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
+constexpr uint32_t kStreamMoney = 1000000000;
 
 class Check {
 public:
@@ -175,6 +262,8 @@ public:
             Fresh();
         if (Fine())
             RunHonest();
+        if (m_pCoverage)
+            m_pCoverage->Forget();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -236,6 +325,8 @@ private:
         if (const CMachineState* pRow = g_MachineTable.Find(1, Machine()))
             row.credit = uint32_t(std::max(pRow->m_nCredit, 0));
         Demo().m_nEngineState = CDemo::kEngineGame;
+        m_book = {};
+        m_book.Start(Shown());
         Link().ReqEnter();
     }
     // The stream's machine was lost: the player takes a fresh one.
@@ -253,8 +344,11 @@ private:
     }
     static cycle_check::Wire NewWire()
     {
-        return cycle_check::Wire(netmsg::MsgJixEnter, netmsg::MsgJixSpinData, kAnswered,
-                                 {netmsg::MsgJixCoinIn});
+        return cycle_check::Wire({netmsg::MsgJixEnter,
+                                  netmsg::MsgJixSpinData,
+                                  netmsg::MsgJixGameFin,
+                                  kAnswered,
+                                  {netmsg::MsgJixCoinIn}});
     }
 
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
@@ -318,8 +412,12 @@ private:
             m_pCoverage->Reached(wId, pszForm ? pszForm : form);
         if (bAsked) {
             m_bTicketsTold = m_bTicketsTold || (m_bHonest && wId == netmsg::MsgJixTicketOut);
+            m_bMoneyTold = m_bMoneyTold || (m_bHonest && wId == netmsg::MsgJixCoinIn);
+            const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
+            Record(body, nScoreShown);
             Watch();
+            Judge();
             // The meters are compared once the answers the server gave with this one are in.
             if (wId == netmsg::MsgJixGameFin && form == "accepted" && m_bHonest) {
                 ++m_end.honestCycles;
@@ -350,17 +448,85 @@ private:
                  " nobody asked for changed:" + detail);
     }
 
-    // After an honest cycle: the game's meters and the machine row are the server's.
+    // What the player sees: the game's credit, spins and score, the machine row and the lobby's
+    // labels.
+    cycle_check::View Shown()
+    {
+        return cycle_check::PlayerView(Demo().m_nCreditShown, Demo().m_nSpinsShown,
+                                       Demo().m_nScoreShown, m_world.View());
+    }
+    static std::string Capped(int64_t nScore)
+    {
+        return std::to_string(std::min<int64_t>(nScore, CDemo::kScoreCap));
+    }
+    // The book takes what an awaited answer carried whole: the values its handling may show.
+    // nScoreShown: the score shown before it (a bonus or play start's value is shown on it).
+    void Record(const Bytes& a, int32_t nScoreShown)
+    {
+        const Carried c = CarriedBy(a);
+        if (c.meters || c.creditOnly) {
+            m_book.Sent("credit shown", c.credit);
+            m_book.Sent("row credit", c.credit);
+        }
+        if (c.meters) {
+            // The spins shown count one down as a spin starts, and a ticket-out cashes them.
+            m_book.Sent("spins shown", c.spins);
+            m_book.Sent("spins shown", int64_t(c.spins) - 1);
+            m_book.Sent("spins shown", 0);
+            m_book.Sent("row win", c.spins);
+            m_book.Sent("score shown", Capped(c.score));
+            m_book.Sent("row score", c.score);
+        }
+        if (c.block) {
+            // The spin's win counts up from the saved score to the score it leads to.
+            m_book.Sent("score shown", Capped(c.spin.SavedScore));
+            if (c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999)
+                m_book.Sent("score shown", Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
+        }
+        if (c.bonus && c.value > 0) {
+            const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+            const int64_t n = wId == netmsg::MsgJixBonus ? int64_t(nScoreShown) + c.value
+                                                         : int64_t(nScoreShown) - c.value;
+            m_book.Sent("score shown", Capped(std::max<int64_t>(n, INT32_MIN)));
+        }
+        if (c.money)
+            m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
+        if (c.tickets)
+            m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+    }
+    // What the player sees, judged by the book; once all of it has settled, the answers reached
+    // before count.
+    void Judge()
+    {
+        const std::string failure = m_book.Look(Shown(), m_clock.dwNow);
+        if (!failure.empty())
+            Fail("what the player sees: " + failure + m_wire.History());
+        else if (m_pCoverage && m_book.Settled())
+            m_pCoverage->Confirm();
+    }
+
+    // After an honest cycle: what the player sees is what the server keeps.
     void CompareMeters()
     {
         const devserver::answers::MachineRow& row = m_session.state.machines[1];
-        const int64_t spins = Demo().m_nSpinsLeft;
-        const std::string diff =
-            cycle_check::DiffFromServer(Demo().m_nCredit, Demo().m_nScore, &spins, m_world.View(),
-                                        {row.credit, row.win, row.score,
-                                         m_bTicketsTold ? &m_session.state.giftTickets : nullptr});
+        cycle_check::View server;
+        cycle_check::Add(server, "credit shown", int32_t(row.credit));
+        cycle_check::Add(server, "spins shown", int32_t(row.win));
+        cycle_check::Add(server, "score shown", Capped(int32_t(row.score)));
+        cycle_check::Add(server, "row credit", int32_t(row.credit));
+        cycle_check::Add(server, "row win", int32_t(row.win));
+        cycle_check::Add(server, "row score", int32_t(row.score));
+        if (m_bMoneyTold)
+            cycle_check::Add(server, "money label",
+                             cycle_check::Thousands(int32_t(m_session.state.money)));
+        if (m_bTicketsTold)
+            cycle_check::Add(server, "ticket label",
+                             cycle_check::Thousands(int32_t(m_session.state.giftTickets)));
+        const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
-            Fail("after an honest cycle the game differs from the server (server->game): " + diff);
+            Fail("after an honest cycle the player sees other values than the server keeps "
+                 "(server->shown): " +
+                 diff);
     }
 
     void Frame()
@@ -370,6 +536,7 @@ private:
         m_world.pGame->Frame(kFrameMs / 1000.0f);
         m_wire.Poll(m_clock.dwNow);
         Watch();
+        Judge();
     }
     // The message boxes that opened, told to the wire.
     void Watch()
@@ -436,7 +603,9 @@ private:
             b.Raw(Block(in));
             break;
         case netmsg::MsgJixCoinIn:
-            b.U8(bOk ? 0 : 1).U32(Amount(in));
+            // The player's money is the server's account: a made-up answer leaves enough of it
+            // for the honest phase's coin.
+            b.U8(bOk ? 0 : 1).U32(kStreamMoney - 10000 * in.Below(4));
             key();
             if (bOk)
                 b.U32(Amount(in));
@@ -592,24 +761,10 @@ private:
     void RunHonest()
     {
         m_bHonest = true;
-        // The server keeps the meters the lobby holds where an honest server could have them.
-        devserver::answers::MachineRow& row = m_session.state.machines[1];
-        auto honest = [](int32_t n) { return n >= 0 && n <= 1000000 ? uint32_t(n) : 0u; };
-        row.credit = honest(Demo().m_nCredit);
-        row.win = honest(Demo().m_nSpinsLeft);
-        row.score = honest(Demo().m_nScore);
-        g_MachineTable.m_nMoney = int32_t(m_session.state.money);
-        // Requests of the stream went to no server; from here every request is answered, and
-        // so is the last of each one still waiting.
+        // Requests of the stream went to no server, and get no answer now: the game's bound
+        // brings it to enter again. From here every request is answered.
         std::vector<Bytes> pending;
         m_session.out.clear();
-        for (uint16_t wId : m_wire.WaitingIds())
-            for (size_t i = m_requests.size(); i-- > m_nServed;)
-                if (uint16_t(m_requests[i][0] | m_requests[i][1] << 8) == wId) {
-                    m_answers.Answer(m_session, m_requests[i]);
-                    break;
-                }
-        pending = std::move(m_session.out);
         m_nServed = m_requests.size();
         auto serve = [&] {
             for (const Bytes& body : pending)
@@ -658,7 +813,9 @@ private:
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
-    bool m_bCompareDue = false;   // a cycle ended: the meters are compared
+    bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
+    cycle_check::Book m_book;
+    bool m_bCompareDue = false;  // a cycle ended: the meters are compared
     cycle_check::SeedEnd m_end;
     std::vector<std::string> m_failures;
 };

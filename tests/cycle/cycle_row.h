@@ -2,7 +2,7 @@
 // The machine table as a game's cycle check sees it: the machine's row and the player's money and
 // gift tickets (the protocol client writes them; a stray answer must leave them as they were).
 #include "MachineTable.h"
-#include "support/game_cycle_check.h"
+#include "cycle/game_cycle_check.h"
 
 namespace cycle_check {
 

@@ -1,10 +1,27 @@
 #pragma once
 // Pieces the games' cycle checks share: a byte stream that drives a check (read past its end as
 // zeros), streams generated from a fixed seed, and the strict harness that judges a game by its
-// wire (requests out, answers in), its message boxes and the server's meters.
+// wire (requests out, answers in), its message boxes, what the player sees and the server's meters.
+//
+// How a game's check uses it:
+// - Wire(WireIds): tell it every request the game sends (Sent), every answer of the machine before
+//   the game gets it (Arrives: true when a request waited for it), the clock (Poll, every frame)
+//   and every message box (BoxOpened); around an answer nobody waited for, BeginQuiet/EndQuiet.
+//   It judges the pace, the "sent while one waits" rule, every request's 15 s bound, the enter's
+//   failures and the lost box. Failures() lists what broke.
+// - Book: the values the player may see, kept from the answer bytes alone. Sent(meter, value) for
+//   each value an awaited answer carried whole; Look(meter, shown, now) for each value the game
+//   shows, every frame and after every answer. A value that stays kSettleMs (a count-up ended)
+//   must be one the server sent whole since the one shown before, or the one shown before.
+// - Coverage: Expect the (id, form) pairs a game can wait for; Reached notes one delivered while
+//   awaited, which counts only once the Book judged what followed it (Confirm). One per run.
+// - SeedTally: how seeds ended (a cycle on their own machine, or lost and played on a fresh one).
+// - View, Diff, Add: named values of what the player sees; DiffFromServer after an honest cycle.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -60,7 +77,16 @@ inline std::vector<uint8_t> SeededStream(uint32_t nSeed, size_t nSize)
 class Coverage {
 public:
     void Expect(uint16_t wId, const std::string& form) { m_counts.emplace(Key(wId, form), 0); }
-    void Reached(uint16_t wId, const std::string& form) { ++m_counts[Key(wId, form)]; }
+    // Reached while awaited; it counts when Confirm says its effect was judged.
+    void Reached(uint16_t wId, const std::string& form) { m_pending.push_back(Key(wId, form)); }
+    void Confirm()
+    {
+        for (const Pair& key : m_pending)
+            ++m_counts[key];
+        m_pending.clear();
+    }
+    // A run ended: what was reached but never judged does not count.
+    void Forget() { m_pending.clear(); }
     // "id form count" lines, the pairs in id order.
     std::string Table() const
     {
@@ -82,6 +108,7 @@ private:
     using Pair = std::pair<uint16_t, std::string>;
     static Pair Key(uint16_t wId, const std::string& form) { return {wId, form}; }
     std::map<Pair, int> m_counts;
+    std::vector<Pair> m_pending;
 };
 
 // How a seed ended: the honest phase's cycles on the stream's own machine, or on a fresh one when
@@ -118,50 +145,67 @@ private:
     int m_seeds = 0, m_live = 0, m_fresh = 0;
 };
 
+// The ids a game's wire is judged by.
+struct WireIds {
+    uint16_t enter = 0;
+    // A spin granted starts its requests' refusal runs anew.
+    uint16_t spinData = 0;
+    // The answer that finishes a cycle: accepted, it ends a run of re-enters.
+    uint16_t cycleEnd = 0;
+    // The ids whose answers the game waits for.
+    std::set<uint16_t> answered;
+    // The ids a player's press or the game's coins send: not paced, and they may wait more than
+    // once.
+    std::set<uint16_t> unpaced;
+};
+
 // What went out and came in on one machine's wire, on the game's own millisecond clock. It keeps
 // which requests wait for their answers (from the bytes sent, never from the game), the pace of
 // requests, how each enter request ended and the message boxes the game opened, and judges:
-// - a request of an id that waits may not go out again before its answer (or an enter request),
-//   but for the ids a player's press or the game's coins send, which may wait more than once;
+// - a request of an id that waits may not go out again before its answer (an enter request
+//   included; another enter request forgets what waited), but for the ids a player's press or the
+//   game's coins send, which may wait more than once;
 // - a paced request may not go out again within kMinGapMs unless an answer accepted it, the player
 //   pressed, or a complete enter answer started the machine afresh; nor after kMaxRefusals
 //   refusals in a row until one of those, or a spin granted;
+// - every request has a bound: one left unanswered kAnswerWaitMs is followed within kTellMs by an
+//   enter request or the lost box;
 // - the lost box may open only after the last enter request failed (refused or short answer, or
-//   none within kEnterWaitMs) or after kMaxReenters enters in a row with no other answer taken;
+//   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
+//   machine's first) since a cycle last finished or the player pressed;
 // - a failed enter is followed by another enter request or the lost box within kTellMs (a short
 //   answer to a machine's first enter may instead leave it waiting for a whole one).
 class Wire {
 public:
     static constexpr uint32_t kMinGapMs = 1000;
-    static constexpr uint32_t kEnterWaitMs = 15000;
+    static constexpr uint32_t kAnswerWaitMs = 15000;
     static constexpr uint32_t kTellMs = 2000;
     static constexpr int kMaxReenters = 3;
     static constexpr int kMaxRefusals = 3;
 
-    // The enter id, the spin data id (a spin granted starts its requests' refusal runs anew),
-    // the ids whose answers the game waits for, and the ids a player's press or the game's coins
-    // send (not paced, and they may wait more than once).
-    Wire(uint16_t wEnter, uint16_t wSpinData, std::set<uint16_t> answered,
-         std::set<uint16_t> unpaced)
-        : m_wEnter(wEnter), m_wSpinData(wSpinData), m_answered(std::move(answered)),
-          m_unpaced(std::move(unpaced))
-    {}
+    explicit Wire(WireIds ids) : m_ids(std::move(ids)) {}
 
     void Sent(uint16_t wId, uint32_t dwNow)
     {
+        // A wait that ended in the frame that sends is over before the request goes out.
+        Poll(dwNow);
         ++m_nSent;
         Note(dwNow, "sent " + std::to_string(wId));
         if (m_nQuiet > 0)
             Fail("an answer nobody waited for made the game send " + std::to_string(wId));
-        if (wId == m_wEnter) {
+        if (wId == m_ids.enter) {
+            if (m_bEnterOut)
+                Fail("request " + std::to_string(wId) + " sent while one waits for its answer",
+                     History());
             // Entering again forgets what waited: no earlier answer is awaited any more.
             m_waiting.clear();
             m_bEnterOut = true;
             m_bEnterFailed = false;
             m_dwEnterAt = dwNow;
-            ++m_nEntersInRow;
+            if (m_nEnters++ > 0)
+                ++m_nReenters;
         }
-        if (m_unpaced.count(wId) == 0 && wId != m_wEnter) {
+        if (m_ids.unpaced.count(wId) == 0 && wId != m_ids.enter) {
             const auto last = m_lastSent.find(wId);
             if (last != m_lastSent.end() && !m_acceptedSince[wId] &&
                 dwNow - last->second < kMinGapMs)
@@ -174,29 +218,38 @@ public:
             m_lastSent[wId] = dwNow;
             m_acceptedSince[wId] = false;
         }
-        if (m_answered.count(wId) == 0 || wId == m_wEnter)
+        if (m_ids.answered.count(wId) == 0 || wId == m_ids.enter)
             return;
-        if (m_waiting[wId] > 0 && m_unpaced.count(wId) == 0)
-            Fail("request " + std::to_string(wId) + " sent while one waits for its answer");
-        ++m_waiting[wId];
+        if (!m_waiting[wId].empty() && m_ids.unpaced.count(wId) == 0)
+            Fail("request " + std::to_string(wId) + " sent while one waits for its answer",
+                 History());
+        m_waiting[wId].push_back(dwNow);
     }
     bool Waiting(uint16_t wId) const
     {
-        if (wId == m_wEnter)
+        if (wId == m_ids.enter)
             return m_bEnterOut;
         const auto it = m_waiting.find(wId);
-        return it != m_waiting.end() && it->second > 0;
+        return it != m_waiting.end() && !it->second.empty();
     }
     // The ids waiting now, the enter first.
     std::vector<uint16_t> WaitingIds() const
     {
         std::vector<uint16_t> out;
         if (m_bEnterOut)
-            out.push_back(m_wEnter);
-        for (const auto& [wId, n] : m_waiting)
-            if (n > 0)
+            out.push_back(m_ids.enter);
+        for (const auto& [wId, times] : m_waiting)
+            if (!times.empty())
                 out.push_back(wId);
         return out;
+    }
+    // When the oldest request of the id still waiting went out (the enter's when it waits).
+    uint32_t WaitingSince(uint16_t wId) const
+    {
+        if (wId == m_ids.enter)
+            return m_dwEnterAt;
+        const auto it = m_waiting.find(wId);
+        return it == m_waiting.end() || it->second.empty() ? 0 : it->second.front();
     }
 
     // An answer of the machine arrives (before the game gets it): true when a request waited for
@@ -208,7 +261,7 @@ public:
         if (!Waiting(wId))
             return false;
         Note(dwNow, std::to_string(wId) + (accepted ? " taken" : " refused or short"));
-        if (wId == m_wEnter) {
+        if (wId == m_ids.enter) {
             if (accepted) {
                 // The machine entered afresh: its requests start anew.
                 m_bEnterOut = false;
@@ -225,17 +278,18 @@ public:
                 // (until the answer's wait ends), or give it up at once.
                 m_bEnterFailed = true;
                 m_bToldSince = false;
-                m_dwFailedAt = m_dwEnterAt + kEnterWaitMs;
+                m_dwFailedAt = m_dwEnterAt + kAnswerWaitMs;
             }
             return true;
         }
-        --m_waiting[wId];
-        m_nEntersInRow = 0;
+        m_waiting[wId].pop_front();
         if (accepted)
             m_acceptedSince[wId] = true;
         m_refusals[wId] = accepted ? 0 : m_refusals[wId] + 1;
-        if (accepted && wId == m_wSpinData)
+        if (accepted && wId == m_ids.spinData)
             m_refusals.clear();
+        if (accepted && wId == m_ids.cycleEnd)
+            m_nReenters = 0;
         return true;
     }
 
@@ -243,14 +297,15 @@ public:
     void BeginQuiet() { ++m_nQuiet; }
     void EndQuiet() { --m_nQuiet; }
 
-    // The game's clock moved: an enter unanswered for kEnterWaitMs has failed; a failure neither
-    // asked again nor told fails the check.
+    // The game's clock moved: an enter unanswered for kAnswerWaitMs has failed; a failure neither
+    // asked again nor told fails the check, and so does any request left unanswered past its
+    // bound with neither an enter request nor the lost box.
     void Poll(uint32_t dwNow)
     {
-        if (m_bEnterOut && dwNow - m_dwEnterAt >= kEnterWaitMs) {
+        if (m_bEnterOut && dwNow - m_dwEnterAt >= kAnswerWaitMs) {
             m_bEnterOut = false;
             Note(dwNow, "enter unanswered");
-            Failed(m_dwEnterAt + kEnterWaitMs);
+            Failed(m_dwEnterAt + kAnswerWaitMs);
         }
         if (m_bEnterFailed && !m_bToldSince && int32_t(dwNow - m_dwFailedAt) > int32_t(kTellMs) &&
             !m_bUntoldNoted) {
@@ -258,6 +313,16 @@ public:
             Fail("the machine's enter failed and it was neither asked again nor the player told",
                  History());
         }
+        if (m_bLostShown)
+            return;
+        for (auto& [wId, times] : m_waiting)
+            if (!times.empty() && dwNow - times.front() > kAnswerWaitMs + kTellMs) {
+                Fail("request " + std::to_string(wId) +
+                         " left unanswered was followed by neither an enter request nor the "
+                         "lost box",
+                     ": sent at " + std::to_string(times.front()) + History());
+                times.clear();
+            }
     }
 
     // A message box opened; bLost when it is the game's word that the machine was lost.
@@ -266,26 +331,29 @@ public:
         Note(dwNow, bLost ? "lost box" : "box");
         if (!bLost)
             return;
-        if (m_bEnterFailed || m_nEntersInRow >= kMaxReenters) {
-            // The machine is given up: its enter waits no more (money asked for before may
-            // still be answered).
+        if (m_bEnterFailed || m_nReenters >= kMaxReenters) {
+            // The machine is given up: nothing it asked for is bound any more (money asked for
+            // before may still be answered).
             m_bEnterOut = false;
             m_bLostShown = true;
             m_bToldSince = true;
             return;
         }
-        Fail("the machine was told lost without a failed enter request before", History());
+        Fail("the machine was told lost without a failed enter request or " +
+                 std::to_string(kMaxReenters) + " re-enters before",
+             ": " + std::to_string(m_nReenters) + " re-enters" + History());
     }
     // A complete enter answer came once.
     bool Entered() const { return m_bEntered; }
     // The player was told the machine is lost after its enter failed: it takes a fresh machine.
     bool LostShown() const { return m_bLostShown; }
 
-    // A press of the player's may ask again at once.
+    // A press of the player's may ask again at once, and starts the count of re-enters anew.
     void PlayerPressed()
     {
         m_lastSent.clear();
         m_refusals.clear();
+        m_nReenters = 0;
     }
     size_t SentCount() const { return m_nSent; }
 
@@ -305,6 +373,8 @@ public:
             out += " " + line + ";";
         return out + ")";
     }
+    // Every event so far, for comparing two runs of one seed.
+    const std::string& Trace() const { return m_trace; }
 
 private:
     void Note(uint32_t dwNow, const std::string& what)
@@ -312,6 +382,7 @@ private:
         m_history.push_back(std::to_string(dwNow) + " " + what);
         if (m_history.size() > 24)
             m_history.erase(m_history.begin());
+        m_trace += m_history.back() + "\n";
     }
     void Failed(uint32_t dwAt)
     {
@@ -321,11 +392,8 @@ private:
         m_dwFailedAt = dwAt;
     }
 
-    uint16_t m_wEnter;
-    uint16_t m_wSpinData;
-    std::set<uint16_t> m_answered;
-    std::set<uint16_t> m_unpaced;
-    std::map<uint16_t, int> m_waiting;
+    WireIds m_ids;
+    std::map<uint16_t, std::deque<uint32_t>> m_waiting;  // when each waiting request went out
     std::map<uint16_t, uint32_t> m_lastSent;
     std::map<uint16_t, bool> m_acceptedSince;
     std::map<uint16_t, int> m_refusals;  // refused or short answers in a row
@@ -336,13 +404,15 @@ private:
     bool m_bToldSince = false;
     bool m_bUntoldNoted = false;
     uint32_t m_dwFailedAt = 0;
-    int m_nEntersInRow = 0;
+    int m_nEnters = 0;
+    int m_nReenters = 0;  // since a cycle finished or the player pressed
     bool m_bLostShown = false;
     int m_nQuiet = 0;
     std::vector<std::string> m_failures;
     std::map<std::string, int> m_kinds;
     size_t m_nSent = 0;
     std::vector<std::string> m_history;
+    std::string m_trace;
 };
 
 // What an outsider sees of the program, named: a stray answer must leave all of it as it was.
@@ -368,39 +438,142 @@ inline std::string Diff(const View& before, const View& after)
     return out;
 }
 
-// After an honest cycle: the game's meters, the machine row (the first entries of RowView:
-// credit, win, score, money, tickets) and, once a ticket-out of the server told them
-// (`serverTickets` set), the player's tickets, as the server keeps them. `spins` is the game's
-// count of the row's win (null for a game that keeps none). The differences "server->game", empty
-// when there are none.
-struct ServerMeters {
-    uint32_t credit, win, score;
-    const uint32_t* tickets;
-};
-inline std::string DiffFromServer(int64_t credit, int64_t score, const int64_t* spins,
-                                  const View& table, const ServerMeters& server)
+// What the player sees of a machine: the game's shown credit, spins and score, then the lobby's
+// row and labels (the lobby's view without the table's bare money and tickets).
+inline View PlayerView(int64_t credit, int64_t spins, int64_t score, const View& lobby)
 {
-    View game, kept;
-    Add(game, "credit", credit);
-    Add(kept, "credit", server.credit);
-    Add(game, "score", score);
-    Add(kept, "score", server.score);
-    if (spins) {
-        Add(game, "spins", *spins);
-        Add(kept, "spins", server.win);
+    View v;
+    Add(v, "credit shown", credit);
+    Add(v, "spins shown", spins);
+    Add(v, "score shown", score);
+    for (const auto& entry : lobby)
+        if (entry.first != "money" && entry.first != "gift tickets")
+            v.push_back(entry);
+    return v;
+}
+
+// After an honest cycle: the entries of what the player sees named in `server` (the server's own
+// meters as the player should see them) that differ, "name server->shown"; empty when none does.
+inline std::string DiffFromServer(const View& server, const View& shown)
+{
+    std::string out;
+    for (const auto& [name, value] : server)
+        for (const auto& [shownName, shownValue] : shown)
+            if (shownName == name && shownValue != value)
+                out += (out.empty() ? "" : ", ") + name + " " + value + "->" + shownValue;
+    return out;
+}
+
+// What the player sees, judged by a book the check keeps from the answer bytes alone. Each meter
+// (a shown value, a row field, a label) holds the value judged last and the values awaited
+// answers carried whole since. A shown value is judged once it has held kSettleMs of game time (a
+// count-up has ended): it must be the one judged last or one of those sent. Judging a value sent
+// drops the ones sent before it (the game never goes back to an older answer's value).
+class Book {
+public:
+    static constexpr uint32_t kSettleMs = 1500;
+
+    // The value the meter shows before any answer.
+    void Start(const std::string& meter, const std::string& value)
+    {
+        m_meters[meter] = {value, {}, value, 0, true};
     }
-    for (size_t i = 0; i < 3; ++i)
-        if (i != 1 || spins)
-            game.push_back(table[i]);
-    Add(kept, "row credit", server.credit);
-    if (spins)
-        Add(kept, "row win", server.win);
-    Add(kept, "row score", server.score);
-    if (server.tickets) {
-        game.push_back(table[4]);
-        Add(kept, "gift tickets", *server.tickets);
+    void Sent(const std::string& meter, const std::string& value)
+    {
+        std::vector<std::string>& sent = m_meters[meter].sent;
+        sent.push_back(value);
+        if (sent.size() > 64)
+            sent.erase(sent.begin());
     }
-    return Diff(kept, game);
+    template <class T>
+    void Sent(const std::string& meter, const T& value)
+    {
+        Sent(meter, std::to_string(value));
+    }
+    // What the meter shows now. The failure when a settled value is neither the one judged last
+    // nor one sent; empty when it holds.
+    std::string Look(const std::string& meter, const std::string& value, uint32_t dwNow)
+    {
+        Meter& m = m_meters[meter];
+        if (value != m.seen) {
+            m.seen = value;
+            m.dwSeenAt = dwNow;
+            m.bJudged = false;
+        }
+        if (m.bJudged || dwNow - m.dwSeenAt < kSettleMs)
+            return {};
+        m.bJudged = true;
+        if (value == m.judged)
+            return {};
+        const auto it = std::find(m.sent.begin(), m.sent.end(), value);
+        if (it == m.sent.end()) {
+            std::string sent;
+            for (const std::string& v : m.sent)
+                sent += (sent.empty() ? "" : " ") + v;
+            return meter + " shows " + value + ", which the server never sent (shown before " +
+                   m.judged + "; sent since: " + sent + ")";
+        }
+        m.judged = value;
+        m.sent.erase(m.sent.begin(), it);
+        return {};
+    }
+    // Every entry of the view at its start value.
+    void Start(const View& view)
+    {
+        for (const auto& [name, value] : view)
+            Start(name, value);
+    }
+    // Every entry of the view looked at: the failures, empty when all hold.
+    std::string Look(const View& view, uint32_t dwNow)
+    {
+        std::string out;
+        for (const auto& [name, value] : view) {
+            const std::string failure = Look(name, value, dwNow);
+            if (!failure.empty())
+                out += (out.empty() ? "" : "; ") + failure;
+        }
+        return out;
+    }
+    // What the meter shows as last looked at (its start value before that).
+    std::string Seen(const std::string& meter) const
+    {
+        const auto it = m_meters.find(meter);
+        return it == m_meters.end() ? std::string() : it->second.seen;
+    }
+    // Every meter settled on a judged value.
+    bool Settled() const
+    {
+        for (const auto& [name, m] : m_meters)
+            if (!m.bJudged)
+                return false;
+        return true;
+    }
+
+private:
+    struct Meter {
+        std::string judged;
+        std::vector<std::string> sent;
+        std::string seen;
+        uint32_t dwSeenAt = 0;
+        bool bJudged = true;
+    };
+    std::map<std::string, Meter> m_meters;
+};
+
+// The little-endian 32-bit value at `at` of an answer body (the caller checked its length).
+inline uint32_t U32At(const std::vector<uint8_t>& a, size_t at)
+{
+    return uint32_t(a[at]) | uint32_t(a[at + 1]) << 8 | uint32_t(a[at + 2]) << 16 |
+           uint32_t(a[at + 3]) << 24;
+}
+
+// A number as the lobby's labels show it: thousands set apart by commas.
+inline std::string Thousands(int64_t n)
+{
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, ",");
+    return n < 0 ? "-" + digits : digits;
 }
 
 }  // namespace cycle_check

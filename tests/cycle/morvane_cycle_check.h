@@ -1,0 +1,947 @@
+#pragma once
+// The Morvane cycle check: one machine of the real game in a lobby deck, its answers handed to the
+// program's protocol client as bytes, its requests taken as bytes from the game's sender, the
+// player's presses made on the deck panel's buttons, on a clock the check moves. First a stream
+// drives it: the bytes choose, at any moment of the cycle, answers of every id of the game's
+// family (the server's honest answer, a refusal, a short one, one with a record field changed, a
+// duplicate, a late one, one nobody asked for, another machine's), coin-ins, the deck's double-up
+// buttons, auto play on and off, and frames and silences longer than the answer wait. Then the
+// honest server (the dev server's play answers) answers every request and the player plays on.
+// It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
+// judged from the requests sent, must change nothing the player or the server sees; requests keep
+// their pace; a lost machine must have had its enter fail; a double-up belongs to its spin; and
+// each honest cycle must leave the game's meters and the machine row as the server keeps them.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ByteBuilder.h"
+#include "CGameDeck.h"
+#include "CMorvane.h"
+#include "CMorvaneIO.h"
+#include "CMorvaneMain.h"
+#include "CMorvaneSender.h"
+#include "CMorvaneSpinData.h"
+#include "PlayAnswers.h"
+#include "PlayMorvane.h"
+#include "cycle/game_cycle_check.h"
+
+namespace morvane_cycle {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint16_t kMachine = 7;
+// Game time the honest server is given to see two full cycles: the in-flight spin's longest
+// presentation (a two-minute count-up, a jackpot show, a fever sequence and five double-up cards)
+// and a fresh spin's, plus an unanswered request's wait and the re-enter's.
+constexpr uint32_t kHonestBoundMs = 6 * 60 * 1000;
+// A frame of the deck (60 a second); the clock moves 17 ms on two frames of three, else 16.
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr uint32_t kFrameMs = 16;
+
+// The request ids whose answers the game waits for, and the answer ids the server may send (29
+// is an acknowledgement with nothing to hand on).
+constexpr uint16_t kAnswerIds[] = {23, 24, 25, 26, 27, 29, 30, 33};
+
+inline uint16_t IdOf(const Bytes& b)
+{
+    return b.size() >= 2 ? uint16_t(b[0] | (b[1] << 8)) : 0;
+}
+
+// Where an answer carries its machine key: after the result and the money in a coin-in answer,
+// right after the id in all others.
+inline size_t KeyOffset(uint16_t id)
+{
+    return id == 24 ? 7 : 2;
+}
+
+// The machine an answer names (kind, number); 0, 0 when the body is too short to name one.
+inline std::pair<uint8_t, uint16_t> KeyOf(const Bytes& b)
+{
+    const size_t at = KeyOffset(IdOf(b));
+    if (b.size() < at + 3)
+        return {0, 0};
+    return {b[at], uint16_t(b[at + 1] | (b[at + 2] << 8))};
+}
+
+// What the check drives: the game seated in a lobby deck, and the player's hands.
+struct World {
+    // The deck's game (null when the deck hosts none).
+    std::function<CMorvane*()> game;
+    // Hands an answer body (id first) to the protocol client as its I/O thread would.
+    std::function<void(const Bytes&)> deliver;
+    // The deck's insert button, auto play radio and Morvane buttons (1 offer, 2 first choice,
+    // 3 second choice); a button is pressed only while the panel shows it enabled, and true
+    // tells it was.
+    std::function<void()> pressCoinIn;
+    std::function<void(bool)> pressAutoPlay;
+    std::function<bool(int)> pressButton;
+    // The deck panel's own frame (it follows the game's double-up state).
+    std::function<void(double)> panelFrame;
+    // The text of a message box that opened (which is closed), empty when none is open.
+    std::function<std::string()> takeBox;
+    // What the lobby shows and keeps of the machine (cycle_check::LobbyView).
+    std::function<cycle_check::View()> view;
+    // Seats a fresh machine of the same kind and number in the deck; false when none starts.
+    std::function<bool()> reseat;
+    // Ends the deck's game (before the check whose clock and sender it holds goes).
+    std::function<void()> leave;
+};
+
+// The check's clock; nothing is drawn, played or loaded.
+class CheckIO : public CMorvaneIO {
+public:
+    uint32_t Now() override { return m_dwNow; }
+    void DrawImage(int32_t, CX2DSprite*, float, float, const MorvaneRect&) override {}
+    void DrawText(const char*, int32_t, int32_t, int32_t, uint32_t) override {}
+    void PlaySound(int32_t, CXSound*, bool) override {}
+    void StopSound(int32_t, CXSound*) override {}
+    bool RegisterPath(const char*) override { return true; }
+    uint32_t m_dwNow = 50000;
+};
+
+class Check;
+
+// The check the games a deck makes now are wired to (its clock and sender).
+inline Check*& CurrentCheck()
+{
+    static Check* s_pCheck = nullptr;
+    return s_pCheck;
+}
+
+// The ids whose answers the game waits for (29 is acknowledged with nothing the game takes, 31
+// and 32 have no answer), and the one a press sends.
+inline cycle_check::Wire NewWire()
+{
+    return cycle_check::Wire({23, 25, 33, {23, 24, 25, 26, 27, 30, 33}, {24}});
+}
+
+// What an awaited answer carries whole for the player to see (from its bytes alone): the
+// machine's credit and score, the player's money and gift tickets, a granted spin's win and a
+// double-up card's new win.
+struct Carried {
+    bool credit = false, score = false, money = false, tickets = false, win = false, card = false;
+    int32_t nCredit = 0, nScore = 0, nMoney = 0, nTickets = 0, nWin = 0;
+};
+inline Carried CarriedBy(const Bytes& a, bool wholeEnter)
+{
+    Carried c;
+    auto meters = [&](size_t at, size_t whole) {
+        if (a.size() < whole)
+            return;
+        c.credit = c.score = true;
+        c.nCredit = int32_t(cycle_check::U32At(a, at));
+        c.nScore = int32_t(cycle_check::U32At(a, at + 4));
+    };
+    switch (IdOf(a)) {
+    case 23:
+        if (wholeEnter)
+            meters(5, 13 + CMorvaneSpinData::kSize);
+        break;
+    case 24:
+        if (a.size() >= 10 && a[2] != 0) {
+            c.money = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+        } else if (a.size() >= 14) {
+            c.money = c.credit = true;
+            c.nMoney = int32_t(cycle_check::U32At(a, 3));
+            c.nCredit = int32_t(cycle_check::U32At(a, 10));
+        }
+        break;
+    case 25:
+        if (a.size() > 13 && a[13] == 0) {
+            meters(5, 14);
+        } else if (a.size() >= 14 + CMorvaneSpinData::kSize) {
+            meters(5, 14);
+            c.win = true;
+            c.nWin = int32_t(cycle_check::U32At(a, 14 + 44));
+        }
+        break;
+    case 27:
+        meters(5, 18);
+        if (a.size() >= 18) {
+            c.tickets = true;
+            c.nTickets = int32_t(cycle_check::U32At(a, 14));
+        }
+        break;
+    case 30:
+        if (a.size() >= 19 && a[5] != 0) {
+            c.card = true;
+            c.nWin = int32_t(cycle_check::U32At(a, 15));
+        }
+        break;
+    case 33:
+        if (a.size() > 5 && a[5] != 0)
+            meters(6, 14);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+// The pairs of answer id and form the game can wait for.
+inline void ExpectCoverage(cycle_check::Coverage& coverage)
+{
+    for (uint16_t id : {23, 24, 25, 26, 27, 30, 33}) {
+        for (const char* form : {"accepted", "short", "twice"})
+            coverage.Expect(id, form);
+        if (id != 23)
+            coverage.Expect(id, "refused");
+    }
+}
+
+class Check {
+public:
+    // kind 2 bets 100, kind 4 bets 200.
+    Check(World& world, uint8_t kind, cycle_check::Coverage* pCoverage)
+        : m_world(world), m_byKind(kind), m_pCoverage(pCoverage)
+    {
+        CurrentCheck() = this;
+        devserver::AddMorvaneAnswers(m_server);
+        m_session.state.loggedIn = true;
+        m_session.state.money = 1000000000;
+        m_session.state.machines[0] = {kind, kMachine, 1000000, 0, 0};
+        for (uint16_t id : {23, 24, 25, 26, 27, 30, 33})
+            for (const Bytes& answer : Unbooked(RequestBody(id)))
+                m_fullSize[IdOf(answer)] = std::max(m_fullSize[IdOf(answer)], answer.size());
+    }
+    ~Check() { CurrentCheck() = nullptr; }
+    Check(const Check&) = delete;
+    Check& operator=(const Check&) = delete;
+
+    // Wires a game a deck makes to the check (before it is initialised).
+    void Attach(CMorvane& game)
+    {
+        game.SetIO(&m_io);
+        game.SetSender(&m_sender);
+    }
+    // The stream, then the honest server; empty when everything held, else what failed.
+    // `quiet`: the stream never falls silent for an answer's wait.
+    std::string Run(const uint8_t* data, size_t size, bool quiet)
+    {
+        m_bQuiet = quiet;
+        if (!Game())
+            return "the deck does not host the Morvane game";
+        m_book.Start(Shown());
+        // The machine selected: the deck's game asked for it; the server answers.
+        AnswerAll();
+        cycle_check::ByteStream stream(data, size);
+        m_pStream = &stream;
+        while (!stream.End() && Failure().empty())
+            StreamOp();
+        m_pStream = nullptr;
+        if (Failure().empty() && m_wire.LostShown())
+            Fresh();
+        if (Failure().empty())
+            HonestPhase();
+        if (m_pCoverage)
+            m_pCoverage->Forget();
+        return Failure();
+    }
+    cycle_check::SeedEnd End() const { return m_end; }
+
+private:
+    class Sender : public CMorvaneSender {
+    public:
+        explicit Sender(Check& check) : m_check(check) {}
+        bool Send(MorvaneRequest request, uint8_t kind, uint16_t machineNo) override
+        {
+            devserver::ByteBuilder b;
+            b.U16(uint16_t(request)).U8(kind).U16(machineNo);
+            if (request == MorvaneRequest::SpinEnd)
+                b.U8(0);
+            m_check.Sent(b.Take());
+            return true;
+        }
+        bool SendPerformanceValue(uint8_t kind, uint16_t machineNo, uint32_t stage,
+                                  uint8_t choice) override
+        {
+            devserver::ByteBuilder b;
+            b.U16(uint16_t(MorvaneRequest::PerformanceValue)).U8(kind).U16(machineNo);
+            m_check.Sent(b.U32(stage).U8(choice).Take());
+            return true;
+        }
+
+    private:
+        Check& m_check;
+    };
+    // The honest server's session: what it answers is collected.
+    class Session : public devserver::PlaySession {
+    public:
+        void Send(devserver::Bytes body) override { out.push_back(std::move(body)); }
+        void Log(const std::string&) override {}
+        std::vector<Bytes> out;
+    };
+    // The state an answer may change, compared around every answer no request waited for.
+    using Snapshot = std::vector<std::pair<const char*, int64_t>>;
+
+    CMorvane* Game() const { return m_world.game(); }
+    CMorvaneMain& Main() const { return *Game()->GetMain(); }
+    uint8_t Byte() { return m_pStream ? m_pStream->Byte() : 0; }
+
+    // A request of the game: logged on the wire with the game time it went out, and pending
+    // until the check answers it.
+    void Sent(Bytes b)
+    {
+        // A double-up belongs to its spin: once the spin end went out, none may start until the
+        // next spin is asked for (or the machine is entered again).
+        const uint16_t id = IdOf(b);
+        if (id == 23 || id == 25)
+            m_bSpinEndSent = false;
+        if (id == 26)
+            m_bSpinEndSent = true;
+        if (id == 29 && m_bSpinEndSent)
+            m_wire.Fail("the double-up started after its spin ended");
+        // The honest server answers every request at once: entering again while no request of
+        // the game waits for its answer means an answer was not taken.
+        if (id == 23 && m_bHonest && m_wire.WaitingIds().empty())
+            m_wire.Fail("answered honestly, the game entered the machine again", m_wire.History());
+        m_wire.Sent(id, m_io.m_dwNow);
+        m_pending.push_back(std::move(b));
+    }
+
+    // The first failure: the check's own, or the wire's.
+    std::string Failure()
+    {
+        if (m_failure.empty() && !m_wire.Failures().empty())
+            m_failure = m_wire.Failures().front() + Where();
+        return m_failure;
+    }
+    void Fail(const std::string& what)
+    {
+        if (m_failure.empty())
+            m_failure = what + Where();
+    }
+    std::string Where() const
+    {
+        return " (" + std::to_string(m_nOps) + " stream steps, game time " +
+               std::to_string(m_io.m_dwNow) + ")";
+    }
+
+    // The stream's machine was lost: the player takes a fresh one, whose enter the server
+    // answers.
+    void Fresh()
+    {
+        m_end.freshMachine = true;
+        m_pending.clear();
+        m_wire = NewWire();
+        m_bSpinEndSent = false;
+        if (!m_world.reseat() || !Game()) {
+            Fail("no fresh machine started in the deck");
+            return;
+        }
+        m_book = {};
+        m_book.Start(Shown());
+        AnswerAll();
+    }
+
+    // One frame of the deck: the clock, the game's frame, the panel's; then the boxes it opened.
+    void Frame()
+    {
+        m_io.m_dwNow += (++m_nFrames % 3 == 0) ? kFrameMs : kFrameMs + 1;
+        if (CMorvane* game = Game())
+            game->Frame(kFrameSeconds, false);
+        m_world.panelFrame(kFrameSeconds);
+        m_wire.Poll(m_io.m_dwNow);
+        Watch();
+        Judge();
+    }
+
+    // The message boxes that opened, told to the wire.
+    void Watch()
+    {
+        for (std::string text = m_world.takeBox(); !text.empty(); text = m_world.takeBox())
+            m_wire.BoxOpened(text == CMorvaneMain::kLostText, m_io.m_dwNow);
+    }
+
+    // Where the machine stands, for a failure.
+    std::string State() const
+    {
+        const CMorvaneMain& m = Main();
+        const CMorvaneLink& l = m.GetLink();
+        auto field = [](const char* name, int64_t value) {
+            return std::string(" ") + name + " " + std::to_string(value);
+        };
+        return field("credit", m.m_nCredit) + field("score", m.m_nScore) +
+               field("spin step", m.SpinStep) + field("win state", m.m_nWinState) +
+               field("armed", m.m_byArmed) + field("running", m.m_bySpinInProgress) +
+               field("ticket", m.TicketFlag) + field("double-up", m.m_byDoubleDue) +
+               field("spin ended", l.SpinEnded()) + field("playing", l.Playing()) +
+               field("stopped", l.Stopped()) + field("halted", l.Halted()) +
+               field("auto play", Game()->m_bAutoPlay);
+    }
+
+    Bytes RequestBody(uint16_t id, uint8_t kind = 0) const
+    {
+        devserver::ByteBuilder b;
+        b.U16(id).U8(kind ? kind : m_byKind).U16(kMachine);
+        if (id == 26)
+            b.U8(0);
+        if (id == 30)
+            b.U32(0).U8(1);
+        return b.Take();
+    }
+
+    // The honest server's answers to a request (it keeps its books).
+    std::vector<Bytes> Honest(const Bytes& request)
+    {
+        m_session.out.clear();
+        m_server.Answer(m_session, request);
+        return std::move(m_session.out);
+    }
+
+    // What the honest server would answer, from a copy of its books (nothing is booked).
+    std::vector<Bytes> Unbooked(const Bytes& request)
+    {
+        Session scratch;
+        scratch.state = m_session.state;
+        m_server.Answer(scratch, request);
+        return std::move(scratch.out);
+    }
+
+    // A refusal of the request, as a server that will not serve it sends it.
+    Bytes Refusal(const Bytes& request) const
+    {
+        const uint16_t id = IdOf(request);
+        devserver::ByteBuilder b;
+        b.U16(id);
+        if (id == 24)
+            b.U8(1).U32(m_session.state.money);
+        b.Raw(std::span<const uint8_t>(request.data() + 2, 3));
+        const devserver::answers::MachineRow& row = m_session.state.machines[0];
+        switch (id) {
+        case 25:
+            b.U32(row.credit).U32(row.score).U8(0);
+            break;
+        case 27:
+            b.U32(row.credit).U32(row.score).U8(0).U32(m_session.state.giftTickets);
+            break;
+        case 26:
+        case 30:
+        case 33:
+            b.U8(0);
+            break;
+        default:
+            break;  // 23 has no refusal: its short form stands in
+        }
+        return b.Take();
+    }
+
+    Snapshot Look() const
+    {
+        const CMorvane& g = *Game();
+        const CMorvaneMain& m = Main();
+        const CMorvaneLink& l = m.GetLink();
+        uint8_t record[CMorvaneSpinData::kSize];
+        WriteMorvaneSpinData(m.m_Rec, record);
+        uint32_t recordSum = 0;
+        for (size_t i = 0; i < sizeof record; ++i)
+            recordSum = recordSum * 31 + record[i];
+        return {{"credit", m.m_nCredit},
+                {"score", m.m_nScore},
+                {"credit shown", m.m_nDispCredit},
+                {"score shown", m.m_nDispScore},
+                {"win", m.m_nWinAmount},
+                {"pending win", m.m_nPendingWin},
+                {"tickets paid", m.m_nTicketsPaid},
+                {"gift paid", m.giftpaid},
+                {"ticket state", m.m_nTicketState},
+                {"ticket flag", m.TicketFlag},
+                {"value state", m.m_nValueState},
+                {"win state", m.m_nWinState},
+                {"double stage", m.m_nDoubleStage},
+                {"double due", m.m_byDoubleDue},
+                {"offer", m.m_byDoubleUpOffer},
+                {"armed", m.m_byArmed},
+                {"running", m.m_bySpinInProgress},
+                {"spin ended", l.SpinEnded()},
+                {"playing", l.Playing()},
+                {"received", l.SpinDataReceived()},
+                {"end requested", l.SpinEndRequested()},
+                {"done sent", l.SpinDoneSent()},
+                {"stopped", l.Stopped()},
+                {"halted", l.Halted()},
+                {"record", recordSum},
+                {"credit in", g.m_nCreditIn},
+                {"credit played", g.m_nCreditPlayed},
+                {"total gift", g.m_nTotalGift},
+                {"auto play", g.m_bAutoPlay},
+                {"started", g.m_bFlag}};
+    }
+
+    // Where an answer of the id carries its flag (0: none).
+    static size_t FlagAt(uint16_t id)
+    {
+        return id == 24 ? 2 : id == 25 || id == 27 ? 13 : id == 23 ? 0 : 5;
+    }
+
+    // Whether the answer takes its request: an enter answer when it is complete, any other when
+    // its flag says so (a short answer may still carry it).
+    bool Accepts(const Bytes& a) const
+    {
+        const uint16_t id = IdOf(a);
+        const size_t at = FlagAt(id);
+        if (at == 0)
+            return WholeEnter(a);
+        return a.size() > at && (id == 24 ? a[at] == 0 : a[at] != 0);
+    }
+
+    // An enter answer whose record is whole and in range: the machine's state.
+    bool WholeEnter(const Bytes& a) const
+    {
+        CMorvaneSpinData record;
+        return FormOf(a) == "accepted" && a.size() >= 13 + CMorvaneSpinData::kSize &&
+               ReadMorvaneSpinData(a.data() + 13, a.size() - 13, record);
+    }
+
+    // The form of an answer of the machine, as its bytes show it.
+    std::string FormOf(const Bytes& a) const
+    {
+        const uint16_t id = IdOf(a);
+        const size_t flagAt = FlagAt(id);
+        if (flagAt && a.size() > flagAt) {
+            const bool ok = id == 24 ? a[flagAt] == 0 : a[flagAt] != 0;
+            if (!ok)
+                return "refused";
+        }
+        const auto full = m_fullSize.find(id);
+        if (full != m_fullSize.end() && a.size() < full->second)
+            return "short";
+        return "accepted";
+    }
+
+    // Hands an answer to the protocol client. One that reaches this machine while none of its
+    // requests waits for it (judged from the requests sent) must change nothing: the game, the
+    // machine row, the lobby's labels, the messages shown or the requests sent. `form` names a
+    // form the stream chose, else the bytes' form is counted.
+    void Deliver(Bytes answer, const char* form = nullptr)
+    {
+        const uint16_t id = IdOf(answer);
+        const auto key = KeyOf(answer);
+        const bool ours = key.first == m_byKind && key.second == kMachine && id != 29;
+        const std::string shape = ours ? FormOf(answer) : "";
+        const bool awaited = ours && m_wire.Arrives(id, Accepts(answer), m_io.m_dwNow);
+        if (awaited && m_pCoverage)
+            m_pCoverage->Reached(id, form ? form : shape);
+        m_history.push_back(answer);
+        if (m_history.size() > 16)
+            m_history.erase(m_history.begin());
+        if (awaited) {
+            m_bMoneyTold = m_bMoneyTold || (m_bHonest && id == 24);
+            const int32_t winShown = Main().m_nWinAmount;
+            m_world.deliver(answer);
+            Record(answer, winShown);
+            // A message the answer made the game show is seen as it opens.
+            Watch();
+            Judge();
+            if (m_bHonest && id == 25 && shape == "accepted")
+                m_bGranted = true;
+            if (m_bHonest && id == 27)
+                m_bTicketsTold = true;
+            if (m_bHonest && id == 33 && shape == "accepted" && m_bGranted) {
+                m_bGranted = false;
+                ++m_end.honestCycles;
+                CompareMeters();
+            }
+            return;
+        }
+        Watch();
+        const Snapshot before = Look();
+        const cycle_check::View view = m_world.view();
+        m_wire.BeginQuiet();
+        m_world.deliver(answer);
+        m_wire.EndQuiet();
+        const Snapshot after = Look();
+        std::string detail;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i].second != after[i].second)
+                detail += std::string(" ") + before[i].first + " " +
+                          std::to_string(before[i].second) + "->" + std::to_string(after[i].second);
+        const std::string seen = cycle_check::Diff(view, m_world.view());
+        if (!seen.empty())
+            detail += " " + seen;
+        const std::string box = m_world.takeBox();
+        if (!box.empty())
+            detail += " a box opened: " + box;
+        if (!detail.empty())
+            Fail("answer " + std::to_string(id) + (ours ? "" : " for another machine") +
+                 " nobody asked for changed:" + detail);
+    }
+
+    // What the player sees: the game's credit and score, the machine row and the lobby's labels
+    // (a Morvane machine counts no spins).
+    cycle_check::View Shown() const
+    {
+        const CMorvaneMain& m = Main();
+        return cycle_check::PlayerView(m.m_nDispCredit, 0, m.m_nDispScore, m_world.view());
+    }
+    // The book takes what an awaited answer carried whole: the values its handling may show. A
+    // granted spin's score holds its win, which the presentation shows arriving from the score
+    // before it; a double-up card moves the score by the change from the win shown before it.
+    void Record(const Bytes& a, int32_t winShown)
+    {
+        const Carried c = CarriedBy(a, IdOf(a) == 23 && WholeEnter(a));
+        if (c.credit) {
+            m_book.Sent("credit shown", c.nCredit);
+            m_book.Sent("row credit", c.nCredit);
+        }
+        if (c.score) {
+            m_nBookScore = c.nScore;
+            m_book.Sent("score shown", c.nScore);
+            m_book.Sent("row score", c.nScore);
+        }
+        if (c.win) {
+            if (c.nWin > 0)
+                m_book.Sent("score shown", std::max<int64_t>(int64_t(c.nScore) - c.nWin, 0));
+        }
+        if (c.card) {
+            m_nBookScore = int32_t(
+                std::clamp<int64_t>(int64_t(m_nBookScore) + c.nWin - winShown, 0, INT32_MAX));
+            m_book.Sent("score shown", m_nBookScore);
+        }
+        if (c.money)
+            m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
+        if (c.tickets)
+            m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+    }
+    // What the player sees, judged by the book; once all of it has settled, the answers reached
+    // before count.
+    void Judge()
+    {
+        if (!Game())
+            return;
+        const std::string failure = m_book.Look(Shown(), m_io.m_dwNow);
+        if (!failure.empty())
+            Fail("what the player sees: " + failure + m_wire.History());
+        else if (m_pCoverage && m_book.Settled())
+            m_pCoverage->Confirm();
+    }
+
+    // After an honest cycle: what the player sees is what the server keeps.
+    void CompareMeters()
+    {
+        const devserver::answers::MachineRow& row = m_session.state.machines[0];
+        cycle_check::View server;
+        cycle_check::Add(server, "credit shown", int32_t(row.credit));
+        cycle_check::Add(server, "score shown", int32_t(row.score));
+        cycle_check::Add(server, "row credit", int32_t(row.credit));
+        cycle_check::Add(server, "row score", int32_t(row.score));
+        if (m_bMoneyTold)
+            cycle_check::Add(server, "money label",
+                             cycle_check::Thousands(int32_t(m_session.state.money)));
+        if (m_bTicketsTold)
+            cycle_check::Add(server, "ticket label",
+                             cycle_check::Thousands(int32_t(m_session.state.giftTickets)));
+        const std::string diff = cycle_check::DiffFromServer(server, Shown());
+        if (!diff.empty())
+            Fail("after an honest cycle the player sees other values than the server keeps "
+                 "(server->shown): " +
+                 diff + m_wire.History());
+    }
+
+    // Every pending request answered as the server would. In the honest phase a double-up the
+    // player took when it was offered asks for its card before the spin ends.
+    void AnswerAll()
+    {
+        while (!m_pending.empty() && Failure().empty()) {
+            const Bytes pending = m_pending.front();
+            m_pending.pop_front();
+            // The card asked for, or the machine entered again (the server's state replaces the
+            // double-up the player took): the taken offer is settled.
+            if (IdOf(pending) == 30 || IdOf(pending) == 23)
+                m_bOfferTaken = false;
+            if (IdOf(pending) == 26 && m_bOfferTaken)
+                Fail("the double-up was offered and taken, and the spin ended without it");
+            for (const Bytes& answer : Honest(pending))
+                Deliver(answer);
+        }
+    }
+
+    // Takes a request out of the pending ones, chosen by the stream.
+    bool TakePending(Bytes& request)
+    {
+        // Requests with no answer leave the queue at once.
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            const uint16_t id = IdOf(*it);
+            it = (id == 31 || id == 32) ? m_pending.erase(it) : it + 1;
+        }
+        if (m_pending.empty())
+            return false;
+        const size_t at = Byte() % m_pending.size();
+        request = m_pending[at];
+        m_pending.erase(m_pending.begin() + long(at));
+        return true;
+    }
+
+    // A pending request taken for an answer of the stream; the rare double-up card's request is
+    // answered here in a form the stream picks (accepted, refused, short, twice) and not handed
+    // back.
+    bool Take(Bytes& request)
+    {
+        if (!TakePending(request))
+            return false;
+        if (IdOf(request) != 30)
+            return true;
+        std::vector<Bytes> answers = Honest(request);
+        switch (Byte() % 4) {
+        case 1:
+            answers = {Refusal(request)};
+            break;
+        case 2:
+            for (Bytes& answer : answers)
+                answer.resize(KeyOffset(30) + 3);
+            break;
+        case 3:
+            for (const Bytes& answer : answers)
+                Deliver(answer, "twice");
+            break;
+        default:
+            break;
+        }
+        for (const Bytes& answer : answers)
+            Deliver(answer);
+        return false;
+    }
+
+    // Switching auto play on is the player's press that asks again.
+    void PressAutoPlay()
+    {
+        m_wire.PlayerPressed();
+        m_world.pressAutoPlay(true);
+        Watch();
+    }
+
+    void StreamOp()
+    {
+        ++m_nOps;
+        const uint8_t op = Byte();
+        Bytes request;
+        switch (op % 16) {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
+            const uint8_t n = Byte();
+            // Frames, or (rarely) a silence past the answer wait.
+            const int frames = n >= 250 && !m_bQuiet ? 950 + (n - 250) * 40 : 1 + n % 250;
+            for (int i = 0; i < frames && Failure().empty(); ++i)
+                Frame();
+            break;
+        }
+        case 4:
+            if (Take(request))
+                for (const Bytes& answer : Honest(request))
+                    Deliver(answer);
+            break;
+        case 5:
+            // Twice.
+            if (Take(request))
+                for (const Bytes& answer : Honest(request)) {
+                    Deliver(answer, "twice");
+                    Deliver(answer);
+                }
+            break;
+        case 6:
+            AnswerAll();
+            break;
+        case 7:
+            if (Take(request))
+                Deliver(Refusal(request));
+            break;
+        case 8:
+            // Short: cut after the key at the most.
+            if (Take(request))
+                for (Bytes answer : Honest(request)) {
+                    const size_t keyEnd = KeyOffset(IdOf(answer)) + 3;
+                    answer.resize(std::min(answer.size() - 1, keyEnd + Byte() % 16));
+                    Deliver(answer, "short");
+                }
+            break;
+        case 9:
+            // An answer with one 32-bit field changed (a record's, or the meters').
+            if (Take(request))
+                for (Bytes answer : Honest(request)) {
+                    const size_t field = Byte();
+                    uint32_t value = 0;
+                    for (int i = 0; i < 4; ++i)
+                        value |= uint32_t(Byte()) << (8 * i);
+                    const size_t at = 5 + 4 * field;
+                    if (at + 4 <= answer.size())
+                        std::memcpy(answer.data() + at, &value, 4);
+                    Deliver(answer);
+                }
+            break;
+        case 10:
+            if (!m_history.empty())
+                Deliver(m_history.back());
+            break;
+        case 11:
+            if (!m_history.empty())
+                Deliver(m_history[Byte() % m_history.size()]);
+            break;
+        case 12: {
+            // An answer before (or without) its request.
+            const uint16_t id = kAnswerIds[Byte() % std::size(kAnswerIds)];
+            for (const Bytes& answer : Unbooked(RequestBody(id)))
+                Deliver(answer);
+            break;
+        }
+        case 13: {
+            // Another machine's answer.
+            const uint16_t id = kAnswerIds[Byte() % std::size(kAnswerIds)];
+            const uint8_t other = m_byKind == 2 ? 4 : 2;
+            m_session.state.machines[1] = {other, kMachine, 500000, 0, 7000};
+            for (const Bytes& answer : Unbooked(RequestBody(id, other)))
+                Deliver(answer);
+            break;
+        }
+        case 14: {
+            const uint8_t what = Byte() % 4;
+            if (what == 0)
+                m_world.pressCoinIn();
+            else
+                m_world.pressButton(what);
+            Watch();
+            break;
+        }
+        default:
+            if (Byte() % 2)
+                PressAutoPlay();
+            else
+                m_world.pressAutoPlay(false);
+            break;
+        }
+    }
+
+    // The honest server answers every request it sees at once and the player plays on: auto play
+    // on, a coin inserted when the money is out, and on a machine of kind 2 a card taken and its
+    // win kept in every double-up.
+    void HonestPhase()
+    {
+        m_bHonest = true;
+        // What the stream left waiting gets no answer: the game's bound brings it to enter
+        // again. From here every request is answered.
+        m_pending.clear();
+        // An offer that showed before the honest phase is not one the player saw first show.
+        m_bOfferShown = Main().m_byDoubleUpOffer && !Main().m_byDoubleDue;
+        PressAutoPlay();
+        const uint32_t start = m_io.m_dwNow;
+        while (Failure().empty() && m_end.honestCycles < 2) {
+            AnswerAll();
+            if (m_end.honestCycles >= 2 || !Failure().empty())
+                return;
+            if (m_io.m_dwNow - start > kHonestBoundMs) {
+                Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
+                     " full cycles within the bound:" + State() + m_wire.History());
+                return;
+            }
+            const CMorvaneMain& m = Main();
+            // The player presses as the offer shows (the panel enables the button a frame
+            // later); a press in its last step comes too late, so only one made as it first
+            // shows must be taken. A machine of kind 4 offers no double-up.
+            const bool offerShows = m.m_byDoubleUpOffer && !m.m_byDoubleDue;
+            if (m_byKind == 2) {
+                if (offerShows && !m.GetLink().AwaitsAnswer() && m_world.pressButton(1))
+                    m_bOfferTaken |= !m_bOfferShown;
+                m_bOfferShown = offerShows;
+                if (m.m_byDoubleDue && m.m_nDoubleSteps > 20 && m.m_nValueState == 0)
+                    m_world.pressButton(2);
+                if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
+                    m_world.pressButton(3);
+            }
+            if (!Game()->m_bAutoPlay && m.CanPlay())
+                PressAutoPlay();
+            // Out of money (the insert-coin message shows): a coin, as the deck's button does.
+            if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet)
+                m_world.pressCoinIn();
+            Watch();
+            Frame();
+        }
+    }
+
+    World& m_world;
+    uint8_t m_byKind;
+    cycle_check::Coverage* m_pCoverage;
+    CheckIO m_io;
+    Sender m_sender{*this};
+    cycle_check::Wire m_wire = NewWire();
+    devserver::PlayAnswers m_server;
+    Session m_session;
+    std::deque<Bytes> m_pending;                   // requests not yet answered by the check
+    std::vector<Bytes> m_history;                  // the last answers delivered
+    std::map<uint16_t, size_t> m_fullSize;         // of the honest answers
+    cycle_check::ByteStream* m_pStream = nullptr;  // while Run reads it
+    uint32_t m_nFrames = 0;
+    size_t m_nOps = 0;
+    bool m_bQuiet = false;
+    bool m_bHonest = false;
+    bool m_bSpinEndSent = false;
+    bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
+    bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
+    bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
+    cycle_check::Book m_book;
+    int32_t m_nBookScore = 0;    // the score the answers carried last
+    bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed
+    bool m_bOfferShown = false;  // the double-up offer showed at the last look
+    cycle_check::SeedEnd m_end;
+    std::string m_failure;
+};
+
+// Makes a Morvane game of the kind for a deck, wired to the current check.
+template <int Kind>
+CGameBase* CreateCheckedGame(CGameDeck* deck, int32_t machine, bool demo)
+{
+    auto* game = new CMorvane(deck, machine, Kind, demo);
+    if (Check* check = CurrentCheck())
+        check->Attach(*game);
+    return game;
+}
+
+// The kind a stream's first byte chooses (its lowest bit: 4, else 2), and whether the stream
+// falls silent for an answer's wait (its second bit: never).
+inline uint8_t KindOf(const uint8_t* data, size_t size)
+{
+    return size > 0 && (data[0] & 1) ? 4 : 2;
+}
+inline bool QuietOf(const uint8_t* data, size_t size)
+{
+    return size > 0 && (data[0] & 2);
+}
+
+// The whole check on bytes, its game seated by `seat` (the lobby entered with the machine of the
+// kind in its deck, the games of kinds 2 and 4 made by CreateCheckedGame): the first byte chooses
+// the kind and the silences, the rest is the stream. Empty when everything held, else what
+// failed.
+inline std::string RunCheck(World& world, const std::function<bool(uint8_t)>& seat,
+                            const uint8_t* data, size_t size,
+                            cycle_check::Coverage* pCoverage = nullptr,
+                            cycle_check::SeedTally* pTally = nullptr)
+{
+    if (size == 0)
+        return {};
+    const uint8_t kind = KindOf(data, size);
+    Check check(world, kind, pCoverage);
+    world.reseat = [&seat, kind] { return seat(kind); };
+    if (!seat(kind)) {
+        world.leave();
+        return "the deck does not host the Morvane game";
+    }
+    const std::string failure = check.Run(data + 1, size - 1, QuietOf(data, size));
+    world.leave();
+    if (pTally)
+        pTally->Add(check.End());
+    return failure;
+}
+
+}  // namespace morvane_cycle
