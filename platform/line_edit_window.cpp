@@ -34,7 +34,9 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Editors().erase(hwnd);
         return 0;
     case WM_KEYDOWN:
-        ed->KeyDown(static_cast<int>(wParam), (platform::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
+        // Shift as the key was typed: a quick Shift+arrow chord is over by now, and a Shift
+        // pressed after the arrow may be down already.
+        ed->KeyDown(static_cast<int>(wParam), (platform::GetKeyState(VK_SHIFT) & 0x8000) != 0);
         return 0;
     case WM_CHAR:
         ed->Char(static_cast<uint8_t>(wParam));

@@ -7,8 +7,9 @@
 // Not here: the key layout and ToAscii (keys.cpp), the ibus bus itself (ibus_input.cpp), edit
 //   controls, IME conversion status, non-client painting. Without a window manager (Xvfb) the
 //   geometry asked for is applied directly and reported synchronously; under one, a frameless
-//   window over the whole display takes the manager's full-screen state, and any other window is
-//   put where it was asked to go once the manager has framed it.
+//   window over the whole display takes the manager's full-screen state where the manager takes
+//   it, and any other window (a full-screen one too, where it does not) is put where it was asked
+//   to go once the manager has framed it.
 
 #include <SDL2/SDL.h>
 
@@ -41,11 +42,21 @@ struct PlatformWindow {
     // frames it.
     bool placePending = false;
     bool managedFullScreen = false;
+    uint32_t fullScreenAskedAt = 0;
+    bool fullScreenSeen = false;     // the manager was seen to cover the display with it
+    bool fullScreenRefused = false;  // the manager said it takes the state and did not
     bool placing = false;
     RECT wanted;
+    // What is added to `wanted` when asking: where a manager that publishes no frame puts the
+    // window off by its frame, learned from where it put it.
+    POINT shift{0, 0};
     uint32_t placingSince = 0;
     uint32_t placeAskedAt = 0;
     int placeTries = 0;
+    // The manager's reports of the window's place and size, counted; and the count when the last
+    // place was asked for.
+    int reports = 0;
+    int reportsAtAsk = 0;
 };
 
 namespace {
@@ -82,8 +93,14 @@ struct WindowState {
     std::string lateCommit;
     // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
     bool resetPending = false;  // the input method is reset before the next pump
+    // ibus hid the syllable shown: it is taken as dropped with ibus's next word (the answer to the
+    // key that dropped it, a commit, a new syllable). A daemon that ends says no next word: the
+    // syllable then stays where it stands.
+    bool preeditHidden = false;
     bool ibus = false;
     bool textInput = false;  // on the ibus path: keys are offered to the input method
+    // A key offered to ibus, or a mouse message that came after such a key (mouse: it waits in
+    // its place, answered from the start; vk holds its wParam, window the SDL window it came to).
     struct PendingKey {
         uint64_t ticket = 0;
         UINT msg = 0;
@@ -94,8 +111,10 @@ struct WindowState {
         WPARAM chr = 0;
         bool answered = false;
         bool deliver = false;
+        bool mouse = false;
+        uint32_t window = 0;
     };
-    std::deque<PendingKey> pendingKeys;  // offered to ibus, in the order typed
+    std::deque<PendingKey> pendingKeys;  // in the order typed
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
     // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
@@ -241,29 +260,44 @@ void StartPlacing(PlatformWindow& w, const RECT& c)
 void RequestPlace(PlatformWindow& w)
 {
     w.placeAskedAt = SDL_GetTicks();
-    SDL_SetWindowPosition(w.sdl, w.wanted.left, w.wanted.top);
+    w.reportsAtAsk = w.reports;
+    // A frame the manager publishes, SDL allows for itself.
+    if (platform::WindowFrameKnown(w.sdl))
+        w.shift = POINT{0, 0};
+    SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
     SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
                       std::max(1, w.wanted.bottom - w.wanted.top));
 }
 
+RECT Desktop()
+{
+    QueryDesktop();
+    return RECT{0, 0, S().desktopW, S().desktopH};
+}
+
 // Under a window manager, which decides where windows and their frames go: a frameless window
-// over the whole display takes the manager's full-screen state (the manager covers the display
-// exactly and gives back the framed place afterwards); any other window is asked for at its
-// client rectangle, and while the manager frames it, a report of another place is answered by
-// asking again (see Settled).
+// over the whole display takes the manager's full-screen state where the manager takes it (it
+// covers the display exactly and gives back the framed place afterwards); any other window, and
+// that one under a manager without the state, is asked for at its client rectangle, and while the
+// manager frames it, a report of another place is answered by asking again (see Settled).
 void PlaceManaged(PlatformWindow& w)
 {
     w.placePending = false;
     const RECT c = ClientOf(w);
-    QueryDesktop();
     const bool frameless = SameRect(c, w.rect);
-    if (frameless && SameRect(c, RECT{0, 0, S().desktopW, S().desktopH})) {
-        w.placing = false;
-        if (!w.managedFullScreen) {
-            w.managedFullScreen = true;
-            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (frameless && SameRect(c, Desktop())) {
+        if (w.managedFullScreen) {
+            w.placing = false;
+            return;
         }
-        return;
+        if (!w.fullScreenRefused && platform::WindowManagerTakesFullScreen(w.sdl)) {
+            w.placing = false;
+            w.managedFullScreen = true;
+            w.fullScreenSeen = false;
+            w.fullScreenAskedAt = SDL_GetTicks();
+            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
     }
     // Back from full screen to the place it had before, the manager puts it there itself.
     const bool restored = w.managedFullScreen && SameRect(c, w.wanted);
@@ -281,10 +315,46 @@ void PlaceManaged(PlatformWindow& w)
 
 bool AtWanted(PlatformWindow& w)
 {
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(w.sdl, &x, &y);
-    SDL_GetWindowSize(w.sdl, &width, &height);
-    return SameRect(RECT{x, y, x + width, y + height}, w.wanted);
+    RECT real;
+    return platform::RealWindowRect(w.sdl, &real) && SameRect(real, w.wanted);
+}
+
+// The window's client rectangle as the application has it follows a report of the window's size
+// or place from the window manager.
+void TakeSize(PlatformWindow& w, int width, int height)
+{
+    const RECT c = ClientOf(w);
+    if (width == c.right - c.left && height == c.bottom - c.top)
+        return;
+    w.rect.right += width - (c.right - c.left);
+    w.rect.bottom += height - (c.bottom - c.top);
+    QueueInput(&w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+}
+
+void TakeMove(PlatformWindow& w, int x, int y)
+{
+    const RECT c = ClientOf(w);
+    if (x == c.left && y == c.top)
+        return;
+    const int dx = x - c.left;
+    const int dy = y - c.top;
+    w.rect.left += dx;
+    w.rect.right += dx;
+    w.rect.top += dy;
+    w.rect.bottom += dy;
+    QueueInput(&w, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
+// Placing is over: the place the manager gave, whatever it is, is the window's (the reports
+// swallowed while placing may have been its last word).
+void EndPlacing(PlatformWindow& w)
+{
+    w.placing = false;
+    RECT real;
+    if (!platform::RealWindowRect(w.sdl, &real))
+        return;
+    TakeMove(w, real.left, real.top);
+    TakeSize(w, real.right - real.left, real.bottom - real.top);
 }
 
 // A window manager's report of the window's place while the window is in its full-screen state or
@@ -295,6 +365,7 @@ bool AtWanted(PlatformWindow& w)
 // or the player's (a drag, the maximise box).
 bool Settled(PlatformWindow& w)
 {
+    ++w.reports;
     if (w.managedFullScreen)
         return true;
     if (!w.placing)
@@ -309,26 +380,72 @@ bool Settled(PlatformWindow& w)
         w.placing = false;
         return false;
     }
+    // Off by a frame the manager does not publish: asked again once it has answered (KeepPlacing).
+    if (!platform::WindowFrameKnown(w.sdl))
+        return true;
     ++w.placeTries;
     RequestPlace(w);
     return true;
 }
 
+// The frameless window covers the display itself, as any other place.
+void CoverDisplay(PlatformWindow& w)
+{
+    SDL_SetWindowBordered(w.sdl, SDL_FALSE);
+    SDL_SetWindowResizable(w.sdl, SDL_FALSE);
+    StartPlacing(w, Desktop());
+    RequestPlace(w);
+}
+
+// A manager that says it takes the full-screen state is given a while to cover the display with
+// the window; one that has not by then does not take it, and the window covers the display itself.
+// The window is looked at a few times a second, paced as the requests to place it are.
+void WatchFullScreen(PlatformWindow& w, uint32_t now)
+{
+    if (w.fullScreenSeen || now - w.placeAskedAt < kPlaceAgainMs)
+        return;
+    w.placeAskedAt = now;
+    RECT real;
+    if (platform::RealWindowRect(w.sdl, &real) && SameRect(real, Desktop())) {
+        w.fullScreenSeen = true;
+        return;
+    }
+    if (now - w.fullScreenAskedAt <= kPlacingMs)
+        return;
+    w.fullScreenRefused = true;
+    w.managedFullScreen = false;
+    SDL_SetWindowFullscreen(w.sdl, 0);
+    CoverDisplay(w);
+}
+
 // Once a pump while placing: a manager that put the window elsewhere without a report the window
-// heard (or before its frame was known) is asked again, a few times a second at most.
+// heard (or before its frame was known) is asked again, a few times a second at most. Where the
+// manager publishes no frame, the window is asked for that much further off as it landed off the
+// place wanted, once the manager has answered the last request.
 void KeepPlacing(PlatformWindow& w)
 {
-    if (!w.placing || w.managedFullScreen)
-        return;
     const uint32_t now = SDL_GetTicks();
-    if (now - w.placingSince > kPlacingMs) {
-        w.placing = false;
+    if (w.managedFullScreen) {
+        WatchFullScreen(w, now);
         return;
     }
-    if (now - w.placeAskedAt >= kPlaceAgainMs && w.placeTries < kPlaceTries && !AtWanted(w)) {
-        ++w.placeTries;
-        RequestPlace(w);
+    if (!w.placing)
+        return;
+    if (now - w.placingSince > kPlacingMs) {
+        EndPlacing(w);
+        return;
     }
+    if (now - w.placeAskedAt < kPlaceAgainMs || w.placeTries >= kPlaceTries || AtWanted(w))
+        return;
+    if (!platform::WindowFrameKnown(w.sdl)) {
+        RECT real;
+        if (w.reports == w.reportsAtAsk || !platform::RealWindowRect(w.sdl, &real))
+            return;
+        w.shift.x += w.wanted.left - real.left;
+        w.shift.y += w.wanted.top - real.top;
+    }
+    ++w.placeTries;
+    RequestPlace(w);
 }
 
 void ApplySDLGeometry(PlatformWindow& w)
@@ -485,6 +602,7 @@ bool FinishComposition()
     const std::string text = st.composition;
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
     QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
     QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     for (char c : text)
@@ -502,6 +620,47 @@ void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
     QueueKeyboardInput(msg, vk, lParam);
     if (chr)
         QueueKeyboardInput(WM_CHAR, chr, 1);
+}
+
+bool IsButtonDown(UINT msg)
+{
+    return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
+           msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
+}
+
+// A mouse message the program gets. A click takes the focus from the edit box: the syllable in
+// progress stays there, before the click.
+void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (IsButtonDown(msg) && FinishComposition() && !S().ibus)
+        S().resetPending = true;
+    QueueInput(MouseTarget(FindBySDL(window)), msg, wParam, lParam);
+}
+
+// Input the input method does not see keeps its place among the keys typed: behind the keys still
+// waiting for its answer, so that those reach the field that had the focus when they were typed.
+// False when nothing waits: the input is the program's now.
+bool WaitInOrder(WindowState::PendingKey entry)
+{
+    auto& st = S();
+    if (st.pendingKeys.empty())
+        return false;
+    entry.answered = true;
+    entry.deliver = true;
+    st.pendingKeys.push_back(entry);
+    return true;
+}
+
+void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WindowState::PendingKey entry;
+    entry.msg = msg;
+    entry.vk = wParam;
+    entry.lParam = lParam;
+    entry.mouse = true;
+    entry.window = window;
+    if (!WaitInOrder(entry))
+        DeliverMouse(window, msg, wParam, lParam);
 }
 
 void QueueText(const std::string& text)
@@ -568,13 +727,28 @@ void FlushAnsweredKeys()
     while (!pending.empty() && pending.front().answered) {
         const auto key = pending.front();
         pending.pop_front();
-        if (key.deliver)
+        if (key.mouse)
+            DeliverMouse(key.window, key.msg, key.vk, key.lParam);
+        else if (key.deliver)
             DeliverKey(key.msg, key.vk, key.lParam, key.chr);
     }
 }
 
+void HandleTextEditing(const std::string& cp949);
+void HandleTextInput(const std::string& cp949);
+
+// ibus's next word after it hid the syllable shown: the syllable was dropped.
+void DropHiddenPreedit()
+{
+    if (!S().preeditHidden)
+        return;
+    S().preeditHidden = false;
+    HandleTextEditing(std::string());
+}
+
 void OnIbusAnswer(uint64_t ticket, bool taken)
 {
+    DropHiddenPreedit();
     for (auto& key : S().pendingKeys)
         if (key.ticket == ticket && !key.answered) {
             key.answered = true;
@@ -591,23 +765,29 @@ void OnIbusLost()
     S().lateCommit.clear();
 }
 
-void HandleTextEditing(const std::string& cp949);
-void HandleTextInput(const std::string& cp949);
-
+// A commit takes the place of the syllable shown, hidden or not.
 void OnIbusCommit(const std::string& utf8)
 {
+    S().preeditHidden = false;
     HandleTextInput(platform::Utf8ToCp949(std::string_view(utf8)));
 }
 
 void OnIbusPreedit(const std::string& utf8)
 {
-    HandleTextEditing(platform::Utf8ToCp949(std::string_view(utf8)));
+    const std::string text = platform::Utf8ToCp949(std::string_view(utf8));
+    if (text.empty() && S().composing) {
+        S().preeditHidden = true;
+        return;
+    }
+    DropHiddenPreedit();
+    HandleTextEditing(text);
 }
 
 // A key the input method hands back: the key it is answering (delivered now, before its answer),
 // or a key of its own.
 void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
 {
+    DropHiddenPreedit();
     auto& st = S();
     const bool down = (state & platform::ibus::kReleaseMask) == 0;
     for (auto& key : st.pendingKeys) {
@@ -684,7 +864,14 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     }
     const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
     if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
-        DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
+        // Not for the input method (or it has gone): behind the keys it still has.
+        WindowState::PendingKey key;
+        key.msg = msg;
+        key.vk = static_cast<WPARAM>(msgVk);
+        key.lParam = l;
+        key.chr = chr;
+        if (!WaitInOrder(key))
+            DeliverKey(msg, static_cast<WPARAM>(msgVk), l, chr);
         return;
     }
     // The input method sees the key first; the key waits for its answer behind the keys typed
@@ -716,6 +903,7 @@ void HandleTextEditing(const std::string& text)
     } else if (st.composing) {
         st.composition.clear();
         st.composing = false;
+        st.preeditHidden = false;
         QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
         QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
     }
@@ -756,21 +944,46 @@ int ButtonVk(uint8_t button)
     }
 }
 
+// A pointer position in the SDL window, in the client area the application has: the picture is
+// stretched over the window's real size, which a window manager may have made another than the
+// application's, so a click lands on what is drawn under it.
+POINT ClientPoint(uint32_t windowId, int x, int y)
+{
+    PlatformWindow* w = Find(FindBySDL(windowId));
+    if (!w)
+        return POINT{x, y};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    const RECT c = ClientOf(*w);
+    const int clientW = c.right - c.left;
+    const int clientH = c.bottom - c.top;
+    if (width > 0 && width != clientW)
+        x = static_cast<int>(static_cast<int64_t>(x) * clientW / width);
+    if (height > 0 && height != clientH)
+        y = static_cast<int>(static_cast<int64_t>(y) * clientH / height);
+    return POINT{x, y};
+}
+
 void HandleButton(const SDL_MouseButtonEvent& e, bool down)
 {
     const int vk = ButtonVk(e.button);
     if (vk == 0)
         return;
+    auto& st = S();
     SetKey(vk, down);
-    S().mouseX = e.x;
-    S().mouseY = e.y;
+    const POINT at = ClientPoint(e.windowID, e.x, e.y);
+    st.mouseX = at.x;
+    st.mouseY = at.y;
     // A click takes the focus from the edit box: the keys typed before it and the syllable in
-    // progress stay there, before the click, and the input method starts afresh.
+    // progress stay there, before the click, and the input method starts afresh. ibus hears of it
+    // now, after the keys typed before it and before any typed after it.
     if (down) {
-        const bool held = !S().held.empty();
-        ReleaseHeldInput();
-        if (FinishComposition() || held)
-            S().resetPending = true;
+        if (!st.held.empty()) {
+            ReleaseHeldInput();
+            st.resetPending = true;
+        }
+        if (st.ibus && (st.composing || !st.pendingKeys.empty()))
+            platform::ibus::Reset();
     }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN
@@ -778,7 +991,7 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     UINT msg = base + 1;  // button up
     if (down)
         msg = (e.clicks >= 2 && e.clicks % 2 == 0) ? base + 2 : base;
-    QueueInput(MouseTarget(FindBySDL(e.windowID)), msg, MouseKeyFlags(), MAKELPARAM(e.x, e.y));
+    QueueMouseInput(e.windowID, msg, MouseKeyFlags(), MAKELPARAM(at.x, at.y));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e)
@@ -825,26 +1038,12 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (Settled(*w))
-            break;
-        if (e.data1 != c.right - c.left || e.data2 != c.bottom - c.top) {
-            w->rect.right += e.data1 - (c.right - c.left);
-            w->rect.bottom += e.data2 - (c.bottom - c.top);
-            QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(e.data1, e.data2));
-        }
+        if (!Settled(*w))
+            TakeSize(*w, e.data1, e.data2);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        if (Settled(*w))
-            break;
-        if (e.data1 != c.left || e.data2 != c.top) {
-            const int dx = e.data1 - c.left;
-            const int dy = e.data2 - c.top;
-            w->rect.left += dx;
-            w->rect.right += dx;
-            w->rect.top += dy;
-            w->rect.bottom += dy;
-            QueueInput(hwnd, WM_MOVE, 0, MAKELPARAM(e.data1, e.data2));
-        }
+        if (!Settled(*w))
+            TakeMove(*w, e.data1, e.data2);
         break;
     default:
         break;
@@ -1183,6 +1382,7 @@ void platform::ResetMessageQueue()
     st.takenQuitCode = 0;
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
     st.lateCommit.clear();
     st.resetPending = false;
     st.pendingKeys.clear();
@@ -1385,6 +1585,7 @@ HWND platform::SetFocus(HWND hwnd)
         st.lateCommit = st.composition;
         st.composing = false;
         st.composition.clear();
+        st.preeditHidden = false;
         st.resetPending = true;
     }
     st.focus = hwnd;
@@ -1508,6 +1709,11 @@ int16_t platform::GetKeyState(int vk)
 void platform::GetKeyboardState(uint8_t state[256])
 {
     std::memcpy(state, S().keys, 256);
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        const bool down = (platform::GetKeyState(vk) & 0x8000) != 0;
+        state[vk] =
+            down ? static_cast<uint8_t>(state[vk] | 0x80) : static_cast<uint8_t>(state[vk] & ~0x80);
+    }
 }
 
 std::string platform::GetCompositionText()
@@ -1588,6 +1794,7 @@ void platform::StopTextInput()
     }
     st.composing = false;
     st.composition.clear();
+    st.preeditHidden = false;
 }
 
 bool platform::IsTextInputActive()
@@ -1643,12 +1850,14 @@ void platform::HandleSdlEvent(const SDL_Event& event)
     case SDL_TEXTINPUT:
         HandleTextInput(platform::Utf8ToCp949(std::string_view(event.text.text)));
         break;
-    case SDL_MOUSEMOTION:
-        S().mouseX = event.motion.x;
-        S().mouseY = event.motion.y;
-        QueueInput(MouseTarget(FindBySDL(event.motion.windowID)), WM_MOUSEMOVE, MouseKeyFlags(),
-                   MAKELPARAM(event.motion.x, event.motion.y));
+    case SDL_MOUSEMOTION: {
+        const POINT at = ClientPoint(event.motion.windowID, event.motion.x, event.motion.y);
+        S().mouseX = at.x;
+        S().mouseY = at.y;
+        QueueMouseInput(event.motion.windowID, WM_MOUSEMOVE, MouseKeyFlags(),
+                        MAKELPARAM(at.x, at.y));
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
         HandleButton(event.button, true);
         break;
@@ -1666,7 +1875,7 @@ void platform::HandleSdlEvent(const SDL_Event& event)
         platform::ClientToScreen(hwnd, &p);
         const WPARAM w = (static_cast<WPARAM>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << 16) |
                          MouseKeyFlags();
-        QueueInput(hwnd, WM_MOUSEWHEEL, w, MAKELPARAM(p.x, p.y));
+        QueueMouseInput(event.wheel.windowID, WM_MOUSEWHEEL, w, MAKELPARAM(p.x, p.y));
         break;
     }
     case SDL_WINDOWEVENT:

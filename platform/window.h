@@ -251,9 +251,12 @@ bool GetCursorPos(POINT* screenPoint);
 int16_t GetAsyncKeyState(int vk);  // high bit set while the key is down
 // Shift, Ctrl and Alt as they were when the key message last taken from the queue was typed (as
 // Windows keeps the key state in step with the messages read); any other key as it is now. A
-// quick chord is over before its keys are handled: its modifiers are read here.
+// quick chord is over before its keys are handled: its modifiers are read here, and so are those
+// of a key typed before a modifier that is still down when the key is handled. Every reader of
+// Shift and Ctrl for a key or a click takes them from here or from platform::GetKeyboardState.
 int16_t GetKeyState(int vk);
-void GetKeyboardState(uint8_t state[256]);  // 0x80 down; 0x01 toggled (Caps/Num/Scroll)
+// Every key as platform::GetKeyState reads it: 0x80 down; 0x01 toggled (Caps/Num/Scroll).
+void GetKeyboardState(uint8_t state[256]);
 // platform::ToAscii (the character of a key under a keyboard state) is in keys.h.
 
 // Window icon from width x height ARGB pixels (top row first), copied; a child's icon goes to the

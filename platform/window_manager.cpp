@@ -11,6 +11,20 @@ int IgnoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
+// The X display and window of an SDL window; false under any other video system.
+bool XWindowOf(SDL_Window* window, Display** display, Window* xwindow)
+{
+    if (!window)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
 // The window a window's _NET_SUPPORTING_WM_CHECK names, or None (also for a window that is gone:
 // a window manager that ended may leave the root's property behind).
 Window CheckWindowOf(Display* display, Window window, Atom check)
@@ -30,22 +44,10 @@ Window CheckWindowOf(Display* display, Window window, Atom check)
     return named;
 }
 
-}  // namespace
-
-bool platform::WindowManagerPlaces(SDL_Window* window)
+// Whether a manager of the desktop's standard runs now: the root names a check window, and the
+// check window names itself (the check window of one that ended is gone).
+bool StandardManagerRuns(Display* display)
 {
-    if (!window)
-        return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info))
-        return false;
-    // Any other video system (a Wayland compositor, say) always places its windows.
-    if (info.subsystem != SDL_SYSWM_X11)
-        return true;
-    Display* display = info.info.x11.display;
-    // A running window manager names a check window on the root, and the check window names
-    // itself (the desktop's standard); the check window of one that ended is gone.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
         return false;
@@ -58,4 +60,105 @@ bool platform::WindowManagerPlaces(SDL_Window* window)
     XSync(display, False);
     XSetErrorHandler(previous);
     return self == named;
+}
+
+// Whether the root's _NET_SUPPORTED lists the atom.
+bool Supported(Display* display, Atom wanted)
+{
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    if (supported == None || wanted == None)
+        return false;
+    // Bounded: a manager lists a few hundred atoms at most.
+    constexpr long kMostAtoms = 4096;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, kMostAtoms, False,
+                           XA_ATOM, &type, &format, &count, &after, &data);
+    bool found = false;
+    if (status == Success && type == XA_ATOM && format == 32 && data) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i)
+            found = atoms[i] == wanted;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+}  // namespace
+
+bool platform::WindowManagerPlaces(SDL_Window* window)
+{
+    if (!window)
+        return false;
+    Display* display = nullptr;
+    Window xwindow = None;
+    // Any other video system (a Wayland compositor, say) always places its windows.
+    if (!XWindowOf(window, &display, &xwindow))
+        return true;
+    // Every window manager, whichever conventions it follows, redirects the root's children to
+    // itself; at most one client can.
+    XWindowAttributes root;
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask);
+}
+
+bool platform::WindowManagerTakesFullScreen(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return window != nullptr;
+    // The root's list outlives a manager that ended; it counts only while its manager runs.
+    return StandardManagerRuns(display) &&
+           Supported(display, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True));
+}
+
+bool platform::WindowFrameKnown(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return window != nullptr;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, xwindow, extents, 0, 4, False, XA_CARDINAL,
+                                          &type, &format, &count, &after, &data);
+    const bool known = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
+    if (data)
+        XFree(data);
+    return known;
+}
+
+bool platform::RealWindowRect(SDL_Window* window, RECT* rect)
+{
+    if (!window || !rect)
+        return false;
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow)) {
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &width, &height);
+        *rect = RECT{x, y, x + width, y + height};
+        return true;
+    }
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display, xwindow, &attributes) ||
+        !XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return false;
+    *rect = RECT{x, y, x + attributes.width, y + attributes.height};
+    return true;
 }

@@ -1,16 +1,33 @@
-// Whether a window manager places the application's window, for the window layer only.
+// What the window manager does with the application's window, for the window layer only.
 // Stands in for: nothing of its own; Windows has no window without its shell. Under X the root
-//   window names the window manager that runs (or none: a bare X server such as Xvfb).
+//   window tells whether a window manager runs (or none: a bare X server such as Xvfb) and which
+//   of the desktop's standard requests it takes.
 // Not here: the window's geometry itself (window.cpp).
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include "platform/window.h"
+
 namespace platform {
 
-// True when a window manager decides where the SDL window and its frame go (it then honours the
-// full-screen state and puts a frame around the window); false on an X display without one,
-// where the geometry asked for is the geometry the window gets.
+// True when a window manager decides where the SDL window and its frame go (it may put a frame
+// around the window); false on an X display without one, where the geometry asked for is the
+// geometry the window gets.
 bool WindowManagerPlaces(SDL_Window* window);
+
+// True when the running window manager says it takes the desktop's full-screen state (it then
+// covers the display with the window itself); false for one that does not (a manager of the
+// older conventions, or a small one).
+bool WindowManagerTakesFullScreen(SDL_Window* window);
+
+// True when the window manager publishes the frame it put around the window (SDL then asks for
+// the frame's place so that the window lands where it was asked to go); false when a place asked
+// for may land the window off by the manager's frame.
+bool WindowFrameKnown(SDL_Window* window);
+
+// The window's own rectangle on the screen as the display has it now (inside a frame, when there
+// is one), which may differ from what SDL last asked for or was told. False when it cannot be read.
+bool RealWindowRect(SDL_Window* window, RECT* rect);
 
 }  // namespace platform

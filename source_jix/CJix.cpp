@@ -214,6 +214,11 @@ void CJix::DrawDebugInfo()
     m_pEngine->DrawDebugInfo(pFont, x, y + 120.0f);
 }
 
+bool CJix::IsCoinInUnderWay()
+{
+    return !IsStandalone() && m_pEngine && m_pEngine->GetLink()->Outstanding(JixRequest::CoinIn);
+}
+
 bool CJix::IsIdle()
 {
     if (IsStandalone() || !m_pEngine)
@@ -235,6 +240,12 @@ bool CJix::SetAutoPlay(bool bOn)
     if (bOn && m_pEngine)
         m_pEngine->GetLink()->Requests().PlayerPressed();
     return CGameBase::SetAutoPlay(bOn);
+}
+
+void CJix::OnConnectionLost()
+{
+    if (m_pEngine && m_pEngine->GetLink())
+        m_pEngine->GetLink()->Requests().ConnectionLost();
 }
 
 void CJix::OnRequestsStopped(bool bLost)

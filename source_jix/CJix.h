@@ -41,12 +41,14 @@ public:
     void OnDeviceReset() override;
     void DrawDebugInfo() override;
     bool IsIdle() override;
+    bool IsCoinInUnderWay() override;
     bool RequestCoinIn(bool bForce) override;
     bool CanPlay() override;
     // Switching auto play on is a press of the player's: requests given up are asked again.
     bool SetAutoPlay(bool bOn) override;
     // Also true while the game stopped asking the server (given up or lost).
     bool IsOutOfCredit() override;
+    void OnConnectionLost() override;
     // Turns the landscape picture into the portrait target; returns the portrait sprite.
     CX2DSprite* DrawTarget() override;
 

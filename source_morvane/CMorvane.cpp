@@ -185,6 +185,11 @@ bool CMorvane::IsIdle()
     return !m_pMain->GetLink().CoinInPending();
 }
 
+bool CMorvane::IsCoinInUnderWay()
+{
+    return !m_bDemo && m_pMain && m_pMain->GetLink().CoinInPending();
+}
+
 bool CMorvane::RequestCoinIn(bool bForce)
 {
     if (m_bDemo || !m_pMain)
@@ -212,6 +217,12 @@ bool CMorvane::SetAutoPlay(bool bOn)
     if (bOn && m_pMain)
         m_pMain->GetLink().PlayerPressed();
     return CGameBase::SetAutoPlay(bOn);
+}
+
+void CMorvane::OnConnectionLost()
+{
+    if (m_pMain)
+        m_pMain->GetLink().ConnectionLost();
 }
 
 void CMorvane::OnMorvaneStopped(const char* message)

@@ -31,6 +31,7 @@ public:
     void DrawDebugInfo() override;
     void OnDeviceReset() override;
     bool IsIdle() override;
+    bool IsCoinInUnderWay() override;
     bool RequestCoinIn(bool bForce) override;
     bool CanPlay() override;
     // Switching auto play on is a press of the player's: requests given up are asked again.
@@ -41,6 +42,7 @@ public:
     // 1: the first choice (DeckKeyRequest), 2: the second (DeckQuickEnd); taken only when the
     // game is standalone or its link waits for no answer.
     void OnDoubleUpChoice(int32_t nChoice) override;
+    void OnConnectionLost() override;
 
     bool CreateTarget();
     // The time base without the engine: owed steps for a frame of `delta` seconds.

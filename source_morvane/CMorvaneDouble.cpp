@@ -32,6 +32,10 @@ void CMorvaneMain::StartPerformance()
 {
     if (!m_byDoubleDue)
         return;
+    // The win is at stake and shown as the win: the score shows the score without it, whether
+    // the double-up was taken before, while or after the win counted up. A card moves the score
+    // by the win's change, so this holds through every card.
+    SetScore(std::max(0, CXSubSat32(m_nScore, m_nWinAmount)), false);
     StopSound(kReelStopSound);
     StopSound(kReelRunSound);
     // Variants 0..2; a value the server should not send plays the first rather than never ending.

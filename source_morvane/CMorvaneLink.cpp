@@ -344,6 +344,9 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         Refuse(kGameFin);
         m_byGameFinRetry = 1;
     }
-    RefreshMachine();
+    // A refusal carries no meters, and the row may be older than the game's score: a double-up
+    // card moves the score without writing the row, so taking it would lose the card's change.
+    if (ok)
+        RefreshMachine();
     m_pHost->OnGameFin(ok);
 }

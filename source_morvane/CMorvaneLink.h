@@ -69,8 +69,10 @@ public:
     // A request was refused too often, or the machine's state could not be taken again: the
     // player has been told and may change the machine.
     bool Stopped() const { return m_Requests.GivenUp() || m_Requests.Lost(); }
-    // Entering the machine again, or lost: the game neither spins nor asks.
+    // Entering the machine again, lost, or no connection: the game neither spins nor asks.
     bool Halted() const { return m_Requests.Halted(); }
+    // No connection any more: nothing is asked, resent or waited for.
+    void ConnectionLost() { m_Requests.ConnectionLost(); }
     // The last spin record from the server.
     const CMorvaneSpinData& Record() const { return m_Record; }
     // Where requests go (borrowed; null sends nothing).

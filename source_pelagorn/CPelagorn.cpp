@@ -185,7 +185,9 @@ bool CPelagorn::Initialize(HWND, bool bHosted)
         return false;
     if (m_bDemo) {
         m_pProb = new CXProb();
-        if (m_pProb)
+        // A demo log is built from prize tables, which this program never fills: without them
+        // the demo asks for none and each spin answers the all-zero record.
+        if (m_pProb && m_pProb->HasPrizeTables())
             m_pProb->CreateDemoPDO(m_pSceneGAME->m_iSkipSign != 0);
     } else if (bHosted) {
         m_pProbClient->RequestEnter();
@@ -290,6 +292,12 @@ bool CPelagorn::SetAutoPlay(bool bOn)
     if (bOn && m_pProbClient)
         m_pProbClient->PlayerPressed();
     return CGameBase::SetAutoPlay(bOn);
+}
+
+void CPelagorn::OnConnectionLost()
+{
+    if (m_pProbClient)
+        m_pProbClient->m_Requests.ConnectionLost();
 }
 
 bool CPelagorn::IsOutOfCredit()

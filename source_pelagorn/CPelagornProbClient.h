@@ -86,8 +86,8 @@ public:
     {
         return m_Requests.Awaits(wId, static_cast<uint16_t>(PelagornRequest::Enter));
     }
-    // Re-entering after a give-up or an overdue answer, or the machine lost: the game neither
-    // spins nor buys coins.
+    // Re-entering after a give-up or an overdue answer, the machine lost or the connection gone:
+    // the game neither spins nor buys coins.
     bool IsHalted() const { return m_Requests.Halted(); }
     bool IsLost() const { return m_Requests.Lost(); }
     // The machine holds nothing the player can play on: lost, or a request given up (not while

@@ -393,8 +393,9 @@ void CXSceneAccount::UpdateClock()
 
 int CXSceneAccount::Process(HTARGET)
 {
+    // Shift as the key was typed: in a quick chord it is up again by now.
     if (const int nKey = EngineGetKey())
-        OnKey(nKey, EngineGetKeyState(VK_SHIFT) != 0);
+        OnKey(nKey, (EngineGetKeyFlags() & INPUT_FLAG_SHIFT) != 0);
     PollSwitches();
     UpdateClock();
     Draw();

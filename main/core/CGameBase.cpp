@@ -26,14 +26,26 @@ void CGameBase::DrawDebugInfo() {}
 bool CGameBase::SetAutoPlay(bool bOn)
 {
     m_bAutoPlay = bOn ? 1 : 0;
-    if (!CanPlay())
-        m_bAutoPlay = 0;
-    if (m_pDeck && m_pDeck->GetPanel())
-        m_pDeck->GetPanel()->SetAutoPlayRadio(m_bAutoPlay != 0);
+    CheckAutoPlay();
     return m_bAutoPlay != 0;
 }
 
+void CGameBase::CheckAutoPlay()
+{
+    if (m_bAutoPlay && !CanPlay() && !IsCoinInUnderWay())
+        m_bAutoPlay = 0;
+    if (m_pDeck && m_pDeck->GetPanel())
+        m_pDeck->GetPanel()->SetAutoPlayRadio(m_bAutoPlay != 0);
+}
+
+bool CGameBase::IsCoinInUnderWay()
+{
+    return false;
+}
+
 void CGameBase::OnInputEvent(const CXInputEvent*) {}
+
+void CGameBase::OnConnectionLost() {}
 
 CX2DSprite* CGameBase::DrawTarget()
 {

@@ -33,8 +33,9 @@ public:
     virtual bool RequestCoinIn(bool bForce) = 0;  // 9: sends the game's coin-in request
     virtual bool CanPlay() = 0;                   // 10
     // 11: the games share CGameBase::SetAutoPlay's body (call it from the override): the flag is
-    // set to on, cleared again when CanPlay is false, mirrored into the deck panel's radio button,
-    // and returned.
+    // set to on, cleared again when CanPlay is false and no coin-in is under way (its money is
+    // on the way: the answer decides, CheckAutoPlay), mirrored into the deck panel's radio
+    // button, and returned.
     virtual bool SetAutoPlay(bool bOn) = 0;
     virtual bool IsOutOfCredit() = 0;                       // 12
     virtual void OnInputEvent(const CXInputEvent* pEvent);  // 13: the games do nothing with it
@@ -48,6 +49,14 @@ public:
     virtual int32_t GetDoubleUpState();
     // A double-up choice from the deck panel: 1 first choice, 2 second choice. Nothing by default.
     virtual void OnDoubleUpChoice(int32_t nChoice);
+    // A coin-in request awaits its answer. False by default.
+    virtual bool IsCoinInUnderWay();
+    // After a coin-in answer: auto play that the game cannot play with the money it now has is
+    // switched off, and the deck panel's radio button shows it.
+    void CheckAutoPlay();
+    // The connection to the server is gone: the game sends nothing more and waits for no answer.
+    // Nothing by default (a game without a server link).
+    virtual void OnConnectionLost();
 
     bool IsDemo() const { return m_bDemo != 0; }
     int32_t GetGameType() const { return m_nGameType; }

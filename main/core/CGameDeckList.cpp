@@ -142,6 +142,13 @@ void CGameDeckList::NotifyDeviceLost()
             pDeck->m_pGame->OnDeviceLost();
 }
 
+void CGameDeckList::NotifyConnectionLost()
+{
+    for (CGameDeck* pDeck : m_Decks)
+        if (pDeck->m_pGame)
+            pDeck->m_pGame->OnConnectionLost();
+}
+
 void CGameDeckList::NotifyDeviceReset()
 {
     for (CGameDeck* pDeck : m_Decks)

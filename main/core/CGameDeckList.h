@@ -31,6 +31,7 @@ public:
     void DrawGames();
     void NotifyDeviceLost();
     void NotifyDeviceReset();
+    void NotifyConnectionLost();
 
     // The demonstration game type of a deck (2, 4, 1, 3), 0 for an index out of range.
     static int32_t DemoGameType(int32_t nIndex);

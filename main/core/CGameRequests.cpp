@@ -86,6 +86,8 @@ bool CGameRequests::Take(uint16_t wId)
 
 bool CGameRequests::Refused(uint16_t wId, uint32_t dwNow)
 {
+    if (m_bDisconnected)
+        return true;
     Entry* entry = Slot(wId);
     if (!entry)
         return false;
@@ -149,6 +151,8 @@ void CGameRequests::PlayerPressed()
 
 bool CGameRequests::Overdue(uint32_t dwNow) const
 {
+    if (m_bDisconnected)
+        return false;
     for (const Entry& entry : m_Entries)
         if (entry.bUsed && entry.bOutstanding && Since(entry.dwSentAt, dwNow) >= kAnswerWaitMs)
             return true;
@@ -204,7 +208,7 @@ bool CGameRequests::TakeReenter(bool bComplete)
 
 bool CGameRequests::ReenterExpired(uint32_t dwNow)
 {
-    if (!m_bReentering || Since(m_dwReenterAt, dwNow) < kAnswerWaitMs)
+    if (!m_bReentering || m_bDisconnected || Since(m_dwReenterAt, dwNow) < kAnswerWaitMs)
         return false;
     Lose("no enter answer came");
     return true;
@@ -216,5 +220,6 @@ void CGameRequests::Reset()
     m_bReentering = false;
     m_byReentersSinceCycle = 0;
     m_bLost = false;
+    m_bDisconnected = false;
     m_dwReenterAt = 0;
 }

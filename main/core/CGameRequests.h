@@ -10,7 +10,9 @@
 //   fails (not sent, refused or short, unanswered), or when it would be the (kMaxReenters + 1)th
 //   since a spin cycle last finished or the player last pressed. Answers taken between re-enters
 //   do not end that count: a server that grants a spin and then never lets its cycle finish would
-//   otherwise hold the machine in a loop of re-enters for ever.
+//   otherwise hold the machine in a loop of re-enters for ever;
+// - once the connection is gone, nothing more is asked, resent or waited for: a request that
+//   could not go out, or whose answer cannot come, is neither refused nor given up.
 // Times are the game's own clock in ms (32-bit, wrapping); ids are the game's request message ids.
 
 #include <array>
@@ -52,7 +54,8 @@ public:
     void CycleFinished() { m_byReentersSinceCycle = 0; }
 
     // A taken answer refused its request: true while it may be asked again (after
-    // kRetryDelayMs), false once it was refused kMaxRefusals times in a row (given up).
+    // kRetryDelayMs), false once it was refused kMaxRefusals times in a row (given up). Without
+    // a connection nothing is counted, and true is returned.
     bool Refused(uint16_t wId, uint32_t dwNow);
     // A taken answer accepted its request: its run of refusals ends.
     void Accepted(uint16_t wId);
@@ -83,8 +86,10 @@ public:
     // True once, when a re-enter has waited kAnswerWaitMs: the machine is lost.
     bool ReenterExpired(uint32_t dwNow);
     bool Lost() const { return m_bLost; }
-    // Re-entering or lost: the game neither spins nor buys.
-    bool Halted() const { return m_bReentering || m_bLost; }
+    // The connection to the server is gone (for good: the program ends).
+    void ConnectionLost() { m_bDisconnected = true; }
+    // Re-entering, lost or without a connection: the game neither spins nor buys.
+    bool Halted() const { return m_bReentering || m_bLost || m_bDisconnected; }
 
     // The machine is entered afresh: everything is cleared.
     void Reset();
@@ -114,5 +119,6 @@ private:
     bool m_bReentering = false;
     uint8_t m_byReentersSinceCycle = 0;
     bool m_bLost = false;
+    bool m_bDisconnected = false;
     uint32_t m_dwReenterAt = 0;
 };

@@ -118,11 +118,16 @@ void CNetClient::OnDisconnected()
         pLogin->OnConnectFailed();
         return;
     }
+    CX_LOG_ERROR("CNetClient::OnDisconnected", "connection to the server lost.");
+    // The games ask for nothing more: no request of theirs is refused or given up for want of
+    // the connection.
+    if (g_pGameDeckList)
+        g_pGameDeckList->NotifyConnectionLost();
     if (CDlgCommon* pBox = MainMessageBox())
         pBox->ShowMessage("서버 연결이 끊어졌습니다.\n프로그램을 종료합니다.", "서버연결", true, -1,
                           -1);
     else
-        CX_LOG_ERROR("CNetClient::OnDisconnected", "connection lost and no message box to say so");
+        CX_LOG_ERROR("CNetClient::OnDisconnected", "no message box to say so.");
 }
 
 // ---- login ----

@@ -6,6 +6,7 @@
 
 #include "CGameBase.h"
 #include "CGameDeck.h"
+#include "CXInputEvent.h"
 #include "GameFactory.h"
 
 struct FakeGameConfig {
@@ -53,6 +54,7 @@ public:
     bool IsOutOfCredit() override { return config.outOfCredit; }
     int32_t GetDoubleUpState() override { return config.doubleUpState; }
     void OnDoubleUpChoice(int32_t choice) override { Record("choice " + std::to_string(choice)); }
+    void OnInputEvent(const CXInputEvent* event) override { inputs.push_back(*event); }
 
     void Record(const std::string& what)
     {
@@ -62,6 +64,7 @@ public:
 
     FakeGameConfig config;
     int32_t lastCredit = -1;
+    std::vector<CXInputEvent> inputs;  // the input events the frames handed to the game
 };
 
 // Fake creators per type; the type argument of the games is the registered one.

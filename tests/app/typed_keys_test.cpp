@@ -2,23 +2,68 @@
 // window together act in the order typed, each on the field that has the focus when it is served
 // (login framed and in full screen, the charge and exchange dialogs after Tab), and Tab or Enter
 // on the login screen reach the panel while the main window holds the focus (after Esc or a
-// closed message box).
+// closed message box). Shift and Ctrl count as each key was typed, however many keys one frame
+// serves: in the chat line's caret keys and in the events the games get.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "CDXEdit.h"
 #include "CDlgChargeMoney.h"
 #include "CDlgExchangeMoney.h"
 #include "CWndCaption.h"
+#include "CWndGameChat.h"
 #include "CWndLogin.h"
 #include "CWndLoginPanel.h"
 #include "lobby_fixture.h"
 
 namespace {
 
+// One step of a key script: a key pressed or released, with the text SDL sends for a press.
+struct KeyStep {
+    SDL_Scancode code;
+    bool down;
+    const char* text = nullptr;
+};
+
+// A key press as a game gets it: the key, its Shift, Ctrl and Alt flags, its character.
+struct Press {
+    int key;
+    uint32_t modifiers;
+    int chr;
+    bool operator==(const Press&) const = default;
+};
+
+void PrintTo(const Press& p, std::ostream* os)
+{
+    *os << "{key " << p.key << ", modifiers " << p.modifiers << ", chr " << p.chr << "}";
+}
+
 class TypedKeysTest : public LobbyTest {
 protected:
+    static void Push(const std::vector<KeyStep>& steps, bool paced)
+    {
+        for (const KeyStep& step : steps) {
+            SDL_Event e{};
+            e.type = step.down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = SDL_GetWindowID(platform::GetSdlWindow(g_hWndMain));
+            e.key.keysym.scancode = step.code;
+            platform::HandleSdlEvent(e);
+            if (step.text) {
+                SDL_Event text{};
+                text.type = SDL_TEXTINPUT;
+                text.text.windowID = e.key.windowID;
+                text.text.text[0] = step.text[0];
+                platform::HandleSdlEvent(text);
+            }
+            if (paced)
+                ServeInput();
+        }
+    }
     CWndLoginPanel* OpenLogin()
     {
         g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
@@ -106,6 +151,97 @@ TEST_F(TypedKeysTest, MoneyDialogsTakeTheCharactersAfterTabInTheNextField)
                                                        "010",   "1234", "5678"};
     for (int i = 0; i < CDlgExchangeMoney::kEdits; ++i)
         EXPECT_STREQ(exchange->GetEdit(i)->GetTextBuffer(), expected[i]) << "edit " << i;
+}
+
+TEST_F(TypedKeysTest, TheChatLineTakesShiftAsEachKeyWasTyped)
+{
+    CWndGame* lobby = EnterLobby();
+    ASSERT_NE(lobby, nullptr);
+    CDXEdit* chat = lobby->GetChat()->GetEdit();
+    const KeyStep leftDown{SDL_SCANCODE_LEFT, true}, leftUp{SDL_SCANCODE_LEFT, false};
+    const KeyStep shiftDown{SDL_SCANCODE_LSHIFT, true}, shiftUp{SDL_SCANCODE_LSHIFT, false};
+    struct Case {
+        const char* name;
+        std::vector<KeyStep> keys;  // after "ab" with the caret at its end
+        std::vector<KeyStep> then;  // in the next frame
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Left, then Shift held for a capital",
+         {leftDown, leftUp, shiftDown, {SDL_SCANCODE_C, true, "C"}, {SDL_SCANCODE_C, false}},
+         {shiftUp},
+         "aCb"},
+        {"a quick Shift+Left chord selects, the next letter replaces the selection",
+         {shiftDown,
+          leftDown,
+          leftUp,
+          shiftUp,
+          {SDL_SCANCODE_X, true, "x"},
+          {SDL_SCANCODE_X, false}},
+         {},
+         "ax"},
+    };
+    for (const bool paced : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (paced ? ", a frame apart" : ", in one frame"));
+            chat->TakeFocus();
+            ASSERT_TRUE(chat->HasKeyboardFocus());
+            chat->SetText("ab");
+            Push(c.keys, paced);
+            ServeInput();
+            Push(c.then, paced);
+            ServeInput();
+            EXPECT_STREQ(chat->GetTextBuffer(), c.text);
+        }
+}
+
+TEST_F(TypedKeysTest, GamesGetShiftAndCtrlAsEachKeyWasTyped)
+{
+    ASSERT_NE(g_pGameDeckList->StartGame(0, 3, 7, false), nullptr);
+    FakeGame* game = Fake(0);
+    const KeyStep shiftDown{SDL_SCANCODE_LSHIFT, true}, shiftUp{SDL_SCANCODE_LSHIFT, false};
+    const KeyStep ctrlDown{SDL_SCANCODE_LCTRL, true}, ctrlUp{SDL_SCANCODE_LCTRL, false};
+    const KeyStep aDown{SDL_SCANCODE_A, true}, aUp{SDL_SCANCODE_A, false};
+    const KeyStep bDown{SDL_SCANCODE_B, true}, bUp{SDL_SCANCODE_B, false};
+    const KeyStep cDown{SDL_SCANCODE_C, true}, cUp{SDL_SCANCODE_C, false};
+    // Quick Shift and Ctrl chords, then C typed and Shift pressed after it.
+    const std::vector<KeyStep> keys = {shiftDown, aDown,  aUp,   shiftUp, ctrlDown, bDown,
+                                       bUp,       ctrlUp, cDown, cUp,     shiftDown};
+    const std::vector<Press> expected = {{VK_SHIFT, INPUT_FLAG_SHIFT, 0},
+                                         {'A', INPUT_FLAG_SHIFT, 'A'},
+                                         {VK_CONTROL, INPUT_FLAG_CTRL, 0},
+                                         {'B', INPUT_FLAG_CTRL, 2},
+                                         {'C', 0, 'c'},
+                                         {VK_SHIFT, INPUT_FLAG_SHIFT, 0}};
+    // A frame: the engine's window procedure queues the events, the application hands them to the
+    // games.
+    const auto frame = [] {
+        MSG msg;
+        while (platform::PeekMessage(&msg, true)) {
+            platform::TranslateMessage(&msg);
+            platform::DispatchMessage(&msg);
+        }
+        g_pGameMain->ProcessInput();
+    };
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "a frame apart" : "in one frame");
+        game->inputs.clear();
+        for (const KeyStep& step : keys) {
+            Push({step}, false);
+            if (paced)
+                frame();
+        }
+        frame();
+        std::vector<Press> presses;
+        for (const CXInputEvent& e : game->inputs)
+            if (e.type == INPUT_KEYDOWN)
+                presses.push_back({e.key,
+                                   e.flags & (INPUT_FLAG_SHIFT | INPUT_FLAG_CTRL | INPUT_FLAG_ALT),
+                                   e.chr});
+        EXPECT_EQ(presses, expected);
+        Push({shiftUp}, false);
+        frame();
+    }
 }
 
 }  // namespace

@@ -490,6 +490,8 @@ public:
     {
         Sent(meter, std::to_string(value));
     }
+    // The values sent before no longer stand: the server's books have moved past them.
+    void Forget(const std::string& meter) { m_meters[meter].sent.clear(); }
     // What the meter shows now. The failure when a settled value is neither the one judged last
     // nor one sent; empty when it holds.
     std::string Look(const std::string& meter, const std::string& value, uint32_t dwNow)

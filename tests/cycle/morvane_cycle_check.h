@@ -587,8 +587,11 @@ private:
         return cycle_check::PlayerView(m.m_nDispCredit, 0, m.m_nDispScore, m_world.view());
     }
     // The book takes what an awaited answer carried whole: the values its handling may show. A
-    // granted spin's score holds its win, which the presentation shows arriving from the score
-    // before it; a double-up card moves the score by the change from the win shown before it.
+    // granted spin's score holds its win: the score shows it as the answer comes, then the score
+    // before the win as the presentation starts (or the win is staked on the double-up), then
+    // the score again as the win is counted in (or the double-up ends without a card that moved
+    // it); a double-up card moves the score by the change from the win shown before it, and
+    // from then on the score shows that, or the score without the card's win while it is staked.
     void Record(const Bytes& a, int32_t winShown)
     {
         const Carried c = CarriedBy(a, IdOf(a) == 23 && WholeEnter(a));
@@ -601,13 +604,15 @@ private:
             m_book.Sent("score shown", c.nScore);
             m_book.Sent("row score", c.nScore);
         }
-        if (c.win) {
-            if (c.nWin > 0)
-                m_book.Sent("score shown", std::max<int64_t>(int64_t(c.nScore) - c.nWin, 0));
+        if (c.win && c.nWin > 0) {
+            m_book.Sent("score shown", std::max<int64_t>(int64_t(c.nScore) - c.nWin, 0));
+            m_book.Sent("score shown", c.nScore);
         }
         if (c.card) {
             m_nBookScore = int32_t(
                 std::clamp<int64_t>(int64_t(m_nBookScore) + c.nWin - winShown, 0, INT32_MAX));
+            m_book.Forget("score shown");
+            m_book.Sent("score shown", std::max<int64_t>(int64_t(m_nBookScore) - c.nWin, 0));
             m_book.Sent("score shown", m_nBookScore);
         }
         if (c.money)

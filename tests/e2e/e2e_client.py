@@ -195,33 +195,46 @@ class Session:
         with open(self._server_log_path, errors="replace") as f:
             return f.read()
 
-    def client_log(self):
-        """The client's system log (LOG/SYSTEM_*.LOG) so far."""
+    def _logs(self, name):
         text = ""
-        for path in sorted(glob.glob(os.path.join(self.work, "LOG", "SYSTEM_*.LOG"))):
+        for path in sorted(glob.glob(os.path.join(self.work, "LOG", f"{name}_*.LOG"))):
             with open(path, errors="replace") as f:
                 text += f.read()
         return text
 
+    def client_log(self):
+        """The client's system log (LOG/SYSTEM_*.LOG) so far."""
+        return self._logs("SYSTEM")
+
+    def error_log(self):
+        """The client's error log (LOG/ERROR_*.LOG) so far."""
+        return self._logs("ERROR")
+
 
 @contextlib.contextmanager
 def window_manager(name):
-    """Runs the window manager `name` (openbox) on the display for the block, with its default
-    settings, and waits until it manages the screen; with None, runs none. When it ends, the
-    root's record of it goes too."""
+    """Runs the window manager `name` (openbox, twm, or a program's path) on the display for the
+    block, with its default settings, and waits until it manages the screen (it redirects the
+    root's children; twm names no check window on the root); with None, runs none. When it ends,
+    the root's record of it goes too."""
     if name is None:
         yield
         return
     if shutil.which(name) is None:
         raise SystemExit(f"FAIL: no {name} (scripts/deps installs it)")
-    manager = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    said = tempfile.TemporaryFile("w+")
+    manager = subprocess.Popen([name], stdout=subprocess.DEVNULL, stderr=said)
 
     def running():
-        said = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
-        return manager.poll() is None and "window id" in said.stdout
+        return manager.poll() is None and xdrive("manager") == "1"
 
     try:
-        wait_for(f"{name} managing the screen", running, 30)
+        try:
+            wait_for(f"{name} managing the screen", running, 30)
+        except SystemExit as failed:
+            said.seek(0)
+            last = " / ".join(said.read().strip().splitlines()[-3:])
+            raise SystemExit(f"{failed} (exit code {manager.poll()}, display {os.environ.get('DISPLAY')}): {last}")
         print(f"window manager: {name}")
         yield
     finally:
@@ -230,6 +243,7 @@ def window_manager(name):
             manager.wait(10)
         except subprocess.TimeoutExpired:
             manager.kill()
+        said.close()
         subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], capture_output=True)
 
 
@@ -401,15 +415,14 @@ def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=ty
         print("SKIP: no display (DISPLAY is not set): run under xvfb-run or a desktop session")
         return SKIP
     _in_private_network(sys.argv[3])
+    use_xdrive(sys.argv[3])
     with window_manager(manager), logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
         try:
             wait_for_lobby(session, games_running)
             return test(session)
         except SystemExit:
             shot(session, "failed.ppm")
-            for path in glob.glob(os.path.join(session.work, "LOG", "ERROR_*.LOG")):
-                with open(path, errors="replace") as f:
-                    print("--- client error log ---\n" + "".join(f.readlines()[-20:]))
+            print("--- client error log ---\n" + "\n".join(session.error_log().splitlines()[-20:]))
             raise
 
 

@@ -4,7 +4,8 @@ login panel, types ID, Tab, password and Enter with synthetic input and no pause
 (a fast typist's keys reach the client within one frame), and checks that the server got both
 fields whole and that the lobby is reached (the dev server logs message 99 and the screen shows
 the lobby's deck panels, in the placeholder colours of tools/assets), with the chat lines and the
-chat input on a framed dark ground and the sound switches named.
+chat input on a framed dark ground and the sound switches named. Entering the lobby writes no error
+of the decks' demonstration games to the client's error log.
 
     login_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR
 """
@@ -21,11 +22,21 @@ from e2e_client import full_screen_shot, run_in_lobby, type_login_fast  # noqa: 
 LOGIN_REQUEST = "<- 4 MsgLogin: " + " ".join(
     f"{b:02x}" for b in bytes([4, 0]) + b"walker".ljust(16, b"\0") + b"secret".ljust(16, b"\0"))
 
+# What the Pelagorn demonstration game wrote when it asked its engine for a demo log the engine
+# has no tables for.
+DEMO_FAILURES = ("BuildLogNormal fail", "Demo log build fail.")
+
 
 def main(session):
     # The lobby entered, and in place of the login panel on the screen.
     if LOGIN_REQUEST not in session.log():
         raise SystemExit("FAIL: the dev server did not get ID and password as typed:\n" + session.log())
+    # The decks start their games before the lobby entry goes out: the demonstration games had
+    # their start by message 99.
+    errors = session.error_log()
+    for failure in DEMO_FAILURES:
+        if failure in errors:
+            raise SystemExit(f"FAIL: entering the lobby wrote '{failure}' to the error log:\n{errors}")
     width, pixels = full_screen_shot(session, "lobby.ppm")
     # The lobby's deck panels: the back lines under both large decks and a small deck's button
     # (its fill above the caption in its middle).

@@ -36,6 +36,12 @@ TAKE_OFFER_BUTTON = (22 + 40, DOUBLE_UP_Y)
 FIRST_CHOICE_BUTTON = (175 + 40, DOUBLE_UP_Y)
 SECOND_CHOICE_BUTTON = (277 + 40, DOUBLE_UP_Y)
 
+# A point of the auto-play radio (at (254, 642), 120x56) near its top-left corner, clear of its
+# caption and border, that the attention glow (124x52, centred on the radio) covers while auto
+# play is off; and the radio's fill in its checked frame (tools/assets: the slot's fill).
+AUTO_PLAY_FILL_POINT = (254 + 8, 642 + 8)
+AUTO_PLAY_ON_FILL = "6a4a2a"
+
 # A point of the game's picture on deck 1. The placeholder tree (tools/assets) gives the picture's
 # frame ("image/back") one fill that covers the field; the deck tints it while it shows a
 # demonstration, not once it holds the player's machine.
@@ -103,6 +109,23 @@ def finished_cycles(log):
     return [c for c in cycles(log) if finished(c)]
 
 
+def wait_while_playing(what, predicate, idle_seconds, log):
+    """Waits for the predicate while the machine plays on: it fails only when no request of the
+    machine's came for idle_seconds. A loaded machine draws fewer frames, and the game's clock,
+    which counts a slow frame as 0.2 s at most, then runs slower than the wall clock."""
+    seen = len(events(log()))
+    idle_since = time.monotonic()
+    while not predicate():
+        now_seen = len(events(log()))
+        if now_seen != seen:
+            seen, idle_since = now_seen, time.monotonic()
+        elif time.monotonic() - idle_since > idle_seconds:
+            tail = "\n".join(log().splitlines()[-20:])
+            raise SystemExit(f"FAIL: no {what}: the machine asked nothing for {idle_seconds} s"
+                             f"\n--- dev server log ---\n{tail}")
+        time.sleep(0.25)
+
+
 def play(session):
     log = session.log
     # Deck 1's machine button opens the dialog on the Morvane 100 tab, which asks for its list.
@@ -117,14 +140,13 @@ def play(session):
               lambda: request(24, "MsgMorvaneCoinIn") in log(), 60, log)
     wait_for("the coin-in accepted (message 24)", lambda: "-> 24 MsgMorvaneCoinIn: 18 00 00" in log(), 30, log)
 
-    # Auto play spins; the radio toggles, so it is clicked once.
-    xdrive("click", *AUTO_PLAY_BUTTON)
+    switch_auto_play_on(log)
     started = time.monotonic()
     wait_for("a spin granted (message 25)", lambda: cycles(log()), 90, log)
     wait_for("the first spin's game finish answered (message 33)", lambda: finished_cycles(log()), 90, log)
     play_double_up(log)
-    wait_for("the middle four A's game finish answered (message 33)",
-             lambda: "middle four A" in [c[0][1] for c in finished_cycles(log())], 120, log)
+    wait_while_playing("the middle four A's game finish answered (message 33)",
+                       lambda: "middle four A" in [c[0][1] for c in finished_cycles(log())], 120, log)
     check_cycles(log)
     full_screen_shot(session, "played.ppm")
     played = finished_cycles(log())
@@ -141,6 +163,31 @@ def play(session):
           + ", ".join(c[0][1] for c in played) + f") in {seconds:.0f} s, the small win's double-up won and kept, "
           "and the client ended cleanly")
     return 0
+
+
+def auto_play_shown():
+    """The auto-play radio shows itself on: its checked frame, without the attention glow the deck
+    draws over it while auto play is off (or its darker unchecked and grey hover frames)."""
+    return xdrive("pixel", *AUTO_PLAY_FILL_POINT).lower() == AUTO_PLAY_ON_FILL
+
+
+def switch_auto_play_on(log):
+    """Clicks the auto-play radio until the machine asks for a spin (message 25). The radio
+    toggles, so it is clicked only while it shows itself off, and a click is given time to show."""
+    asked = lambda: request(25, "MsgMorvaneSpinData") in log()
+    deadline = time.monotonic() + 90
+    clicks = 0
+    while not asked() and time.monotonic() < deadline:
+        if not auto_play_shown():
+            xdrive("click", *AUTO_PLAY_BUTTON)
+            clicks += 1
+        try:
+            wait_for("auto play on", lambda: asked() or auto_play_shown(), 10)
+            wait_for("a spin asked for (message 25)", asked, max(0.5, deadline - time.monotonic()))
+        except SystemExit:
+            continue
+    wait_for("a spin asked for (message 25) with auto play on", asked, 0.5, log)
+    print(f"auto play switched on with {clicks} click(s)")
 
 
 def small_win(log, n):

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """The real client under the virtual display against the dev server's play mode, without a window
-manager or under one (openbox with its default settings), its window's place read from outside:
+manager or under one with its default settings (openbox, which takes the desktop's full-screen
+state; twm, which takes none of the desktop's standard requests and frames every window; the tests'
+plain_wm, which says it takes the full-screen state and ignores it), its window's place read from
+outside:
 
+- the login's clicks on the drawn ID and password fields land in them: the server gets the ID and
+  the password as typed into each;
 - the lobby's full screen covers the display exactly, with the caption bar's to-window and exit
   buttons whole and no band at the bottom;
 - Alt+Enter typed as one quick chord (Alt and Enter pressed and released with no pause between
@@ -12,7 +17,7 @@ manager or under one (openbox with its default settings), its window's place rea
 - Alt+Enter pressed three times 0.3 s apart, and again at shorter gaps, switches once per press
   (the client logs each switch).
 
-    window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox]
+    window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox|twm|PATH/plain_wm]
 """
 import os
 import sys
@@ -24,6 +29,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_client import read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
 
 MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
+MANAGER_NAME = os.path.basename(MANAGER) if MANAGER else None
+# The managers that give a window a maximise request of the desktop's standard (twm has none).
+MAXIMISING = ("openbox",)
+# The login message as the server logs it (type_login_slowly clicks each field and types into it):
+# id 4, then "tester" and "secret" each in a zero-filled 16-byte field.
+LOGIN_REQUEST = "<- 4 MsgLogin: " + " ".join(
+    f"{b:02x}" for b in bytes([4, 0]) + b"tester".ljust(16, b"\0") + b"secret".ljust(16, b"\0"))
 FULL_SCREEN = (0, 0, 1920, 1080)
 # The framed window: the engine's 1280x720 client area where the program first puts it (centred
 # with the engine's start-up frame; the framed styles keep the client area where it is).
@@ -131,6 +143,9 @@ def presses(session, count, gap):
 
 def main(session):
     log = session.log
+    if LOGIN_REQUEST not in log():
+        raise SystemExit("FAIL: the dev server did not get ID and password as typed into the fields clicked:\n"
+                         + log())
     wait_for("the lobby in full screen", full_screen, 30, log)
     check_caption_bar(session, "lobby.ppm")
 
@@ -144,7 +159,10 @@ def main(session):
 
     xdrive("click", TO_WINDOW_BUTTON[0] + 13, TO_WINDOW_BUTTON[1] + 13)
     wait_framed_at("the framed window after the to-window button", log)
-    if MANAGER:
+    # The button's place is outside the framed window, and under a manager whose keyboard focus
+    # follows the pointer (twm) the keys then go elsewhere: the player's pointer goes back over it.
+    xdrive("move", FRAMED[0] + FRAMED[2] // 2, FRAMED[1] + FRAMED[3] // 2)
+    if MANAGER_NAME in MAXIMISING:
         # Only a window manager gives the window a maximise box.
         xdrive("maximize")
         try:
@@ -162,9 +180,10 @@ def main(session):
 
     for gap in (0.3, 0.1, 0.02):
         presses(session, 3, gap)
-    print("PASS: full screen covered the display and the framed window kept its place through Alt+Enter, "
-          "the to-window button and the maximise request, one switch per press"
-          + (f", under {MANAGER}" if MANAGER else ", without a window manager"))
+    print("PASS: the login's clicks landed in the fields drawn under them, full screen covered the display and "
+          "the framed window kept its place through Alt+Enter, the to-window button"
+          + (" and the maximise request" if MANAGER_NAME in MAXIMISING else "") + ", one switch per press"
+          + (f", under {MANAGER_NAME}" if MANAGER else ", without a window manager"))
     return 0
 
 

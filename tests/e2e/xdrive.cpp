@@ -2,6 +2,7 @@
 // extension, and pixels of the root window.
 //
 //   xdrive click X Y          left click at screen pixel (X, Y)
+//   xdrive move X Y           moves the pointer to screen pixel (X, Y)
 //   xdrive type TEXT          types printable ASCII text
 //   xdrive key NAME           presses and releases one key by its keysym name (Return, Tab, ...)
 //   xdrive burst ITEM...      types the items with no pause between keys, as fast typing does: an
@@ -22,6 +23,9 @@
 //                             a window manager's frame, when one frames it) on the screen
 //   xdrive maximize           asks the window manager to maximise each application window, as
 //                             its frame's maximise box does; prints how many were asked
+//   xdrive manager            prints 1 when a window manager runs (a client redirects the root's
+//                             children: what every manager does, whatever standards it follows),
+//                             else 0
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -161,9 +165,10 @@ int Usage()
 {
     std::fprintf(
         stderr,
-        "usage: xdrive click X Y | type TEXT | key NAME | burst ITEM... | hold MS ITEM... | down "
+        "usage: xdrive click X Y | move X Y | type TEXT | key NAME | burst ITEM... | hold MS "
+        "ITEM... | down "
         "NAME... | up NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close "
-        "| clients | maximize\n");
+        "| clients | maximize | manager\n");
     return 2;
 }
 
@@ -189,6 +194,10 @@ int main(int argc, char** argv)
         XFlush(d);
         Pause();
         XTestFakeButtonEvent(d, 1, False, 0);
+        XFlush(d);
+        Pause();
+    } else if (command == "move" && argc == 4) {
+        XTestFakeMotionEvent(d, -1, std::atoi(argv[2]), std::atoi(argv[3]), 0);
         XFlush(d);
         Pause();
     } else if (command == "type" && argc == 3) {
@@ -365,6 +374,11 @@ int main(int argc, char** argv)
         }
         XFlush(d);
         std::printf("%d\n", asked);
+    } else if (command == "manager" && argc == 2) {
+        XWindowAttributes a;
+        const bool redirected =
+            XGetWindowAttributes(d, root, &a) && (a.all_event_masks & SubstructureRedirectMask);
+        std::printf("%d\n", redirected ? 1 : 0);
     } else {
         result = Usage();
     }

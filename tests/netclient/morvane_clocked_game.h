@@ -1,12 +1,15 @@
 #pragma once
 // Morvane games of kind 2 (bet 100) on a clock the test moves: registered in place of the
-// program's creator, every game a deck starts reads the one stepped clock; and the lobby fixture
-// whose decks start them.
+// program's creator, every game a deck starts reads the one stepped clock; the lobby fixture
+// whose decks start them; and the one whose deck hosts a game with its requests recorded.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "../morvane/morvane_fakes.h"
 #include "CMorvane.h"
 #include "CMorvaneIO.h"
+#include "CMorvaneMain.h"
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
@@ -54,6 +57,40 @@ protected:
 
     CWndGame* m_lobby = nullptr;
     CWndDeck* m_panel = nullptr;
+};
+
+// A game for machine 42 in deck kDeck, its requests going to a recorder.
+class MorvaneRecordedTest : public MorvaneLobbyTest {
+protected:
+    void SetUp() override
+    {
+        MorvaneLobbyTest::SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        FreshGame();
+    }
+
+    // A new game in the deck, as the deck starts it: its enter goes nowhere (the client is not
+    // connected); then its requests go to the recorder.
+    void FreshGame()
+    {
+        SetRow(kDeck, 2, 42, 0);
+        Box()->Show(false);
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(2, 42, false));
+        ASSERT_NE(Game(), nullptr);
+        m_sender.m_Sent.clear();
+        m_sender.m_Values.clear();
+        Main().GetLink().SetSender(&m_sender);
+    }
+
+    CMorvane* Game() const { return dynamic_cast<CMorvane*>(NetClientLobbyTest::Game(kDeck)); }
+    CMorvaneMain& Main() const { return *Game()->GetMain(); }
+    int Count(MorvaneRequest r) const
+    {
+        return int(std::count(m_sender.m_Sent.begin(), m_sender.m_Sent.end(), r));
+    }
+
+    morvane_test::RecordingSender m_sender;
 };
 
 }  // namespace netclient_test

@@ -87,9 +87,8 @@ protected:
         return answers;
     }
 
-    // Logs in, takes the machine into the deck, enters it, inserts a coin with the insert button
-    // and switches auto-play on with its radio button.
-    void Seat(devserver::PlayServer& server, const char* address)
+    // Logs in, takes the machine into the deck and enters it.
+    void TakeMachine(devserver::PlayServer& server, const char* address)
     {
         server.Start();
         ASSERT_TRUE(Client().Connect(address, server.Port()));
@@ -97,11 +96,25 @@ protected:
         ASSERT_TRUE(Client().ReqLogin("kim", "pw"));
         ASSERT_TRUE(Client().ReqMachineSelect(kDeck, kKind, kMachine));
         ASSERT_TRUE(Run([&] { return Game() && Game()->m_bFlag; }));
+    }
+    // Takes the machine, inserts a coin with the insert button and switches auto-play on with
+    // its radio button.
+    void Seat(devserver::PlayServer& server, const char* address)
+    {
+        TakeMachine(server, address);
+        if (HasFatalFailure())
+            return;
         Send(WM_DX_PRESS, m_panel->GetInsertButton()->GetId());
         ASSERT_TRUE(Run([&] { return Main().m_nCredit == 10000; }));
-        m_panel->GetAutoPlayRadio()->SetChecked(true);
-        Send(WM_DX_RADIO_SELECT, m_panel->GetAutoPlayRadio()->GetId());
+        ClickAutoPlay();
         ASSERT_EQ(Game()->m_bAutoPlay, 1);
+    }
+    // The auto-play radio released over itself: it flips, and tells the panel.
+    void ClickAutoPlay()
+    {
+        CDXRadioButton* radio = m_panel->GetAutoPlayRadio();
+        radio->SetChecked(!radio->IsChecked());
+        Send(WM_DX_RADIO_SELECT, radio->GetId());
     }
 
     CMorvane* Game() const { return dynamic_cast<CMorvane*>(NetClientLobbyTest::Game(kDeck)); }
@@ -306,5 +319,26 @@ TEST_F(MorvaneLobbyRoundTest, PlayModeOffersASmallWinTheDoubleUpWithinThreeSpins
     // Before the small win: a loss; the kept win is all the score.
     EXPECT_EQ(Main().m_nScore, 600);
     EXPECT_EQ(Main().m_nCredit, 10000 - 100 * (spin + 1));
+    server.Stop();
+}
+
+// Auto play switched on right after the coin went in, before its answer is taken: the money that
+// comes plays, and the machine asks for a spin.
+TEST_F(MorvaneLobbyRoundTest, AutoPlaySwitchedOnWhileTheCoinGoesInPlays)
+{
+    m_spins.push_back(kLoss);
+    devserver::PlayServer server({"127.0.0.74"}, 0, Answers());
+    TakeMachine(server, "127.0.0.74");
+    if (HasFatalFailure())
+        return;
+    Send(WM_DX_PRESS, m_panel->GetInsertButton()->GetId());
+    ClickAutoPlay();
+    EXPECT_TRUE(m_panel->IsAutoPlayOn()) << "the coin-in's answer is still to come";
+    ASSERT_TRUE(Run([&] { return Main().m_nCredit == 10000; }));
+    EXPECT_TRUE(m_panel->IsAutoPlayOn());
+    // Ten seconds of game time, then the server's count.
+    for (int frame = 0; frame < 600; ++frame)
+        Frame();
+    EXPECT_TRUE(net_test::WaitUntil([&] { return m_requests[25].load() > 0; })) << "no spin asked";
     server.Stop();
 }

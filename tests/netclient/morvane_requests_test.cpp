@@ -27,8 +27,6 @@ using namespace netclient_test;
 
 namespace {
 
-constexpr int32_t kKind = 2;  // bets 100
-
 SteppedClock& s_clock = MorvaneClock();
 
 // A 200-byte spin record with the given stops.
@@ -73,35 +71,8 @@ Bytes SpinDataAnswer(uint32_t credit, uint32_t score, uint8_t granted, const Byt
     return b;
 }
 
-class MorvaneRequestsTest : public MorvaneLobbyTest {
+class MorvaneRequestsTest : public MorvaneRecordedTest {
 protected:
-    void SetUp() override
-    {
-        MorvaneLobbyTest::SetUp();
-        if (testing::Test::HasFatalFailure())
-            return;
-        FreshGame();
-    }
-
-    // A new game for machine 42 in the deck, as the deck starts it: its enter goes nowhere (the
-    // client is not connected); then its requests go to the recorder.
-    void FreshGame()
-    {
-        SetRow(kDeck, kKind, 42, 0);
-        Box()->Show(false);
-        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 42, false));
-        ASSERT_NE(Game(), nullptr);
-        m_sender.m_Sent.clear();
-        Main().GetLink().SetSender(&m_sender);
-    }
-
-    CMorvane* Game() const { return dynamic_cast<CMorvane*>(NetClientLobbyTest::Game(kDeck)); }
-    CMorvaneMain& Main() const { return *Game()->GetMain(); }
-    int Count(MorvaneRequest r) const
-    {
-        return int(std::count(m_sender.m_Sent.begin(), m_sender.m_Sent.end(), r));
-    }
-
     // One frame of 17 ms of game time: the deck's update until the machine is entered, then one
     // step of its time base.
     void Frame()
@@ -140,7 +111,6 @@ protected:
             DXPackWidgetIds(m_panel->GetId(), m_panel->GetAutoPlayRadio()->GetId()), 0);
     }
 
-    morvane_test::RecordingSender m_sender;
     std::vector<uint32_t> m_sentAt;
 
     // Three refusals of r in a row have been answered: 20 s later r went out no fourth time, no

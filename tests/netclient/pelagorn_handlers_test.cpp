@@ -520,6 +520,34 @@ TEST_F(PelagornHandlersTest, AServerThatNeverLetsACycleFinishLosesTheMachine)
     EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can be changed";
 }
 
+// The server goes away while the game plays on a loopback connection, sending through the
+// program's own sender; its peer closes while a spin's data is awaited, and a coin then hits an
+// item. The player is told, the terminal (stderr) says the connection is lost, and in 20 s
+// nothing is written as refused, given up or entered again.
+TEST_F(PelagornHandlersTest, ALostConnectionIsSaidAndNoRequestIsRefused)
+{
+    net_test::RawPeer peer;
+    ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), peer));
+    m_game->SetSender(nullptr);
+    ASSERT_NO_FATAL_FAILURE(EnterGameScene(3000));
+    ASSERT_TRUE(Link().RequestSpinData());
+    ASSERT_TRUE(peer.ReadFrameBody().has_value()) << "the request went out on the connection";
+
+    const std::string lost = "서버 연결이 끊어졌습니다.\n프로그램을 종료합니다.";
+    testing::internal::CaptureStderr();
+    peer.Close();
+    const bool told = ProcessUntil([&] { return BoxShows(lost); });
+    EXPECT_FALSE(Link().RequestItemHit({}));
+    Frames(400);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(told) << Box()->GetText();
+    EXPECT_TRUE(BoxShows(lost)) << Box()->GetText();
+    EXPECT_NE(terminal.find("connection to the server lost"), std::string::npos) << terminal;
+    for (const char* wrong : {"refused", "given up", "entering again", " lost: ", "not taken"})
+        EXPECT_EQ(terminal.find(wrong), std::string::npos) << wrong << " in:\n" << terminal;
+}
+
 TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMachine)
 {
     struct Case {

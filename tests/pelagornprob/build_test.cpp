@@ -149,6 +149,7 @@ TEST(ProbBuild, ADemoLogIsABlockOf100WhoseTotalsAreTheSumOfItsRecords)
 {
     CXProb prob;
     FillTables(prob);
+    EXPECT_TRUE(prob.HasPrizeTables());
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         ScriptedRandom random(seed);
         RandomScope scope(&random);
@@ -179,6 +180,7 @@ TEST(ProbBuild, WithEmptyTablesTheDemoBuildFailsWithTwoLines)
 {
     ErrorLogCapture errors;
     CXProb prob;
+    EXPECT_FALSE(prob.HasPrizeTables());
     EXPECT_FALSE(prob.CreateDemoPDO(false));
     const std::string text = errors.Text();
     EXPECT_EQ(errors.Count("BuildLogNormal fail"), 1);

@@ -61,6 +61,7 @@ uint32_t EngineGetClock();
 float EngineGetDelta();
 double EngineGetTime();
 int EngineGetKey();
+uint32_t EngineGetKeyFlags();   // INPUT_FLAG_* of the last key: Shift, Ctrl and Alt as it was typed
 int EngineGetKeyState(int vk);  // 0 or 1
 
 // The next value of the engine's shared random source.

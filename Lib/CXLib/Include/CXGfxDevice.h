@@ -245,6 +245,8 @@ public:
     bool Input_GetKeyState(int vk) const;
     const char* Input_GetKeyName(int vk) const;
     int Input_GetKey() const { return m_nLastKey; }
+    // The flags (INPUT_FLAG_*) of the event that set the last key: its modifiers as typed.
+    uint32_t Input_GetKeyFlags() const { return m_dwLastKeyFlags; }
     int Input_GetChar() const { return m_nLastChar; }
     bool Input_GetEvent(CXInputEvent* event);
 
@@ -534,6 +536,7 @@ private:
     EventNode* m_pQueueHead = nullptr;
     EventNode* m_pQueueTail = nullptr;
     int m_nLastKey = 0;
+    uint32_t m_dwLastKeyFlags = 0;
     int m_nLastChar = 0;
     int m_nWheel = 0;
     float m_fMouseX = 0.0f;

@@ -193,9 +193,15 @@ double EngineGetTime()
 {
     return g_pEngineDevice ? g_pEngineDevice->Timer_GetTotal() : 0.0;
 }
+// The frame's last key, and its modifiers as typed, from the one device.
 int EngineGetKey()
 {
-    return g_pEngineDevice ? g_pEngineDevice->Input_GetKey() : 0;
+    return g_pGfxDevice ? g_pGfxDevice->Input_GetKey() : 0;
+}
+
+uint32_t EngineGetKeyFlags()
+{
+    return g_pGfxDevice ? g_pGfxDevice->Input_GetKeyFlags() : 0;
 }
 
 int EngineGetKeyState(int vk)

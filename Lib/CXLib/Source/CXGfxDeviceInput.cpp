@@ -8,13 +8,6 @@
 namespace {
 
 constexpr LPARAM kPreviousKeyState = LPARAM{1} << 30;
-// The context code of a key message: Alt was down when the key was typed.
-constexpr LPARAM kAltContext = LPARAM{1} << 29;
-
-uint32_t AltOf(LPARAM lParam)
-{
-    return (lParam & kAltContext) ? INPUT_FLAG_ALT : 0;
-}
 
 // The button of a mouse-button message: each button has down, up and double-click messages in a
 // row, left, then right, then middle.
@@ -130,6 +123,8 @@ void CXGfxDevice::QueueEvent(int type, int key, int scanCode, uint32_t flags, in
     } else {
         e.key = key;
     }
+    // Shift, Ctrl and Alt as the message being handled was typed: in a quick chord they are up
+    // again before the key is handled, and a modifier pressed after the key may be down already.
     uint8_t keys[256];
     platform::GetKeyboardState(keys);
     if (type == INPUT_KEYDOWN || type == INPUT_KEYUP) {
@@ -142,10 +137,7 @@ void CXGfxDevice::QueueEvent(int type, int key, int scanCode, uint32_t flags, in
         e.flags |= INPUT_FLAG_SHIFT;
     if (keys[VK_CONTROL] & 0x80)
         e.flags |= INPUT_FLAG_CTRL;
-    // A key event's Alt is the one its message was typed with (in the given flags): when a quick
-    // Alt+Enter and the next keys arrive in one pump, Alt is up again before the Enter is handled.
-    const bool keyEvent = type == INPUT_KEYDOWN || type == INPUT_KEYUP;
-    if (!keyEvent && (keys[VK_MENU] & 0x80))
+    if (keys[VK_MENU] & 0x80)
         e.flags |= INPUT_FLAG_ALT;
     if (keys[VK_CAPITAL] & 0x01)
         e.flags |= INPUT_FLAG_CAPSLOCK;
@@ -169,6 +161,7 @@ void CXGfxDevice::QueueEvent(int type, int key, int scanCode, uint32_t flags, in
 
     if (type == INPUT_KEYDOWN || type == INPUT_MBUTTONDOWN) {
         m_nLastKey = e.key;
+        m_dwLastKeyFlags = e.flags;
         m_nLastChar = e.chr;
     } else if (type == INPUT_MOUSEMOVE) {
         m_fMouseX = e.x;
@@ -187,6 +180,7 @@ void CXGfxDevice::ClearQueue()
     }
     m_pQueueTail = nullptr;
     m_nLastKey = 0;
+    m_dwLastKeyFlags = 0;
     m_nLastChar = 0;
     m_nWheel = 0;
 }
@@ -268,11 +262,11 @@ LRESULT CXGfxDevice::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         [[fallthrough]];
     case WM_KEYDOWN:
         QueueEvent(INPUT_KEYDOWN, static_cast<int>(wParam), scan,
-                   ((lParam & kPreviousKeyState) ? INPUT_FLAG_REPEAT : 0) | AltOf(lParam), -1, -1);
+                   (lParam & kPreviousKeyState) ? INPUT_FLAG_REPEAT : 0, -1, -1);
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        QueueEvent(INPUT_KEYUP, static_cast<int>(wParam), scan, AltOf(lParam), -1, -1);
+        QueueEvent(INPUT_KEYUP, static_cast<int>(wParam), scan, 0, -1, -1);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {

@@ -29,6 +29,11 @@ int CXProb::OnThreadLoop()
     return LOOP_CONTINUE;
 }
 
+bool CXProb::HasPrizeTables() const
+{
+    return m_BasePick.GetSize() > 0 && m_BasePrize.GetSize() > 0;
+}
+
 bool CXProb::CreateDemoPDO(bool bSkipSign)
 {
     CXProbSetting setting = m_Setting;

@@ -1,7 +1,7 @@
 #pragma once
 // The Pelagorn game's local event engine. It builds event logs (one pre-decided outcome record
 // per future spin) from its prize tables, keeps them in files and hands out one record per spin.
-// The client uses it only for the demo game: there the tables stay empty, the demo build fails
+// The client uses it only for the demo game: there the tables stay empty, so no demo log is built
 // and every request answers an all-zero record.
 
 #include <cstdint>
@@ -77,6 +77,9 @@ public:
     static uint16_t GetPay(uint32_t dwCount, uint32_t dwSymbol);
 
     // --- Demo and hand-out ---------------------------------------------------------------------
+    // The base prize tables a log is built from hold a unit to choose: without them every build
+    // fails.
+    bool HasPrizeTables() const;
     bool CreateDemoPDO(bool bSkipSign);
     bool GetEventData(CXProbDataInfo* pOut, bool bDemo);
     // The game's demo spin: asks in demo mode again while the record carries a reach mark, at
