@@ -104,12 +104,6 @@ bool HiByteBuffer::ReadWString(char16_t* pDest, int32_t nMaxBytes)
     return true;
 }
 
-bool HiByteBuffer::ReadCountedText(char16_t* pDest, int32_t nLimitBytes)
-{
-    const int32_t nStart = m_nPosition;
-    return ReadWString(pDest, nLimitBytes) && m_nPosition > nStart + 2;
-}
-
 bool HiByteBuffer::Write(const void* pSource, int32_t nCount)
 {
     if (!m_pWrite || nCount < 0 || nCount > m_nCapacity - m_nSize)

@@ -6,8 +6,9 @@
 
 // A view on bytes it does not own, with little-endian readers and writers. Readers never move past
 // the size; a reader that cannot read a whole field leaves its destination and the position
-// untouched, so a short message reads its missing trailing fields as their defaults. Writers append
-// at the size and refuse (return false, write nothing) what does not fit the capacity.
+// untouched (messages and records are read through CNetFieldReader, which fails closed from
+// there). Writers append at the size and refuse (return false, write nothing) what does not fit
+// the capacity.
 class HiByteBuffer {
 public:
     HiByteBuffer() = default;
@@ -37,8 +38,6 @@ public:
     // skipped (min(n, remaining) bytes) and fails. On success n / 2 units are stored; no terminator
     // is written, so callers pass a zero-filled destination of at least maxBytes / 2 + 1 units.
     bool ReadWString(char16_t* pDest, int32_t nMaxBytes);
-    // The parsers' counted text: as ReadWString, but a count of 0 is not a text (returns false).
-    bool ReadCountedText(char16_t* pDest, int32_t nLimitBytes);
 
     bool Write(const void* pSource, int32_t nCount);
     bool WriteU8(uint8_t value);

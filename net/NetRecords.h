@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-// Answer records handed to the games and screens. Blocks are raw bytes in wire order; a block is
-// copied only when the body holds all of its bytes, otherwise the record keeps its prepared values.
+// Answer records handed to the games and screens. Blocks are raw bytes in wire order, copied only
+// when the body holds all of their bytes (otherwise zero and not complete).
 
 inline constexpr int32_t kJixSpinDataSize = 180;      // answers 14 and 18
 inline constexpr int32_t kMorvaneSpinDataSize = 200;  // answers 23 and 25
@@ -32,33 +31,12 @@ struct CNetBlock {
     int32_t GetI32(int32_t nOffset) const { return int32_t(GetU32(nOffset)); }
 };
 
-// Answer 34: the Pelagorn enter record (117 bytes).
-struct CPelagornEnterData : CNetBlock<117> {
-    // CREDIT, GIFT, SPIN 0; threshold 100, maximum 20000, unit 5000, limit 4, then 3, 10, 3.
-    void Init();
-};
-
-// Answer 37: the item-hit record (42 bytes); win is at the unaligned offset 21.
-struct CPelagornData37 : CNetBlock<42> {
-    // First 32-bit value -1, the rest 0.
-    void Init();
-};
-
-// Answer 38: the Pelagorn spin record (227 bytes).
-struct CPelagornSpinData : CNetBlock<227> {
-    void Init() { std::memset(m_abyData, 0, sizeof m_abyData); }
-};
-
-// Answer 39: the result record (200 bytes).
-struct CPelagornData39 : CNetBlock<200> {
-    // Status byte 1, the rest 0.
-    void Init();
-};
-
-// Answer 41: the ticket-out record (28 bytes).
-struct CPelagornTicketOutData : CNetBlock<28> {
-    void Init() { std::memset(m_abyData, 0, sizeof m_abyData); }
-};
+// Answer records of the Pelagorn game; the game reads their fields (CPelagornRecords.h).
+using CPelagornEnterData = CNetBlock<117>;     // answer 34
+using CPelagornData37 = CNetBlock<42>;         // answer 37; win at the unaligned offset 21
+using CPelagornSpinData = CNetBlock<227>;      // answer 38
+using CPelagornData39 = CNetBlock<200>;        // answer 39
+using CPelagornTicketOutData = CNetBlock<28>;  // answer 41
 
 // One entry of the reservation list (answer 116).
 struct CReserveInfoEntry {

@@ -9,6 +9,7 @@
 #include "HiNetworkClient.h"
 #include "HiRefObject.h"
 #include "MachineTable.h"
+#include "NetFieldReader.h"
 #include "NetRecords.h"
 
 // The client side of the protocol. The I/O thread only queues connection events and message
@@ -29,6 +30,9 @@ public:
     // Messages waiting for the UI thread at most; one more closes the connection.
     static constexpr size_t kMaxQueuedMessages = 4096;
     static constexpr uint32_t kClientVersion = 257;
+    // The result a coin-in answer cut short reaches its game and the lobby with: a refusal that is
+    // no code of the server's.
+    static constexpr int32_t kCutCoinInResult = -1;
 
     explicit NetworkClient(CMachineTable& table = g_MachineTable);
     ~NetworkClient() override;
@@ -99,21 +103,21 @@ public:
     bool ReqPelagorn42(uint8_t byGameType, uint16_t wMachineNo);
     bool ReqPelagornGameFin(uint8_t byGameType, uint16_t wMachineNo);
 
-    // Parsers of the structured answers; each takes the buffer positioned after the id.
-    virtual void ParseChatLine(HiByteBuffer& buffer);         // 101
-    virtual void ParseMachineTable(HiByteBuffer& buffer);     // 9, 108, 109
-    virtual void ParsePrizeNoticeA(HiByteBuffer& buffer);     // 111
-    virtual void ParsePrizeNoticeB(HiByteBuffer& buffer);     // 112
-    virtual void ParsePrizeNoticeC(HiByteBuffer& buffer);     // 113
-    virtual void ParseUserEnterLeave(HiByteBuffer& buffer);   // 114
-    virtual void ParseReserveInfo(HiByteBuffer& buffer);      // 116
-    virtual void ParseReserveStatus(HiByteBuffer& buffer);    // 118
-    virtual void ParseReserveResult(HiByteBuffer& buffer);    // 120
-    virtual void ParseMachineLog(HiByteBuffer& buffer);       // 122
-    virtual void ParseStaffCallResult(HiByteBuffer& buffer);  // 124
-    virtual void ParseMachineRelease(HiByteBuffer& buffer);   // 125
-    virtual void ParseNotice(HiByteBuffer& buffer);           // 126
-    virtual void ParseNoticeList(HiByteBuffer& buffer);       // 127
+    // Parsers of the structured answers; each reads on after the id.
+    virtual void ParseChatLine(CNetFieldReader& reader);         // 101
+    virtual void ParseMachineTable(CNetFieldReader& reader);     // 9, 108, 109
+    virtual void ParsePrizeNoticeA(CNetFieldReader& reader);     // 111
+    virtual void ParsePrizeNoticeB(CNetFieldReader& reader);     // 112
+    virtual void ParsePrizeNoticeC(CNetFieldReader& reader);     // 113
+    virtual void ParseUserEnterLeave(CNetFieldReader& reader);   // 114
+    virtual void ParseReserveInfo(CNetFieldReader& reader);      // 116
+    virtual void ParseReserveStatus(CNetFieldReader& reader);    // 118
+    virtual void ParseReserveResult(CNetFieldReader& reader);    // 120
+    virtual void ParseMachineLog(CNetFieldReader& reader);       // 122
+    virtual void ParseStaffCallResult(CNetFieldReader& reader);  // 124
+    virtual void ParseMachineRelease(CNetFieldReader& reader);   // 125
+    virtual void ParseNotice(CNetFieldReader& reader);           // 126
+    virtual void ParseNoticeList(CNetFieldReader& reader);       // 127
 
 protected:
     // I/O thread notifications.
@@ -180,7 +184,8 @@ protected:
     virtual void OnExchangeDone(uint32_t /*amount*/) {}
     virtual void OnChargeRefused(uint32_t /*amount*/) {}
     // Game answers: (game type, machine number, ...). Blocks are null when the answer has none.
-    // The enter answers hand on null for a short answer.
+    // An answer cut short arrives as a refusal: the enter answers with null (or a record not
+    // complete), the others refused, with no block and no complete record.
     virtual void OnJixEnter(int32_t, int32_t, const uint8_t* /*spinData180*/) {}
     virtual void OnJixCoinIn(int32_t /*result*/, int32_t, int32_t) {}
     virtual void OnJixPlayStart(int32_t, int32_t, bool /*granted*/, uint32_t /*value*/) {}
@@ -222,27 +227,30 @@ private:
     bool SendKeyMessage(uint16_t wId, uint8_t byGameType, uint16_t wMachineNo);
     bool SendChat(uint8_t byKind, const char16_t* pszText);
     // The lobby's answers by concern; each returns false for an id not its own.
-    bool DispatchLobbyMessage(uint16_t wId, HiByteBuffer& buffer);
-    bool DispatchMoneyMessage(uint16_t wId, HiByteBuffer& buffer);
-    bool DispatchReserveMessage(uint16_t wId, HiByteBuffer& buffer);
-    bool DispatchNoticeMessage(uint16_t wId, HiByteBuffer& buffer);
+    bool DispatchLobbyMessage(uint16_t wId, CNetFieldReader& reader);
+    bool DispatchMoneyMessage(uint16_t wId, CNetFieldReader& reader);
+    bool DispatchReserveMessage(uint16_t wId, CNetFieldReader& reader);
+    bool DispatchNoticeMessage(uint16_t wId, CNetFieldReader& reader);
     // The games' answers, one family each (ids 14..22, 23..33, 34..43).
-    void DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer);
-    void DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer);
-    void DispatchPelagornMessage(uint16_t wId, HiByteBuffer& buffer);
-    // TakesGameAnswer, with the answer logged when it is not taken.
-    bool GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMachineNo);
-    void ParseJixEnter(HiByteBuffer& buffer);                 // 14
-    void ParseMorvanePerformanceValue(HiByteBuffer& buffer);  // 30
-    // The lobby answers DispatchMessage decodes field by field; each takes the buffer positioned
-    // after the id.
-    void ParseLoginResult(HiByteBuffer& buffer);            // 5
-    void ParseUserInfo(HiByteBuffer& buffer);               // 9
-    void ParseChannelInfo(HiByteBuffer& buffer);            // 11
-    void ParseMachineSelectResult(HiByteBuffer& buffer);    // 13
-    void ParseExchangeRequestResult(HiByteBuffer& buffer);  // 107
-    void ParseMachineRemove(HiByteBuffer& buffer);          // 109
-    void ParseGiftTicket(HiByteBuffer& buffer);             // 110
+    void DispatchJixMessage(uint16_t wId, CNetFieldReader& reader);
+    void DispatchMorvaneMessage(uint16_t wId, CNetFieldReader& reader);
+    void DispatchPelagornMessage(uint16_t wId, CNetFieldReader& reader);
+    // TakesGameAnswer, with the answer logged when it is not taken; an answer cut before its
+    // key is no game's.
+    bool GameAnswerTaken(uint16_t wId, const MachineKey& key);
+    // Whether the body fell short of a field its answer carries (logged when it did).
+    bool GameAnswerCut(uint16_t wId, const MachineKey& key, const CNetFieldReader& reader);
+    void ParseMorvanePerformanceValue(CNetFieldReader& reader);  // 30
+    using CoinInHandler = void (NetworkClient::*)(int32_t, int32_t, int32_t);
+    void TakeCoinIn(uint16_t wId, CNetFieldReader& reader, CoinInHandler handler);  // 15, 24, 35
+    // The lobby answers DispatchMessage decodes field by field; each reads on after the id.
+    void ParseLoginResult(CNetFieldReader& reader);            // 5
+    void ParseUserInfo(CNetFieldReader& reader);               // 9
+    void ParseChannelInfo(CNetFieldReader& reader);            // 11
+    void ParseMachineSelectResult(CNetFieldReader& reader);    // 13
+    void ParseExchangeRequestResult(CNetFieldReader& reader);  // 107
+    void ParseMachineRemove(CNetFieldReader& reader);          // 109
+    void ParseGiftTicket(CNetFieldReader& reader);             // 110
 
     CMachineTable& m_table;
     std::mutex m_lock;  // guards both queues and the buffers' reference counts

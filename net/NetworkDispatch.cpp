@@ -1,105 +1,134 @@
 // Decoding of received messages by id: the login, lobby, money, reservation and notice answers
-// here, the games' families in NetworkGameDispatch.cpp. Each field is read into a variable holding
-// its default, so a short body reads its missing trailing fields as those defaults.
+// here, the games' families in NetworkGameDispatch.cpp. A lobby answer's missing trailing fields
+// read as 0 (or as the value the parser names), except that the money and gift tickets are written
+// only from an answer read whole.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "MessageIds.h"
-#include "NetFieldReaders.h"
+#include "NetFieldReader.h"
+#include "NetLog.h"
 #include "NetworkClient.h"
 
-using namespace netfield;
 using namespace netmsg;
+
+namespace {
+
+// The gift-ticket rate of an answer 110 that ends before it.
+constexpr float kDefaultGiftTicketRate = 0.1f;
+
+// Money and gift tickets are written only from an answer read whole; one cut short is logged and
+// dropped (a dialog that waits for it is freed by its own time limit).
+bool MoneyAnswerWhole(uint16_t wId, const CNetFieldReader& reader)
+{
+    if (reader.Whole())
+        return true;
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "answer %u cut short: dropped", unsigned(wId));
+    NetLogError("NetworkClient::DispatchMessage", szText);
+    return false;
+}
+
+}  // namespace
 
 // Reads the id and hands the body to the dispatcher of its concern; request ids and unknown ids are
 // ignored.
 void NetworkClient::DispatchMessage(HiByteBuffer& buffer)
 {
-    uint16_t wId = 0;
-    if (!buffer.ReadU16(wId))
+    CNetFieldReader reader(buffer);
+    const uint16_t wId = reader.U16();
+    if (!reader.Whole())
         return;
-    if (DispatchLobbyMessage(wId, buffer) || DispatchMoneyMessage(wId, buffer) ||
-        DispatchReserveMessage(wId, buffer) || DispatchNoticeMessage(wId, buffer))
+    if (DispatchLobbyMessage(wId, reader) || DispatchMoneyMessage(wId, reader) ||
+        DispatchReserveMessage(wId, reader) || DispatchNoticeMessage(wId, reader))
         return;
     if (wId >= kJixFirst && wId <= kJixLast)
-        DispatchJixMessage(wId, buffer);
+        DispatchJixMessage(wId, reader);
     else if (wId >= kMorvaneFirst && wId <= kMorvaneLast)
-        DispatchMorvaneMessage(wId, buffer);
+        DispatchMorvaneMessage(wId, reader);
     else if (wId >= kPelagornFirst && wId <= kPelagornLast)
-        DispatchPelagornMessage(wId, buffer);
+        DispatchPelagornMessage(wId, reader);
 }
 
 // Login, channel and machine choice, chat, deck changes and the keep-alive echo.
-bool NetworkClient::DispatchLobbyMessage(uint16_t wId, HiByteBuffer& buffer)
+bool NetworkClient::DispatchLobbyMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
     case MsgVersionCheckResult:
-        OnVersionCheckResult(ReadU8(buffer) == 1);
+        OnVersionCheckResult(reader.U8() == 1);
         return true;
     case MsgLoginResult:
-        ParseLoginResult(buffer);
+        ParseLoginResult(reader);
         return true;
     case MsgUserInfo:
-        ParseUserInfo(buffer);
+        ParseUserInfo(reader);
         return true;
     case MsgChannelInfo:
-        ParseChannelInfo(buffer);
+        ParseChannelInfo(reader);
         return true;
     case MsgMachineSelectResult:
-        ParseMachineSelectResult(buffer);
+        ParseMachineSelectResult(reader);
         return true;
     case MsgChatLine:
-        ParseChatLine(buffer);
+        ParseChatLine(reader);
         return true;
     case MsgDeckSwap:
-        ParseMachineTable(buffer);
+        ParseMachineTable(reader);
         OnDeckSwap();
         return true;
     case MsgMachineRemove:
-        ParseMachineRemove(buffer);
+        ParseMachineRemove(reader);
         return true;
     case MsgUserEnterLeave:
-        ParseUserEnterLeave(buffer);
+        ParseUserEnterLeave(reader);
         return true;
     case MsgMachineRelease:
-        ParseMachineRelease(buffer);
+        ParseMachineRelease(reader);
         return true;
-    case MsgPing: {
-        float fEcho = 0.0f;
-        buffer.ReadF32(fEcho);
-        return true;
-    }
+    case MsgPing:
+        return true;  // the keep-alive's echo carries nothing the client uses
     default:
         return false;
     }
 }
 
 // The player's money and gift tickets: charges, exchanges and their refusals.
-bool NetworkClient::DispatchMoneyMessage(uint16_t wId, HiByteBuffer& buffer)
+bool NetworkClient::DispatchMoneyMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
-    case MsgCoinCharged:
-        m_table.m_nMoney = int32_t(ReadU32(buffer));
-        OnCoinCharged(ReadU8(buffer));
+    case MsgCoinCharged: {
+        const uint32_t dwMoney = reader.U32();
+        const uint8_t byKind = reader.U8();
+        if (MoneyAnswerWhole(wId, reader)) {
+            m_table.m_nMoney = int32_t(dwMoney);
+            OnCoinCharged(byKind);
+        }
         return true;
-    case MsgGiftTicketCount:
-        m_table.m_nGiftTickets = int32_t(ReadU32(buffer));
-        OnGiftTicketCount();
+    }
+    case MsgGiftTicketCount: {
+        const uint32_t dwGiftTickets = reader.U32();
+        reader.Skip(1);  // a byte the client does not use
+        if (MoneyAnswerWhole(wId, reader)) {
+            m_table.m_nGiftTickets = int32_t(dwGiftTickets);
+            OnGiftTicketCount();
+        }
         return true;
+    }
     case MsgChargeRequestResult:
-        OnChargeRequestResult(ReadU8(buffer));
+        OnChargeRequestResult(reader.U8());
         return true;
     case MsgExchangeRequestResult:
-        ParseExchangeRequestResult(buffer);
+        ParseExchangeRequestResult(reader);
         return true;
     case MsgGiftTicket:
-        ParseGiftTicket(buffer);
+        ParseGiftTicket(reader);
         return true;
     case MsgExchangeDone:
-        OnExchangeDone(ReadU32(buffer));
+        OnExchangeDone(reader.U32());
         return true;
     case MsgChargeRefused:
-        OnChargeRefused(ReadU32(buffer));
+        OnChargeRefused(reader.U32());
         return true;
     default:
         return false;
@@ -107,23 +136,23 @@ bool NetworkClient::DispatchMoneyMessage(uint16_t wId, HiByteBuffer& buffer)
 }
 
 // Machine reservations, the machine log and the staff call.
-bool NetworkClient::DispatchReserveMessage(uint16_t wId, HiByteBuffer& buffer)
+bool NetworkClient::DispatchReserveMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
     case MsgReserveInfo:
-        ParseReserveInfo(buffer);
+        ParseReserveInfo(reader);
         return true;
     case MsgReserveStatus:
-        ParseReserveStatus(buffer);
+        ParseReserveStatus(reader);
         return true;
     case MsgReserveResult:
-        ParseReserveResult(buffer);
+        ParseReserveResult(reader);
         return true;
     case MsgMachineLog:
-        ParseMachineLog(buffer);
+        ParseMachineLog(reader);
         return true;
     case MsgStaffCallResult:
-        ParseStaffCallResult(buffer);
+        ParseStaffCallResult(reader);
         return true;
     default:
         return false;
@@ -131,74 +160,74 @@ bool NetworkClient::DispatchReserveMessage(uint16_t wId, HiByteBuffer& buffer)
 }
 
 // Prize notices and the operator's notices.
-bool NetworkClient::DispatchNoticeMessage(uint16_t wId, HiByteBuffer& buffer)
+bool NetworkClient::DispatchNoticeMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
     case MsgPrizeNoticeA:
-        ParsePrizeNoticeA(buffer);
+        ParsePrizeNoticeA(reader);
         return true;
     case MsgPrizeNoticeB:
-        ParsePrizeNoticeB(buffer);
+        ParsePrizeNoticeB(reader);
         return true;
     case MsgPrizeNoticeC:
-        ParsePrizeNoticeC(buffer);
+        ParsePrizeNoticeC(reader);
         return true;
     case MsgNotice:
-        ParseNotice(buffer);
+        ParseNotice(reader);
         return true;
     case MsgNoticeList:
-        ParseNoticeList(buffer);
+        ParseNoticeList(reader);
         return true;
     default:
         return false;
     }
 }
 
-void NetworkClient::ParseLoginResult(HiByteBuffer& buffer)
+void NetworkClient::ParseLoginResult(CNetFieldReader& reader)
 {
-    const uint8_t byCode = ReadU8(buffer);
+    const uint8_t byCode = reader.U8();
     if (byCode == 0)
         m_table.m_byLoggedIn = 1;
     OnLoginResult(byCode);
 }
 
-void NetworkClient::ParseUserInfo(HiByteBuffer& buffer)
+void NetworkClient::ParseUserInfo(CNetFieldReader& reader)
 {
-    ReadU8(buffer);
+    reader.U8();
     char16_t szName[CMachineTable::kNicknameUnits / 2 + 1] = {};
-    buffer.ReadWString(szName, CMachineTable::kNicknameUnits);
+    reader.Text(szName, CMachineTable::kNicknameUnits);
     std::fill(std::begin(m_table.m_szNickname), std::end(m_table.m_szNickname), u'\0');
     std::copy(std::begin(szName), std::end(szName), m_table.m_szNickname);
-    m_table.m_nMoney = int32_t(ReadU32(buffer));
-    m_table.m_nGiftTickets = int32_t(ReadU32(buffer));
-    ParseMachineTable(buffer);
+    m_table.m_nMoney = int32_t(reader.U32());
+    m_table.m_nGiftTickets = int32_t(reader.U32());
+    ParseMachineTable(reader);
     OnUserInfo();
 }
 
-void NetworkClient::ParseChannelInfo(HiByteBuffer& buffer)
+void NetworkClient::ParseChannelInfo(CNetFieldReader& reader)
 {
-    const int32_t nPage = ReadU8(buffer);
-    uint16_t wCount = 0;
-    buffer.ReadU16(wCount);
+    const int32_t nPage = reader.U8();
+    const uint16_t wCount = reader.U16();
     OnChannelInfoBegin(nPage, wCount);
-    for (int32_t i = 0; i < wCount && buffer.GetRemaining() > 0; ++i) {
-        uint16_t wNumber = 0;
-        buffer.ReadU16(wNumber);
-        const int32_t nState = ReadU8(buffer);
+    for (int32_t i = 0; i < wCount && reader.GetRemaining() > 0; ++i) {
+        const uint16_t wNumber = reader.U16();
+        const int32_t nState = reader.U8();
+        if (!reader.Whole())
+            break;  // an entry cut short is none
         OnChannelInfoEntry(nPage, wNumber, nState);
     }
     OnChannelInfoEnd();
 }
 
-void NetworkClient::ParseMachineSelectResult(HiByteBuffer& buffer)
+void NetworkClient::ParseMachineSelectResult(CNetFieldReader& reader)
 {
-    const int32_t nCode = ReadU8(buffer);
+    const int32_t nCode = reader.U8();
     if (nCode != 0) {
         OnMachineSelectResult(nCode, 0, 0, 0);
         return;
     }
-    const int32_t nDeck = ReadU8(buffer);
-    const MachineKey key = ReadKey(buffer);
+    const int32_t nDeck = reader.U8();
+    const MachineKey key = reader.Key();
     if (CMachineState* pRow = m_table.FindByIndex(nDeck)) {
         *pRow = CMachineState{};
         pRow->m_nIndex = nDeck;
@@ -208,45 +237,51 @@ void NetworkClient::ParseMachineSelectResult(HiByteBuffer& buffer)
     OnMachineSelectResult(0, nDeck, key.nGameType, key.nMachineNo);
 }
 
-void NetworkClient::ParseExchangeRequestResult(HiByteBuffer& buffer)
+void NetworkClient::ParseExchangeRequestResult(CNetFieldReader& reader)
 {
-    const int32_t nCode = ReadU8(buffer);
+    const int32_t nCode = reader.U8();
+    const uint32_t dwMoney = nCode == 0 ? reader.U32() : 0;
+    if (!MoneyAnswerWhole(MsgExchangeRequestResult, reader))
+        return;
     if (nCode == 0)
-        m_table.m_nMoney = int32_t(ReadU32(buffer));
+        m_table.m_nMoney = int32_t(dwMoney);
     OnExchangeRequestResult(nCode);
 }
 
-void NetworkClient::ParseMachineRemove(HiByteBuffer& buffer)
+void NetworkClient::ParseMachineRemove(CNetFieldReader& reader)
 {
-    const int32_t nCode = ReadU8(buffer);
+    const int32_t nCode = reader.U8();
     if (nCode == 0)
-        ParseMachineTable(buffer);
+        ParseMachineTable(reader);
     OnMachineRemove(nCode);
 }
 
-void NetworkClient::ParseGiftTicket(HiByteBuffer& buffer)
+void NetworkClient::ParseGiftTicket(CNetFieldReader& reader)
 {
-    const int32_t nCode = ReadU8(buffer);
+    const int32_t nCode = reader.U8();
     if (nCode != 0) {
         OnGiftTicketFailed(nCode);
         return;
     }
-    const int32_t nSubKind = ReadU8(buffer);
+    const int32_t nSubKind = reader.U8();
     if (nSubKind == 0) {
-        float fRate = 0.1f;
-        buffer.ReadF32(fRate);
+        float fRate = reader.F32Or(kDefaultGiftTicketRate);
         // The rate is shown as a percentage: anything a dialog cannot show becomes 0.
         if (!std::isfinite(fRate) || fRate < 0.0f || fRate > 100.0f)
             fRate = 0.0f;
-        const uint32_t dwA = ReadU32(buffer);
-        ReadU32(buffer);
-        const uint32_t dwB = ReadU32(buffer);
+        const uint32_t dwA = reader.U32();
+        reader.U32();
+        const uint32_t dwB = reader.U32();
         OnGiftTicketInfo(fRate, dwA, dwB);
     } else if (nSubKind == 1) {
-        m_table.m_nMoney = int32_t(ReadU32(buffer));
-        m_table.m_nGiftTickets = int32_t(ReadU32(buffer));
-        const uint32_t dwC = ReadU32(buffer);
-        const uint32_t dwD = ReadU32(buffer);
+        const uint32_t dwMoney = reader.U32();
+        const uint32_t dwGiftTickets = reader.U32();
+        const uint32_t dwC = reader.U32();
+        const uint32_t dwD = reader.U32();
+        if (!MoneyAnswerWhole(MsgGiftTicket, reader))
+            return;
+        m_table.m_nMoney = int32_t(dwMoney);
+        m_table.m_nGiftTickets = int32_t(dwGiftTickets);
         OnGiftTicketExchanged(dwC, dwD);
     }
 }

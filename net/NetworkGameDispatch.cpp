@@ -1,56 +1,48 @@
 // Decoding of the three games' answers, one dispatcher per family. Every answer starts with the
-// machine key. An answer the machine's game does not take (TakesGameAnswer) is logged and dropped
-// whole; for one it takes, the credit, win and score it carries go into the row of that key (when
-// there is one), and the money or gift tickets into the table, before its handler runs.
+// machine key; a body cut before it reaches no game and is dropped. An answer the machine's game
+// does not take (TakesGameAnswer) is logged and dropped whole. An answer is whole or it is nothing:
+// one whose body lacks a field it carries is handed to its game as a refusal of the request it
+// answers (an enter answer as a failed enter) and writes nothing. A whole one writes the credit,
+// win and score it carries into the row of its key (when there is one), and the money or gift
+// tickets into the table, before its handler runs.
 #include <algorithm>
 #include <cstdio>
 
 #include "MessageIds.h"
-#include "NetFieldReaders.h"
+#include "NetFieldReader.h"
 #include "NetLog.h"
 #include "NetworkClient.h"
 
-using namespace netfield;
 using namespace netmsg;
 
 namespace {
 
-// A block of raw bytes with no prepared values: zero unless the body fills it.
-template <int32_t N>
-struct RawBlock : CNetBlock<N> {
-    void Init() {}
-};
-
-// An answer record prepared with its defaults, then filled from the body when all of it is there;
-// a record that does not fit keeps its defaults.
+// A record filled from the body when all of it is there.
 template <class Record>
-Record ReadRecord(HiByteBuffer& buffer)
+Record ReadRecord(CNetFieldReader& reader)
 {
     Record record;
-    record.Init();
-    record.m_bComplete = buffer.Read(record.m_abyData, record.kSize);
+    record.m_bComplete = reader.Bytes(record.m_abyData, record.kSize);
     return record;
 }
 
-// A flag byte, then a record that follows only when the flag is set. A record cut short is
-// handed on as none: its game reads the answer as refused rather than play a record of zeros.
+// A flag byte, then a record that follows only when the flag is set.
 template <class Record>
 struct Flagged {
     bool bSet = false;
     Record record;
 
     const Record* Get() const { return bSet ? &record : nullptr; }
-    const uint8_t* Bytes() const { return bSet && record.m_bComplete ? record.m_abyData : nullptr; }
+    const uint8_t* Bytes() const { return bSet ? record.m_abyData : nullptr; }
 };
 
 template <class Record>
-Flagged<Record> ReadFlagged(HiByteBuffer& buffer)
+Flagged<Record> ReadFlagged(CNetFieldReader& reader)
 {
     Flagged<Record> flagged;
-    flagged.record.Init();
-    flagged.bSet = ReadU8(buffer) != 0;
+    flagged.bSet = reader.U8() != 0;
     if (flagged.bSet)
-        flagged.record = ReadRecord<Record>(buffer);
+        flagged.record = ReadRecord<Record>(reader);
     return flagged;
 }
 
@@ -62,7 +54,7 @@ struct MeterOffsets {
 };
 
 // The meters an answer carries for its machine's row (none, credit alone, credit and score, or all
-// three), written only once the machine's game has taken the answer.
+// three), written only once the machine's game has taken the whole answer.
 struct Meters {
     bool bCredit = false;
     bool bScore = false;
@@ -92,17 +84,17 @@ struct Meters {
 };
 
 // Two (credit, score) or three (credit, win, score) uint32 values.
-Meters ReadMeters2(HiByteBuffer& buffer)
+Meters ReadMeters2(CNetFieldReader& reader)
 {
-    const uint32_t dwCredit = ReadU32(buffer);
-    return Meters::CreditScore(dwCredit, ReadU32(buffer));
+    const uint32_t dwCredit = reader.U32();
+    return Meters::CreditScore(dwCredit, reader.U32());
 }
 
-Meters ReadMeters3(HiByteBuffer& buffer)
+Meters ReadMeters3(CNetFieldReader& reader)
 {
-    const uint32_t dwCredit = ReadU32(buffer);
-    const uint32_t dwWin = ReadU32(buffer);
-    return Meters::All(dwCredit, dwWin, ReadU32(buffer));
+    const uint32_t dwCredit = reader.U32();
+    const uint32_t dwWin = reader.U32();
+    return Meters::All(dwCredit, dwWin, reader.U32());
 }
 
 void StoreMeters(CMachineTable& table, MachineKey key, const Meters& meters)
@@ -128,15 +120,13 @@ struct KeyedRecord {
 };
 
 template <class Record>
-KeyedRecord<Record> ReadKeyedRecord(HiByteBuffer& buffer, MeterOffsets at)
+KeyedRecord<Record> ReadKeyedRecord(CNetFieldReader& reader, MeterOffsets at)
 {
     KeyedRecord<Record> answer;
-    answer.key = ReadKey(buffer);
-    answer.bOk = ReadU8(buffer) != 0;
-    answer.record = ReadRecord<Record>(buffer);
-    // A short record carries no meters: the row keeps its own.
-    if (answer.record.m_bComplete)
-        answer.meters = Meters::At(answer.record.m_abyData, at);
+    answer.key = reader.Key();
+    answer.bOk = reader.U8() != 0;
+    answer.record = ReadRecord<Record>(reader);
+    answer.meters = Meters::At(answer.record.m_abyData, at);
     return answer;
 }
 
@@ -154,14 +144,14 @@ struct CoinIn {
     }
 };
 
-CoinIn ReadCoinIn(HiByteBuffer& buffer)
+CoinIn ReadCoinIn(CNetFieldReader& reader)
 {
     CoinIn answer;
-    answer.nResult = ReadU8(buffer);
-    answer.dwMoney = ReadU32(buffer);
-    answer.key = ReadKey(buffer);
+    answer.nResult = reader.U8();
+    answer.dwMoney = reader.U32();
+    answer.key = reader.Key();
     if (answer.nResult == 0)
-        answer.meters = Meters::Credit(ReadU32(buffer));
+        answer.meters = Meters::Credit(reader.U32());
     return answer;
 }
 
@@ -179,15 +169,15 @@ struct TicketOut {
     }
 };
 
-TicketOut ReadTicketOut(HiByteBuffer& buffer, bool bHasWin, uint8_t byDefaultResult)
+TicketOut ReadTicketOut(CNetFieldReader& reader, bool bHasWin)
 {
     TicketOut answer;
-    answer.key = ReadKey(buffer);
-    const uint32_t dwCredit = ReadU32(buffer);
-    const uint32_t dwWin = bHasWin ? ReadU32(buffer) : 0;
-    const uint32_t dwScore = ReadU32(buffer);
-    answer.nResult = ReadU8(buffer, byDefaultResult);
-    answer.dwGiftTickets = ReadU32(buffer);
+    answer.key = reader.Key();
+    const uint32_t dwCredit = reader.U32();
+    const uint32_t dwWin = bHasWin ? reader.U32() : 0;
+    const uint32_t dwScore = reader.U32();
+    answer.nResult = reader.U8();
+    answer.dwGiftTickets = reader.U32();
     answer.meters =
         bHasWin ? Meters::All(dwCredit, dwWin, dwScore) : Meters::CreditScore(dwCredit, dwScore);
     return answer;
@@ -197,106 +187,142 @@ constexpr int32_t kMaxCardValue = 55;
 
 }  // namespace
 
-bool NetworkClient::GameAnswerTaken(uint16_t wId, int32_t nGameType, int32_t nMachineNo)
+bool NetworkClient::GameAnswerTaken(uint16_t wId, const MachineKey& key)
 {
-    if (TakesGameAnswer(wId, nGameType, nMachineNo))
-        return true;
     char szText[96];
+    if (!key.bRead) {
+        std::snprintf(szText, sizeof szText, "answer %u cut before its machine key: dropped",
+                      unsigned(wId));
+        NetLogError("NetworkClient::GameAnswerTaken", szText);
+        return false;
+    }
+    if (TakesGameAnswer(wId, key.nGameType, key.nMachineNo))
+        return true;
     std::snprintf(szText, sizeof szText,
                   "answer %u for machine %d/%d not taken by its game: dropped", unsigned(wId),
-                  nGameType, nMachineNo);
+                  key.nGameType, key.nMachineNo);
     NetLogError("NetworkClient::GameAnswerTaken", szText);
     return false;
 }
 
-// The Jix enter answer: key, meters and the spin record. A short answer is no machine state: it
-// hands on no record and writes no meters.
-void NetworkClient::ParseJixEnter(HiByteBuffer& buffer)
+bool NetworkClient::GameAnswerCut(uint16_t wId, const MachineKey& key,
+                                  const CNetFieldReader& reader)
 {
-    const MachineKey key = ReadKey(buffer);
-    const Meters meters = ReadMeters3(buffer);
-    const auto spin = ReadRecord<RawBlock<kJixSpinDataSize>>(buffer);
-    if (!GameAnswerTaken(MsgJixEnter, key.nGameType, key.nMachineNo))
-        return;
-    if (spin.m_bComplete)
-        StoreMeters(m_table, key, meters);
-    OnJixEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
+    if (reader.Whole())
+        return false;
+    char szText[112];
+    std::snprintf(szText, sizeof szText,
+                  "answer %u for machine %d/%d cut short: taken as a refusal, nothing written",
+                  unsigned(wId), key.nGameType, key.nMachineNo);
+    NetLogError("NetworkClient::GameAnswerCut", szText);
+    return true;
 }
 
-void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
+// The coin-in answer of every family.
+void NetworkClient::TakeCoinIn(uint16_t wId, CNetFieldReader& reader, CoinInHandler handler)
 {
-    switch (wId) {
-    case MsgJixEnter:
-        ParseJixEnter(buffer);
+    const CoinIn answer = ReadCoinIn(reader);
+    if (!GameAnswerTaken(wId, answer.key))
         return;
-    case MsgJixCoinIn: {
-        const CoinIn answer = ReadCoinIn(buffer);
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
-            return;
-        answer.Store(m_table);
-        OnJixCoinIn(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
+    if (GameAnswerCut(wId, answer.key, reader)) {
+        (this->*handler)(kCutCoinInResult, answer.key.nGameType, answer.key.nMachineNo);
         return;
     }
-    case MsgJixPlayStart: {
-        const MachineKey key = ReadKey(buffer);
-        const bool bGranted = ReadU8(buffer) != 0;
-        const uint32_t dwValue = bGranted ? ReadU32(buffer) : 0;
-        const Meters meters = ReadMeters3(buffer);
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+    answer.Store(m_table);
+    (this->*handler)(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
+}
+
+void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
+{
+    switch (wId) {
+    case MsgJixEnter: {
+        const MachineKey key = reader.Key();
+        const Meters meters = ReadMeters3(reader);
+        const auto spin = ReadRecord<CNetBlock<kJixSpinDataSize>>(reader);
+        if (!GameAnswerTaken(wId, key))
             return;
+        if (GameAnswerCut(wId, key, reader)) {
+            OnJixEnter(key.nGameType, key.nMachineNo, nullptr);
+            return;
+        }
+        StoreMeters(m_table, key, meters);
+        OnJixEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
+        return;
+    }
+    case MsgJixCoinIn:
+        TakeCoinIn(wId, reader, &NetworkClient::OnJixCoinIn);
+        return;
+    case MsgJixPlayStart: {
+        const MachineKey key = reader.Key();
+        const bool bGranted = reader.U8() != 0;
+        const uint32_t dwValue = bGranted ? reader.U32() : 0;
+        const Meters meters = ReadMeters3(reader);
+        if (!GameAnswerTaken(wId, key))
+            return;
+        if (GameAnswerCut(wId, key, reader)) {
+            OnJixPlayStart(key.nGameType, key.nMachineNo, false, 0);
+            return;
+        }
         StoreMeters(m_table, key, meters);
         OnJixPlayStart(key.nGameType, key.nMachineNo, bGranted, dwValue);
         return;
     }
     case MsgJixBonus: {
-        const MachineKey key = ReadKey(buffer);
-        const Meters meters = ReadMeters3(buffer);
-        const bool bGranted = ReadU8(buffer) != 0;
-        const uint32_t dwValue = bGranted ? ReadU32(buffer) : 0;
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const Meters meters = ReadMeters3(reader);
+        const bool bGranted = reader.U8() != 0;
+        const uint32_t dwValue = bGranted ? reader.U32() : 0;
+        if (!GameAnswerTaken(wId, key))
             return;
+        if (GameAnswerCut(wId, key, reader)) {
+            OnJixBonus(key.nGameType, key.nMachineNo, false, 0);
+            return;
+        }
         StoreMeters(m_table, key, meters);
         OnJixBonus(key.nGameType, key.nMachineNo, bGranted, dwValue);
         return;
     }
     case MsgJixSpinData: {
-        const MachineKey key = ReadKey(buffer);
-        const Meters meters = ReadMeters3(buffer);
-        const auto spin = ReadFlagged<RawBlock<kJixSpinDataSize>>(buffer);
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const Meters meters = ReadMeters3(reader);
+        const auto spin = ReadFlagged<CNetBlock<kJixSpinDataSize>>(reader);
+        if (!GameAnswerTaken(wId, key))
             return;
+        if (GameAnswerCut(wId, key, reader)) {
+            OnJixSpinData(key.nGameType, key.nMachineNo, false, nullptr);
+            return;
+        }
         StoreMeters(m_table, key, meters);
         OnJixSpinData(key.nGameType, key.nMachineNo, spin.bSet, spin.Bytes());
         return;
     }
-    case MsgJixSpinEnd: {
-        const MachineKey key = ReadKey(buffer);
-        const bool bOk = ReadU8(buffer) != 0;
-        const Meters meters = bOk ? ReadMeters3(buffer) : Meters{};
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+    case MsgJixSpinEnd:
+    case MsgJixGameFin: {
+        const MachineKey key = reader.Key();
+        // A refusal reaches the game too (it carries no meters).
+        const bool bOk = reader.U8() != 0;
+        const Meters meters = bOk ? ReadMeters3(reader) : Meters{};
+        if (!GameAnswerTaken(wId, key))
             return;
-        StoreMeters(m_table, key, meters);
-        OnJixSpinEnd(key.nGameType, key.nMachineNo, bOk);
+        const bool bTaken = bOk && !GameAnswerCut(wId, key, reader);
+        if (bTaken)
+            StoreMeters(m_table, key, meters);
+        if (wId == MsgJixSpinEnd)
+            OnJixSpinEnd(key.nGameType, key.nMachineNo, bTaken);
+        else
+            OnJixGameFin(key.nGameType, key.nMachineNo, bTaken);
         return;
     }
     case MsgJixTicketOut: {
-        const TicketOut answer = ReadTicketOut(buffer, true, 0);
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+        const TicketOut answer = ReadTicketOut(reader, true);
+        if (!GameAnswerTaken(wId, answer.key))
             return;
+        if (GameAnswerCut(wId, answer.key, reader)) {
+            OnJixTicketOut(answer.key.nGameType, answer.key.nMachineNo, 0);
+            return;
+        }
         answer.Store(m_table);
         OnJixTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.nResult);
-        return;
-    }
-    case MsgJixGameFin: {
-        const MachineKey key = ReadKey(buffer);
-        // A refusal reaches the game too (its meters are not taken): the round stays where it
-        // is, and the game says so in its log.
-        const bool bOk = ReadU8(buffer) != 0;
-        const Meters meters = bOk ? ReadMeters3(buffer) : Meters{};
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
-            return;
-        StoreMeters(m_table, key, meters);
-        OnJixGameFin(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     default:
@@ -304,61 +330,54 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, HiByteBuffer& buffer)
     }
 }
 
-// The double-up card of a Morvane machine, or its refusal.
-void NetworkClient::ParseMorvanePerformanceValue(HiByteBuffer& buffer)
+// The double-up card of a Morvane machine, or its refusal (also of one cut short).
+void NetworkClient::ParseMorvanePerformanceValue(CNetFieldReader& reader)
 {
-    const MachineKey key = ReadKey(buffer);
+    const MachineKey key = reader.Key();
+    const bool bOk = reader.U8() != 0;
+    const uint32_t dwIndex = bOk ? reader.U32() : 0;
+    const int32_t nValue = bOk ? reader.I32() : 0;
+    const int32_t nFlag = bOk ? reader.U8() : 0;
+    const uint32_t dwAmount = bOk ? reader.U32() : 0;
+    if (!GameAnswerTaken(MsgMorvanePerformanceValue, key))
+        return;
     // Even a refusal answers the game's pending request; dropped, it would stall the double-up.
-    if (ReadU8(buffer, 1) < 1) {
-        if (GameAnswerTaken(MsgMorvanePerformanceValue, key.nGameType, key.nMachineNo))
-            OnMorvanePerformanceRefused(key.nGameType, key.nMachineNo);
+    if (!bOk || GameAnswerCut(MsgMorvanePerformanceValue, key, reader)) {
+        OnMorvanePerformanceRefused(key.nGameType, key.nMachineNo);
         return;
     }
-    const uint32_t dwIndex = ReadU32(buffer);
-    const int32_t nValue = int32_t(ReadU32(buffer));
-    const int32_t nFlag = ReadU8(buffer);
-    const uint32_t dwAmount = ReadU32(buffer);
-    if (!GameAnswerTaken(MsgMorvanePerformanceValue, key.nGameType, key.nMachineNo))
-        return;
     // An index past the game's entries is handed on all the same: only the card is not kept.
     OnMorvanePerformanceValue(key.nGameType, key.nMachineNo, dwIndex,
                               std::clamp(nValue, 0, kMaxCardValue), nFlag, dwAmount);
 }
 
-void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
+void NetworkClient::DispatchMorvaneMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
     case MsgMorvaneEnter: {
-        const MachineKey key = ReadKey(buffer);
-        const Meters meters = ReadMeters2(buffer);
-        const auto spin = ReadRecord<RawBlock<kMorvaneSpinDataSize>>(buffer);
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const Meters meters = ReadMeters2(reader);
+        const auto spin = ReadRecord<CNetBlock<kMorvaneSpinDataSize>>(reader);
+        if (!GameAnswerTaken(wId, key))
             return;
-        // As the Jix enter answer: a short one hands on no record and writes no meters.
-        if (spin.m_bComplete)
-            StoreMeters(m_table, key, meters);
-        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_bComplete ? spin.m_abyData : nullptr);
+        if (GameAnswerCut(wId, key, reader)) {
+            OnMorvaneEnter(key.nGameType, key.nMachineNo, nullptr);
+            return;
+        }
+        StoreMeters(m_table, key, meters);
+        OnMorvaneEnter(key.nGameType, key.nMachineNo, spin.m_abyData);
         return;
     }
-    case MsgMorvaneCoinIn: {
-        const CoinIn answer = ReadCoinIn(buffer);
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
-            return;
-        answer.Store(m_table);
-        OnMorvaneCoinIn(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
+    case MsgMorvaneCoinIn:
+        TakeCoinIn(wId, reader, &NetworkClient::OnMorvaneCoinIn);
         return;
-    }
     case MsgMorvaneSpinData: {
-        const MachineKey key = ReadKey(buffer);
-        // Credit, score and the flag. An answer cut before its flag grants nothing: a field read
-        // short leaves the position where it was, so the flag would be read from a meter's bytes.
-        const bool bWhole = buffer.GetRemaining() >= 9;
-        const Meters meters = ReadMeters2(buffer);
-        const auto spin = ReadFlagged<RawBlock<kMorvaneSpinDataSize>>(buffer);
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const Meters meters = ReadMeters2(reader);
+        const auto spin = ReadFlagged<CNetBlock<kMorvaneSpinDataSize>>(reader);
+        if (!GameAnswerTaken(wId, key))
             return;
-        if (!bWhole) {
-            // A refusal to the game (asked again at the refusals' pace); its meters are not taken.
+        if (GameAnswerCut(wId, key, reader)) {
             OnMorvaneSpinData(key.nGameType, key.nMachineNo, false, nullptr);
             return;
         }
@@ -367,34 +386,39 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
         return;
     }
     case MsgMorvaneSpinEnd: {
-        const MachineKey key = ReadKey(buffer);
-        const bool bOk = ReadU8(buffer) != 0;
-        if (GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
-            OnMorvaneSpinEnd(key.nGameType, key.nMachineNo, bOk);
+        const MachineKey key = reader.Key();
+        const bool bOk = reader.U8() != 0;
+        if (GameAnswerTaken(wId, key))
+            OnMorvaneSpinEnd(key.nGameType, key.nMachineNo,
+                             bOk && !GameAnswerCut(wId, key, reader));
         return;
     }
     case MsgMorvaneTicketOut: {
-        // A short answer without its result byte reads as 1, a paid ticket.
-        const TicketOut answer = ReadTicketOut(buffer, false, 1);
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+        const TicketOut answer = ReadTicketOut(reader, false);
+        if (!GameAnswerTaken(wId, answer.key))
             return;
+        if (GameAnswerCut(wId, answer.key, reader)) {
+            OnMorvaneTicketOut(answer.key.nGameType, answer.key.nMachineNo, 0);
+            return;
+        }
         answer.Store(m_table);
         OnMorvaneTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.nResult);
         return;
     }
     case MsgMorvanePerformanceValue:
-        ParseMorvanePerformanceValue(buffer);
+        ParseMorvanePerformanceValue(reader);
         return;
     case MsgMorvaneGameFin: {
-        const MachineKey key = ReadKey(buffer);
-        // A refusal reaches the game too (its meters are not taken): the machine cannot spin
-        // again, and the game says so in its log.
-        const bool bOk = ReadU8(buffer) != 0;
-        const Meters meters = bOk ? ReadMeters2(buffer) : Meters{};
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        // A refusal reaches the game too (it carries no meters).
+        const bool bOk = reader.U8() != 0;
+        const Meters meters = bOk ? ReadMeters2(reader) : Meters{};
+        if (!GameAnswerTaken(wId, key))
             return;
-        StoreMeters(m_table, key, meters);
-        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bOk);
+        const bool bTaken = bOk && !GameAnswerCut(wId, key, reader);
+        if (bTaken)
+            StoreMeters(m_table, key, meters);
+        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bTaken);
         return;
     }
     default:
@@ -403,83 +427,106 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, HiByteBuffer& buffer)
     }
 }
 
-void NetworkClient::DispatchPelagornMessage(uint16_t wId, HiByteBuffer& buffer)
+void NetworkClient::DispatchPelagornMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
     case MsgPelagornEnter: {
-        const MachineKey key = ReadKey(buffer);
-        const auto record = ReadRecord<CPelagornEnterData>(buffer);
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const auto record = ReadRecord<CPelagornEnterData>(reader);
+        if (!GameAnswerTaken(wId, key))
             return;
-        // A short record is no state of the machine: the row keeps its meters.
-        if (record.m_bComplete)
+        // A cut record is no state of the machine: the game reads it as a failed enter.
+        if (!GameAnswerCut(wId, key, reader))
             StoreMeters(m_table, key, Meters::At(record.m_abyData, {0, 4, 8}));
         OnPelagornEnter(key.nGameType, key.nMachineNo, record);
         return;
     }
-    case MsgPelagornCoinIn: {
-        const CoinIn answer = ReadCoinIn(buffer);
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
-            return;
-        answer.Store(m_table);
-        OnPelagornCoinIn(answer.nResult, answer.key.nGameType, answer.key.nMachineNo);
+    case MsgPelagornCoinIn:
+        TakeCoinIn(wId, reader, &NetworkClient::OnPelagornCoinIn);
         return;
-    }
     case MsgPelagorn36: {
-        const auto answer = ReadKeyedRecord<RawBlock<kPelagornCoinDropSize>>(buffer, {0, 4, -1});
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+        const auto answer = ReadKeyedRecord<CNetBlock<kPelagornCoinDropSize>>(reader, {0, 4, -1});
+        if (!GameAnswerTaken(wId, answer.key))
             return;
+        if (GameAnswerCut(wId, answer.key, reader)) {
+            OnPelagorn36(answer.key.nGameType, answer.key.nMachineNo, false, nullptr);
+            return;
+        }
         StoreMeters(m_table, answer.key, answer.meters);
         OnPelagorn36(answer.key.nGameType, answer.key.nMachineNo, answer.bOk,
-                     answer.record.m_bComplete ? answer.record.m_abyData : nullptr);
+                     answer.record.m_abyData);
         return;
     }
     case MsgPelagorn37: {
-        const auto answer = ReadKeyedRecord<CPelagornData37>(buffer, {12, 16, 21});
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+        const auto answer = ReadKeyedRecord<CPelagornData37>(reader, {12, 16, 21});
+        if (!GameAnswerTaken(wId, answer.key))
             return;
-        StoreMeters(m_table, answer.key, answer.meters);
-        OnPelagorn37(answer.key.nGameType, answer.key.nMachineNo, answer.bOk, answer.record);
+        const bool bCut = GameAnswerCut(wId, answer.key, reader);
+        if (!bCut)
+            StoreMeters(m_table, answer.key, answer.meters);
+        OnPelagorn37(answer.key.nGameType, answer.key.nMachineNo, answer.bOk && !bCut,
+                     answer.record);
         return;
     }
     case MsgPelagornSpinData: {
-        const auto answer = ReadKeyedRecord<CPelagornSpinData>(buffer, {4, 8, 12});
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+        const auto answer = ReadKeyedRecord<CPelagornSpinData>(reader, {4, 8, 12});
+        if (!GameAnswerTaken(wId, answer.key))
             return;
-        StoreMeters(m_table, answer.key, answer.meters);
-        OnPelagornSpinData(answer.key.nGameType, answer.key.nMachineNo, answer.bOk, answer.record);
+        const bool bCut = GameAnswerCut(wId, answer.key, reader);
+        if (!bCut)
+            StoreMeters(m_table, answer.key, answer.meters);
+        OnPelagornSpinData(answer.key.nGameType, answer.key.nMachineNo, answer.bOk && !bCut,
+                           answer.record);
         return;
     }
     case MsgPelagorn39: {
-        const MachineKey key = ReadKey(buffer);
-        const auto result = ReadFlagged<CPelagornData39>(buffer);
-        if (GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const auto result = ReadFlagged<CPelagornData39>(reader);
+        if (!GameAnswerTaken(wId, key))
+            return;
+        if (GameAnswerCut(wId, key, reader))
+            OnPelagorn39(key.nGameType, key.nMachineNo, false, nullptr);
+        else
             OnPelagorn39(key.nGameType, key.nMachineNo, result.bSet, result.Get());
         return;
     }
     case MsgPelagornSpinEnd: {
-        const MachineKey key = ReadKey(buffer);
-        const auto value = ReadFlagged<RawBlock<1>>(buffer);
-        if (GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const auto value = ReadFlagged<CNetBlock<1>>(reader);
+        if (!GameAnswerTaken(wId, key))
+            return;
+        if (GameAnswerCut(wId, key, reader))
+            OnPelagornSpinEnd(key.nGameType, key.nMachineNo, false, nullptr);
+        else
             OnPelagornSpinEnd(key.nGameType, key.nMachineNo, value.bSet, value.Bytes());
         return;
     }
     case MsgPelagornTicketOut: {
-        const auto answer = ReadKeyedRecord<CPelagornTicketOutData>(buffer, {8, 12, 16});
-        const uint32_t dwGiftTickets = ReadU32(buffer);
-        if (!GameAnswerTaken(wId, answer.key.nGameType, answer.key.nMachineNo))
+        const auto answer = ReadKeyedRecord<CPelagornTicketOutData>(reader, {8, 12, 16});
+        const uint32_t dwGiftTickets = reader.U32();
+        if (!GameAnswerTaken(wId, answer.key))
             return;
-        StoreMeters(m_table, answer.key, answer.meters);
-        m_table.m_nGiftTickets = int32_t(dwGiftTickets);
-        OnPelagornTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.bOk, answer.record);
+        const bool bCut = GameAnswerCut(wId, answer.key, reader);
+        if (!bCut) {
+            StoreMeters(m_table, answer.key, answer.meters);
+            m_table.m_nGiftTickets = int32_t(dwGiftTickets);
+        }
+        auto record = answer.record;
+        record.m_bComplete = !bCut;
+        OnPelagornTicketOut(answer.key.nGameType, answer.key.nMachineNo, answer.bOk && !bCut,
+                            record);
         return;
     }
     case MsgPelagornGameFin: {
-        const MachineKey key = ReadKey(buffer);
-        const auto result = ReadFlagged<RawBlock<kPelagornGameFinSize>>(buffer);
-        if (!GameAnswerTaken(wId, key.nGameType, key.nMachineNo))
+        const MachineKey key = reader.Key();
+        const auto result = ReadFlagged<CNetBlock<kPelagornGameFinSize>>(reader);
+        if (!GameAnswerTaken(wId, key))
             return;
-        if (result.bSet && result.record.m_bComplete)
+        if (GameAnswerCut(wId, key, reader)) {
+            OnPelagornGameFin(key.nGameType, key.nMachineNo, false, nullptr);
+            return;
+        }
+        if (result.bSet)
             StoreMeters(m_table, key, Meters::At(result.record.m_abyData, {0, 4, 8}));
         OnPelagornGameFin(key.nGameType, key.nMachineNo, result.bSet, result.Bytes());
         return;

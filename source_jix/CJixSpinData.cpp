@@ -1,8 +1,10 @@
 #include "CJixSpinData.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "JixReelStrips.h"
+#include "NetFieldReader.h"
 
 namespace {
 
@@ -38,15 +40,12 @@ void ForEachField(CJixSpinData& data, F&& visit)
 
 bool CJixSpinData::Read(const uint8_t* pData, size_t nSize)
 {
-    if (!pData || nSize < kSize)
+    CNetFieldReader reader(pData, int32_t(std::min(nSize, kSize)));
+    CJixSpinData read;
+    ForEachField(read, [&reader](int32_t& value) { value = reader.I32(); });
+    if (!reader.Whole())
         return false;
-    size_t nAt = 0;
-    ForEachField(*this, [&](int32_t& value) {
-        const uint32_t u = uint32_t(pData[nAt]) | uint32_t(pData[nAt + 1]) << 8 |
-                           uint32_t(pData[nAt + 2]) << 16 | uint32_t(pData[nAt + 3]) << 24;
-        value = int32_t(u);
-        nAt += 4;
-    });
+    *this = read;
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "CMorvaneSpinData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+
+#include "NetFieldReader.h"
 
 namespace {
 
@@ -58,16 +61,17 @@ void ForEachField(Record& r, Visit visit)
 
 bool ReadMorvaneSpinData(const uint8_t* data, size_t size, CMorvaneSpinData& out)
 {
+    CNetFieldReader reader(data, int32_t(std::min(size, CMorvaneSpinData::kSize)));
     CMorvaneSpinData record;
-    if (data) {
-        ForEachField(record, [data, size](size_t offset, int32_t& field) {
-            if (offset + 4 > size)
-                return;
-            field = static_cast<int32_t>(uint32_t(data[offset]) | uint32_t(data[offset + 1]) << 8 |
-                                         uint32_t(data[offset + 2]) << 16 |
-                                         uint32_t(data[offset + 3]) << 24);
-        });
-    }
+    // The fields lie one after another in record order; the bytes after the last carry nothing.
+    size_t read = 0;
+    ForEachField(record, [&reader, &read](size_t, int32_t& field) {
+        field = reader.I32();
+        read += 4;
+    });
+    reader.Skip(int32_t(CMorvaneSpinData::kSize - read));
+    if (!reader.Whole())
+        return false;
     for (int32_t stop : record.Array)
         if (stop < 0 || stop > 22)
             return false;

@@ -49,9 +49,9 @@ struct CMorvaneSpinData {
     int32_t FireValue = 0;
 };
 
-// Reads a record field by field from `size` bytes (a short block reads its missing fields as 0).
-// False, and `out` untouched, when a reel stop lies outside 0..22 or the reel set outside 0..2:
-// those values index the strip table.
+// Reads a record field by field from `size` bytes. False, and `out` untouched, when the bytes do
+// not hold the whole record, or a reel stop lies outside 0..22 or the reel set outside 0..2: those
+// values index the strip table.
 bool ReadMorvaneSpinData(const uint8_t* data, size_t size, CMorvaneSpinData& out);
 
 // Reads a fever flag (`FeverTime`, `FeverStop`) other than 0 or 1 as 0; true when one was.

@@ -2,177 +2,166 @@
 
 #include <cstring>
 
+#include "NetFieldReader.h"
+
 namespace {
 
-// Reads fields out of n bytes; a field not wholly inside them is left as it was.
-class FieldReader {
-public:
-    FieldReader(const uint8_t* p, size_t n) : m_p(p), m_n(p ? n : 0) {}
+// Reads a record through one field reader over the bytes the answer carried; the record takes
+// what was read only when every field was there, and says whether it was.
+template <class Record, class ReadFields>
+void ReadWhole(Record& record, const uint8_t* p, size_t n, ReadFields readFields)
+{
+    CNetFieldReader reader(p, int32_t(n < Record::kSize ? n : Record::kSize));
+    Record read;
+    readFields(reader, read);
+    read.bComplete = reader.Whole();
+    if (read.bComplete)
+        record = read;
+    else
+        record.bComplete = false;
+}
 
-    bool Has(size_t offset, size_t width) const { return offset + width <= m_n; }
-    void I32(size_t offset, int32_t& out) const
-    {
-        if (Has(offset, 4))
-            out = static_cast<int32_t>(U32At(offset));
-    }
-    void U32(size_t offset, uint32_t& out) const
-    {
-        if (Has(offset, 4))
-            out = U32At(offset);
-    }
-    void U8(size_t offset, uint8_t& out) const
-    {
-        if (Has(offset, 1))
-            out = m_p[offset];
-    }
-    const uint8_t* At(size_t offset) const { return m_p + offset; }
-
-private:
-    uint32_t U32At(size_t offset) const
-    {
-        return static_cast<uint32_t>(m_p[offset]) | static_cast<uint32_t>(m_p[offset + 1]) << 8 |
-               static_cast<uint32_t>(m_p[offset + 2]) << 16 |
-               static_cast<uint32_t>(m_p[offset + 3]) << 24;
-    }
-
-    const uint8_t* m_p;
-    size_t m_n;
-};
+void ReadEvent(CNetFieldReader& reader, CXProbDataInfo& event)
+{
+    uint8_t abyEvent[CXProbDataInfo::kSize];
+    if (reader.Bytes(abyEvent, CXProbDataInfo::kSize))
+        event.Read(abyEvent);
+}
 
 }  // namespace
 
-void CPelagornResultState::Read(const uint8_t* p)
+void CPelagornResultState::Read(CNetFieldReader& r)
 {
-    const FieldReader r(p, kSize);
-    std::memcpy(abyHead, p, sizeof abyHead);
-    r.U8(4, byResultType);
-    for (int i = 0; i < 4; ++i)
-        r.I32(5 + 4 * i, aiReelStop[i]);
-    for (int i = 0; i < 3; ++i)
-        r.I32(21 + 4 * i, aiLineWin[i]);
-    r.I32(33, iTotalWin);
-    r.I32(37, iPrizeEffect);
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(abyReelMark[i], p + 41 + 4 * i, 4);
-    r.U8(53, byReach);
-    r.I32(54, iReachReel);
-    r.I32(58, iReachStop);
-    r.I32(62, iMiddleWin);
-    wUnused64 = static_cast<uint16_t>(p[64] | p[65] << 8);
-    r.U8(66, byReelPrizeMode);
+    r.Bytes(abyHead, sizeof abyHead);
+    byResultType = r.U8();
+    for (int32_t& stop : aiReelStop)
+        stop = r.I32();
+    for (int32_t& win : aiLineWin)
+        win = r.I32();
+    iTotalWin = r.I32();
+    iPrizeEffect = r.I32();
+    for (auto& marks : abyReelMark)
+        r.Bytes(marks, sizeof marks);
+    byReach = r.U8();
+    iReachReel = r.I32();
+    iReachStop = r.I32();
+    // The middle win's upper half is also read on its own (offset 64).
+    iMiddleWin = r.I32();
+    wUnused64 = static_cast<uint16_t>(static_cast<uint32_t>(iMiddleWin) >> 16);
+    byReelPrizeMode = r.U8();
 }
 
 void CPelagornEnterRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    r.I32(0, iCredit);
-    r.I32(4, iGift);
-    r.I32(8, iSpin);
-    r.I32(12, iCoinThreshold);
-    r.I32(16, iGiftMaximum);
-    r.I32(20, iGiftUnit);
-    r.I32(24, iGiftOutLimit);
-    for (int i = 0; i < 3; ++i)
-        r.I32(28 + 4 * i, aiUnused28[i]);
-    r.I32(40, iOilMaximum);
-    r.I32(44, iLOil);
-    r.I32(48, iROil);
-    r.I32(52, iCommGift);
-    r.I32(56, iGiftSendCount);
-    r.I32(60, iShakeAmplitude);
-    r.I32(64, iUnused64);
-    for (int i = 0; i < 3; ++i)
-        r.I32(68 + 4 * i, aiCabinetRule[i]);
-    r.I32(80, iHighPrizeRepeat);
-    r.I32(84, iCabinetRule84);
-    r.U8(88, byType4Effect);
-    r.I32(89, iHighEffectMode);
-    r.I32(93, iHighPrizeKind);
-    r.I32(97, iHighPrizeMode);
-    for (int i = 0; i < 4; ++i)
-        r.I32(101 + 4 * i, aiReelStopLine[i]);
+    ReadWhole(*this, p, n, [](CNetFieldReader& r, CPelagornEnterRecord& e) {
+        int32_t* const aFields[] = {&e.iCredit,
+                                    &e.iGift,
+                                    &e.iSpin,
+                                    &e.iCoinThreshold,
+                                    &e.iGiftMaximum,
+                                    &e.iGiftUnit,
+                                    &e.iGiftOutLimit,
+                                    &e.aiUnused28[0],
+                                    &e.aiUnused28[1],
+                                    &e.aiUnused28[2],
+                                    &e.iOilMaximum,
+                                    &e.iLOil,
+                                    &e.iROil,
+                                    &e.iCommGift,
+                                    &e.iGiftSendCount,
+                                    &e.iShakeAmplitude,
+                                    &e.iUnused64,
+                                    &e.aiCabinetRule[0],
+                                    &e.aiCabinetRule[1],
+                                    &e.aiCabinetRule[2],
+                                    &e.iHighPrizeRepeat,
+                                    &e.iCabinetRule84};
+        for (int32_t* field : aFields)
+            *field = r.I32();
+        e.byType4Effect = r.U8();
+        e.iHighEffectMode = r.I32();
+        e.iHighPrizeKind = r.I32();
+        e.iHighPrizeMode = r.I32();
+        for (int32_t& line : e.aiReelStopLine)
+            line = r.I32();
+    });
 }
 
 void CPelagornCoinDropRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    r.I32(0, iCredit);
-    r.I32(4, iGift);
-    r.U32(8, dwFromCredit);
+    ReadWhole(*this, p, n, [](CNetFieldReader& r, CPelagornCoinDropRecord& e) {
+        e.iCredit = r.I32();
+        e.iGift = r.I32();
+        e.dwFromCredit = r.U32();
+        r.Skip(4);
+    });
 }
 
 void CPelagornItemRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    r.I32(0, iKind);
-    r.I32(12, iCredit);
-    r.I32(16, iGift);
-    r.U8(20, byGiftReset);
-    r.I32(21, iSpin);
-    r.I32(25, iROil);
-    r.I32(29, iLOil);
-    r.I32(33, iValue);
-    r.U8(37, byItemIndex);
-    r.I32(38, iGiftAmount);
+    ReadWhole(*this, p, n, [](CNetFieldReader& r, CPelagornItemRecord& e) {
+        e.iKind = r.I32();
+        r.Skip(8);
+        e.iCredit = r.I32();
+        e.iGift = r.I32();
+        e.byGiftReset = r.U8();
+        e.iSpin = r.I32();
+        e.iROil = r.I32();
+        e.iLOil = r.I32();
+        e.iValue = r.I32();
+        e.byItemIndex = r.U8();
+        e.iGiftAmount = r.I32();
+    });
 }
 
 void CPelagornSpinRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    if (!bComplete) {
-        // Only the meters can be taken from a short record; the blocks need all their bytes.
-        r.I32(4, iCredit);
-        r.I32(8, iGift);
-        r.I32(12, iSpin);
-        return;
-    }
-    std::memcpy(abyRaw, p, kSize);
-    r.I32(4, iCredit);
-    r.I32(8, iGift);
-    r.I32(12, iSpin);
-    r.I32(16, iHighPrizeKind);
-    r.I32(20, iHighPrizeMode);
-    r.I32(24, iStored24);
-    state.Read(p + 32);
-    lastEvent.Read(p + 99);
-    event.Read(p + 163);
+    ReadWhole(*this, p, n, [p](CNetFieldReader& r, CPelagornSpinRecord& e) {
+        r.Skip(4);
+        e.iCredit = r.I32();
+        e.iGift = r.I32();
+        e.iSpin = r.I32();
+        e.iHighPrizeKind = r.I32();
+        e.iHighPrizeMode = r.I32();
+        e.iStored24 = r.I32();
+        r.Skip(4);
+        e.state.Read(r);
+        ReadEvent(r, e.lastEvent);
+        ReadEvent(r, e.event);
+        if (r.Whole())
+            std::memcpy(e.abyRaw, p, kSize);
+    });
 }
 
 void CPelagornResultRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    // A short record carries no result: its status stays "no result".
-    if (!bComplete)
-        return;
-    r.U8(0, byStatus);
-    state.Read(p + 5);
-    lastEvent.Read(p + 72);
-    event.Read(p + 136);
+    ReadWhole(*this, p, n, [](CNetFieldReader& r, CPelagornResultRecord& e) {
+        e.byStatus = r.U8();
+        r.Skip(4);
+        e.state.Read(r);
+        ReadEvent(r, e.lastEvent);
+        ReadEvent(r, e.event);
+    });
 }
 
 void CPelagornTicketOutRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    r.I32(0, iCommGift);
-    r.I32(4, iGiftSendCount);
-    r.I32(8, iCredit);
-    r.I32(12, iGift);
-    r.I32(16, iSpin);
-    r.I32(20, iROil);
-    r.I32(24, iLOil);
+    ReadWhole(*this, p, n, [](CNetFieldReader& r, CPelagornTicketOutRecord& e) {
+        e.iCommGift = r.I32();
+        e.iGiftSendCount = r.I32();
+        e.iCredit = r.I32();
+        e.iGift = r.I32();
+        e.iSpin = r.I32();
+        e.iROil = r.I32();
+        e.iLOil = r.I32();
+    });
 }
 
 void CPelagornGameFinRecord::Read(const uint8_t* p, size_t n)
 {
-    const FieldReader r(p, n);
-    bComplete = r.Has(0, kSize);
-    r.I32(0, iCredit);
-    r.I32(4, iGift);
-    r.I32(8, iSpin);
+    ReadWhole(*this, p, n, [](CNetFieldReader& r, CPelagornGameFinRecord& e) {
+        e.iCredit = r.I32();
+        e.iGift = r.I32();
+        e.iSpin = r.I32();
+    });
 }

@@ -1,18 +1,21 @@
 #pragma once
 // The Pelagorn game's answer records as the game reads them, field by field, little-endian, at
-// their fixed (often unaligned) offsets. Each reader takes the bytes the answer carried: a field
-// that lies beyond them keeps its default, and the record says whether it was read whole.
+// their fixed (often unaligned) offsets. Each reader takes the bytes the answer carried and reads
+// them through the one field reader: a record takes its fields only when all of them were there
+// (bComplete), and otherwise keeps the values it names below.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "CXProbDataInfo.h"
 
+class CNetFieldReader;
+
 // The 67-byte result state carried inside answers 38 and 39.
 struct CPelagornResultState {
     static constexpr size_t kSize = 67;
 
-    void Read(const uint8_t* p);
+    void Read(CNetFieldReader& reader);
 
     uint8_t abyHead[4] = {};         // 0: not read by the game
     uint8_t byResultType = 0;        // 4

@@ -17,11 +17,17 @@
 //   awaited, which counts only once the Book judged what followed it (Confirm). One per run.
 // - SeedTally: how seeds ended (a cycle on their own machine, or lost and played on a fresh one).
 // - View, Diff, Add: named values of what the player sees; DiffFromServer after an honest cycle.
+// - Shape, ShapesFor, ShapedServer: a server of one fixed shape (one id refused for ever, or
+//   granted once and then refused for ever, or answered just inside or just past the bound) that a
+//   check plays in place of its stream: ShapedServer::Answer for each request sent, Due every
+//   frame, Judge and End once the shape's time is over; then the honest phase as after a stream
+//   (the answers held back still come at their time).
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -169,7 +175,9 @@ struct WireIds {
 //   pressed, or a complete enter answer started the machine afresh; nor after kMaxRefusals
 //   refusals in a row until one of those, or a spin granted;
 // - every request has a bound: one left unanswered kAnswerWaitMs is followed within kTellMs by an
-//   enter request or the lost box;
+//   enter request or the lost box, and an answer that comes kLateMs past the bound finds its
+//   request no longer awaited;
+// - a paced request refused kMaxRefusals times in a row is followed within kTellMs by a box;
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
 //   machine's first) since a cycle last finished or the player pressed;
@@ -182,6 +190,8 @@ public:
     static constexpr uint32_t kTellMs = 2000;
     static constexpr int kMaxReenters = 3;
     static constexpr int kMaxRefusals = 3;
+    // How long past its bound an answer may still be taken: a few frames of every game.
+    static constexpr uint32_t kLateMs = 250;
 
     explicit Wire(WireIds ids) : m_ids(std::move(ids)) {}
 
@@ -282,10 +292,20 @@ public:
             }
             return true;
         }
+        // Past its bound a request is followed by an enter request or the lost box, after
+        // which no answer is awaited: one that finds its request still awaited came too late.
+        if (!m_bLostShown && dwNow - m_waiting[wId].front() >= kAnswerWaitMs + kLateMs)
+            Fail("answer " + std::to_string(wId) +
+                     " came past its request's bound, and the game had neither entered again nor "
+                     "told the player",
+                 ": " + std::to_string(dwNow - m_waiting[wId].front()) + " ms after it" +
+                     History());
         m_waiting[wId].pop_front();
         if (accepted)
             m_acceptedSince[wId] = true;
         m_refusals[wId] = accepted ? 0 : m_refusals[wId] + 1;
+        if (!accepted && m_refusals[wId] == kMaxRefusals && m_ids.unpaced.count(wId) == 0)
+            m_untold[wId] = dwNow;
         if (accepted && wId == m_ids.spinData)
             m_refusals.clear();
         if (accepted && wId == m_ids.cycleEnd)
@@ -313,6 +333,16 @@ public:
             Fail("the machine's enter failed and it was neither asked again nor the player told",
                  History());
         }
+        for (auto it = m_untold.begin(); it != m_untold.end();) {
+            if (dwNow - it->second <= kTellMs) {
+                ++it;
+                continue;
+            }
+            Fail("request " + std::to_string(it->first) + " refused " +
+                     std::to_string(kMaxRefusals) + " times in a row and the player was not told",
+                 History());
+            it = m_untold.erase(it);
+        }
         if (m_bLostShown)
             return;
         for (auto& [wId, times] : m_waiting)
@@ -329,6 +359,8 @@ public:
     void BoxOpened(bool bLost, uint32_t dwNow)
     {
         Note(dwNow, bLost ? "lost box" : "box");
+        // Any box tells the player that the server refuses.
+        m_untold.clear();
         if (!bLost)
             return;
         if (m_bEnterFailed || m_nReenters >= kMaxReenters) {
@@ -356,6 +388,8 @@ public:
         m_nReenters = 0;
     }
     size_t SentCount() const { return m_nSent; }
+    // Enter requests sent after the machine's first.
+    int Reenters() const { return m_nEnters > 0 ? m_nEnters - 1 : 0; }
 
     // One broken rule: at most three lines of each kind are kept.
     void Fail(const std::string& kind, const std::string& detail = "")
@@ -396,7 +430,8 @@ private:
     std::map<uint16_t, std::deque<uint32_t>> m_waiting;  // when each waiting request went out
     std::map<uint16_t, uint32_t> m_lastSent;
     std::map<uint16_t, bool> m_acceptedSince;
-    std::map<uint16_t, int> m_refusals;  // refused or short answers in a row
+    std::map<uint16_t, int> m_refusals;     // refused or short answers in a row
+    std::map<uint16_t, uint32_t> m_untold;  // refused kMaxRefusals times, when; no box since
     bool m_bEnterOut = false;
     uint32_t m_dwEnterAt = 0;
     bool m_bEnterFailed = false;
@@ -413,6 +448,120 @@ private:
     size_t m_nSent = 0;
     std::vector<std::string> m_history;
     std::string m_trace;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Servers of one fixed shape. Each holds one request id against the game the same way for the
+// whole of its time; every other request is answered honestly at once.
+struct Shape {
+    enum class Kind {
+        kRefused,  // the id's requests refused, after `granted` of them were answered honestly
+        kLate,     // the id's answers come `delayMs` after their request went out
+    };
+    Kind kind = Kind::kRefused;
+    uint16_t id = 0;
+    int granted = 0;
+    uint32_t delayMs = 0;
+
+    // Late answers just inside and just past a request's bound.
+    static constexpr uint32_t kInsideMs = Wire::kAnswerWaitMs - Wire::kLateMs;
+    static constexpr uint32_t kPastMs = Wire::kAnswerWaitMs + Wire::kLateMs;
+    // Game time the shape holds: three re-enters after answers past their bound, or three
+    // refusals at their pace and the player's word, with room to spare.
+    static constexpr uint32_t kHoldMs = 4 * (kPastMs + Wire::kTellMs);
+
+    std::string Name() const
+    {
+        const std::string of = " " + std::to_string(id);
+        if (kind == Kind::kLate)
+            return (delayMs < Wire::kAnswerWaitMs ? "just inside the bound"
+                                                  : "just past the bound") +
+                   of;
+        return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") + of;
+    }
+};
+
+// Every shape for each of the ids: refused for ever, granted once and then refused for ever,
+// answered just inside and just past the bound.
+inline std::vector<Shape> ShapesFor(const std::set<uint16_t>& ids)
+{
+    std::vector<Shape> out;
+    for (uint16_t id : ids) {
+        out.push_back({Shape::Kind::kRefused, id, 0, 0});
+        out.push_back({Shape::Kind::kRefused, id, 1, 0});
+        out.push_back({Shape::Kind::kLate, id, 0, Shape::kInsideMs});
+        out.push_back({Shape::Kind::kLate, id, 0, Shape::kPastMs});
+    }
+    return out;
+}
+
+// The server of a shape: what it does with each request the game sends, and the answers it holds
+// back until their time.
+class ShapedServer {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    explicit ShapedServer(Shape shape) : m_shape(shape) {}
+    const Shape& Of() const { return m_shape; }
+
+    // A request of the id went out at dwNow: the answers to deliver now. `honest` gives the
+    // honest server's answers (it keeps its books only for the requests it takes), `refusal`
+    // the refusal of the request; an answer held back comes from Due.
+    std::vector<Bytes> Answer(uint16_t wId, uint32_t dwNow,
+                              const std::function<std::vector<Bytes>()>& honest,
+                              const std::function<Bytes()>& refusal)
+    {
+        if (wId != m_shape.id || m_bOver)
+            return honest();
+        ++m_nAsked;
+        if (m_shape.kind == Shape::Kind::kRefused) {
+            if (m_nGranted < m_shape.granted) {
+                ++m_nGranted;
+                return honest();
+            }
+            return {refusal()};
+        }
+        for (Bytes& answer : honest())
+            m_held.push_back({dwNow + m_shape.delayMs, std::move(answer)});
+        return {};
+    }
+    // The shape's time is over: every later request is answered honestly at once, while the
+    // answers held back still come at their time.
+    void End() { m_bOver = true; }
+    bool Over() const { return m_bOver; }
+    // Answers are held back still.
+    bool Holding() const { return !m_held.empty(); }
+    // The answers held back whose time came, in the order their requests went out.
+    std::vector<Bytes> Due(uint32_t dwNow)
+    {
+        std::vector<Bytes> out;
+        while (!m_held.empty() && int32_t(dwNow - m_held.front().first) >= 0) {
+            out.push_back(std::move(m_held.front().second));
+            m_held.pop_front();
+        }
+        return out;
+    }
+    // The shape's time is over: the failure of the game on the wire, empty when it held. A shape
+    // whose id the game never asked for proves nothing; answers that all come within their bound
+    // give the game no cause to enter again.
+    std::string Judge(const Wire& wire) const
+    {
+        if (m_nAsked == 0)
+            return "the game never asked for " + std::to_string(m_shape.id) +
+                   " while the shape held";
+        if (m_shape.kind == Shape::Kind::kLate && m_shape.delayMs < Wire::kAnswerWaitMs &&
+            wire.Reenters() > 0)
+            return "every answer came within its bound, yet the machine was entered again " +
+                   std::to_string(wire.Reenters()) + " times" + wire.History();
+        return {};
+    }
+
+private:
+    Shape m_shape;
+    int m_nGranted = 0;
+    int m_nAsked = 0;  // requests of the shape's id while it held
+    bool m_bOver = false;
+    std::deque<std::pair<uint32_t, Bytes>> m_held;  // when due, the answer
 };
 
 // What an outsider sees of the program, named: a stray answer must leave all of it as it was.

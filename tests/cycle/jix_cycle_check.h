@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +269,32 @@ public:
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
     }
+    // A server of the shape in place of a stream, for the shape's time: the player puts a coin in
+    // and switches auto play on. Then the honest server as after a stream; the failures found.
+    std::vector<std::string> RunShaped(const cycle_check::Shape& shape)
+    {
+        m_pShaped = std::make_unique<cycle_check::ShapedServer>(shape);
+        Start();
+        PlayerStarts();
+        const uint32_t dwStart = m_clock.dwNow;
+        while (m_clock.dwNow - dwStart < cycle_check::Shape::kHoldMs && Fine()) {
+            ServeFrame();
+            Frame();
+        }
+        if (Fine()) {
+            const std::string failure = m_pShaped->Judge(m_wire);
+            if (!failure.empty())
+                Fail(failure);
+        }
+        m_pShaped->End();
+        if (Fine() && m_wire.LostShown())
+            Fresh();
+        if (Fine())
+            RunHonest();
+        std::vector<std::string> out = m_wire.Failures();
+        out.insert(out.end(), m_failures.begin(), m_failures.end());
+        return out;
+    }
     cycle_check::SeedEnd End() const { return m_end; }
 
 private:
@@ -339,6 +366,8 @@ private:
         m_requests.clear();
         m_nServed = 0;
         m_session.out.clear();
+        m_pending.clear();
+        m_bSpinGranted = false;
         Attach();
         Start();
     }
@@ -418,8 +447,14 @@ private:
             Record(body, nScoreShown);
             Watch();
             Judge();
+            // A cycle counts when its spin was granted in the honest phase with no answer of
+            // before still on its way (a shaped server's held back ones came first).
+            if (wId == netmsg::MsgJixSpinData && form != "refused" && form != "short" &&
+                m_bHonest && !(m_pShaped && m_pShaped->Holding()))
+                m_bSpinGranted = true;
             // The meters are compared once the answers the server gave with this one are in.
-            if (wId == netmsg::MsgJixGameFin && form == "accepted" && m_bHonest) {
+            if (wId == netmsg::MsgJixGameFin && form == "accepted" && m_bSpinGranted) {
+                m_bSpinGranted = false;
                 ++m_end.honestCycles;
                 m_bCompareDue = true;
             }
@@ -648,13 +683,41 @@ private:
     // The end of the machine key in a body of the id: a short answer is cut after it.
     static size_t KeyEnd(uint16_t wId) { return wId == netmsg::MsgJixCoinIn ? 10 : 5; }
 
-    // The honest server's answers to the requests it has not yet seen (it keeps its books).
+    // The honest server's answers to the requests it has not yet seen (it keeps its books), as
+    // the shaped server lets them through when there is one.
     std::vector<Bytes> Serve(size_t nUpTo)
     {
-        m_session.out.clear();
-        for (; m_nServed < nUpTo && m_nServed < m_requests.size(); ++m_nServed)
-            m_answers.Answer(m_session, m_requests[m_nServed]);
-        return std::move(m_session.out);
+        std::vector<Bytes> out;
+        for (; m_nServed < nUpTo && m_nServed < m_requests.size(); ++m_nServed) {
+            const Bytes& request = m_requests[m_nServed];
+            const auto honest = [&] {
+                m_session.out.clear();
+                m_answers.Answer(m_session, request);
+                return std::move(m_session.out);
+            };
+            std::vector<Bytes> answers =
+                m_pShaped ? m_pShaped->Answer(uint16_t(request[0] | request[1] << 8), m_clock.dwNow,
+                                              honest, [&] { return Refusal(request); })
+                          : honest();
+            for (Bytes& a : answers)
+                out.push_back(std::move(a));
+        }
+        return out;
+    }
+    // The server's refusal of a request: a coin-in's carries the player's money as the server
+    // keeps it; an enter is refused by an answer cut after its key.
+    Bytes Refusal(const Bytes& request)
+    {
+        const uint16_t wId = uint16_t(request[0] | request[1] << 8);
+        const uint8_t byType = request[2];
+        const uint16_t wMachine = uint16_t(request[3] | request[4] << 8);
+        ByteBuilder b;
+        if (wId == netmsg::MsgJixEnter)
+            return b.U16(wId).U8(byType).U16(wMachine).Take();
+        if (wId == netmsg::MsgJixCoinIn)
+            return b.U16(wId).U8(1).U32(m_session.state.money).U8(byType).U16(wMachine).Take();
+        cycle_check::ByteStream none(nullptr, 0);
+        return Body(wId, byType, wMachine, false, none);
     }
 
     // The oldest request the server has not seen, answered in a form the stream picks:
@@ -758,28 +821,30 @@ private:
 
     // --- the honest server ----------------------------------------------------------------------
 
-    void RunHonest()
+    // Before a frame: the answers the server gave during the last one arrive, and the ones a
+    // shaped server held back whose time came; then the server answers what was sent.
+    void ServeFrame()
     {
-        m_bHonest = true;
-        // Requests of the stream went to no server, and get no answer now: the game's bound
-        // brings it to enter again. From here every request is answered.
-        std::vector<Bytes> pending;
-        m_session.out.clear();
-        m_nServed = m_requests.size();
-        auto serve = [&] {
-            for (const Bytes& body : pending)
+        for (const Bytes& body : std::vector<Bytes>(std::move(m_pending)))
+            Answer(body, true);
+        m_pending.clear();
+        if (m_pShaped)
+            for (const Bytes& body : m_pShaped->Due(m_clock.dwNow))
                 Answer(body, true);
-            if (m_bCompareDue && Fine())
-                CompareMeters();
-            m_bCompareDue = false;
-            pending = Serve(m_requests.size());
-        };
-        // The player waits for the coin button to take a coin (at most the two waits of an
-        // unanswered request), puts a coin in, waits for it and switches auto play on.
+        if (m_bCompareDue && Fine())
+            CompareMeters();
+        m_bCompareDue = false;
+        m_pending = Serve(m_requests.size());
+    }
+
+    // The player waits for the coin button to take a coin (at most the two waits of an
+    // unanswered request), puts a coin in, waits for it and switches auto play on.
+    void PlayerStarts()
+    {
         auto waitIdle = [&] {
             for (uint32_t t = 0; t < 2 * 16000 && !m_world.pGame->IsIdle() && Fine();
                  t += kFrameMs) {
-                serve();
+                ServeFrame();
                 Frame();
             }
         };
@@ -787,10 +852,29 @@ private:
         m_world.PressCoinIn();
         waitIdle();
         PressAutoPlay();
-        const uint32_t dwStart = m_clock.dwNow;
+    }
+
+    void RunHonest()
+    {
+        m_bHonest = true;
+        // Requests of the stream went to no server, and get no answer now: the game's bound
+        // brings it to enter again. From here every request is answered.
+        if (!m_pShaped) {
+            m_session.out.clear();
+            m_nServed = m_requests.size();
+        }
+        PlayerStarts();
+        uint32_t dwStart = m_clock.dwNow;
         while (m_clock.dwNow - dwStart < kHonestBoundMs && Fine() && m_end.honestCycles < 2) {
-            serve();
+            ServeFrame();
             Frame();
+            // A re-enter the stream left unanswered fails in this phase: the machine is lost,
+            // and the player plays on a fresh one.
+            if (Fine() && m_wire.LostShown() && !m_end.freshMachine) {
+                Fresh();
+                PlayerStarts();
+                dwStart = m_clock.dwNow;
+            }
         }
         if (Fine() && m_end.honestCycles < 2)
             Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
@@ -810,8 +894,11 @@ private:
     NullSink m_sink;
     std::vector<Bytes> m_requests;
     size_t m_nServed = 0;
+    std::vector<Bytes> m_pending;  // answers the server gave during the last frame
+    std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
     bool m_bQuiet = false;
     bool m_bHonest = false;
+    bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
     bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
     cycle_check::Book m_book;
@@ -828,6 +915,20 @@ inline std::string RunCheck(World& world, const uint8_t* pData, size_t nSize, bo
     Check check(world, pCoverage);
     std::string out;
     for (const std::string& line : check.Run(pData, nSize, bQuiet))
+        out += line + "\n";
+    if (pTally)
+        pTally->Add(check.End());
+    return out;
+}
+
+// Runs the check against a server of the shape; the failures found, one per line, or "".
+inline std::string RunShapedCheck(World& world, const cycle_check::Shape& shape,
+                                  cycle_check::Coverage* pCoverage = nullptr,
+                                  cycle_check::SeedTally* pTally = nullptr)
+{
+    Check check(world, pCoverage);
+    std::string out;
+    for (const std::string& line : check.RunShaped(shape))
         out += line + "\n";
     if (pTally)
         pTally->Add(check.End());

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,7 @@ public:
         return it == m_fullSize.end() ? 0 : it->second;
     }
     devserver::answers::MachineRow& Row() { return m_session.state.machines[0]; }
+    uint32_t Money() const { return uint32_t(m_session.state.money); }
     devserver::PlayState& State() { return m_session.state; }
 
 private:
@@ -132,41 +134,6 @@ inline Bytes RequestBody(PelagornRequest request, uint8_t kind, uint16_t number,
         body.F32(hit.fX).F32(hit.fY).U16(hit.wItemType).U8(hit.byRightHalf);
     return body.Take();
 }
-
-// The game's sender: every request is noted with its game time; while honest, the server answers
-// it (the answers are delivered after the frame, as the network would), else it waits for the
-// stream.
-class Sender : public CPelagornSender {
-public:
-    explicit Sender(HonestServer& server) : m_server(server) {}
-
-    bool Send(PelagornRequest request, uint8_t kind, uint16_t number,
-              const CPelagornItemHit& hit) override
-    {
-        const uint16_t id = static_cast<uint16_t>(request);
-        if (wire)
-            wire->Sent(id, now ? now() : 0);
-        if (request == PelagornRequest::ReelsStopped)
-            return true;  // no answer
-        const Bytes body = RequestBody(request, kind, number, hit);
-        if (honest) {
-            for (Bytes& answer : m_server.Answer(body))
-                answers.push_back(std::move(answer));
-        } else {
-            unanswered.push_back(body);
-        }
-        return true;
-    }
-
-    std::function<uint32_t()> now;
-    cycle_check::Wire* wire = nullptr;
-    bool honest = false;
-    std::deque<Bytes> unanswered;
-    std::deque<Bytes> answers;
-
-private:
-    HonestServer& m_server;
-};
 
 // What an answer the game did not take must leave as it was.
 struct Snapshot {
@@ -320,6 +287,67 @@ inline Bytes MadeUpAnswer(uint16_t id, uint8_t form, uint8_t value, uint8_t kind
     }
     return b.Take();
 }
+
+// The game's sender: every request is noted with its game time; while honest, the server answers
+// it (the answers are delivered after the frame, as the network would), through a shaped server
+// when there is one, else it waits for the stream.
+class Sender : public CPelagornSender {
+public:
+    explicit Sender(HonestServer& server) : m_server(server) {}
+
+    bool Send(PelagornRequest request, uint8_t kind, uint16_t number,
+              const CPelagornItemHit& hit) override
+    {
+        const uint16_t id = static_cast<uint16_t>(request);
+        if (wire)
+            wire->Sent(id, now ? now() : 0);
+        if (request == PelagornRequest::ReelsStopped)
+            return true;  // no answer
+        const Bytes body = RequestBody(request, kind, number, hit);
+        if (honest) {
+            for (Bytes& answer : Answer(body))
+                answers.push_back(std::move(answer));
+        } else {
+            unanswered.push_back(body);
+        }
+        return true;
+    }
+
+    // The answers to a request: the honest server's, or as the shaped server lets them through.
+    std::vector<Bytes> Answer(const Bytes& request)
+    {
+        if (!shaped)
+            return m_server.Answer(request);
+        const uint16_t id = uint16_t(request[0] | request[1] << 8);
+        return shaped->Answer(
+            id, now(), [&] { return m_server.Answer(request); }, [&] { return Refusal(request); });
+    }
+
+    std::function<uint32_t()> now;
+    cycle_check::Wire* wire = nullptr;
+    bool honest = false;
+    cycle_check::ShapedServer* shaped = nullptr;
+    std::deque<Bytes> unanswered;
+    std::deque<Bytes> answers;
+
+private:
+    // The server's refusal of a request: a coin-in's carries the player's money as the server
+    // keeps it; an enter is refused by an answer cut after its key.
+    Bytes Refusal(const Bytes& request) const
+    {
+        const uint16_t id = uint16_t(request[0] | request[1] << 8);
+        const uint8_t kind = request[2];
+        const uint16_t number = uint16_t(request[3] | request[4] << 8);
+        ByteBuilder b;
+        if (id == 34)
+            return b.U16(id).U8(kind).U16(number).Take();
+        if (id == 35)
+            return b.U16(id).U8(1).U32(m_server.Money()).U8(kind).U16(number).Take();
+        return MadeUpAnswer(id, 1, 0, kind, number);
+    }
+
+    HonestServer& m_server;
+};
 
 inline const cycle_check::WireIds kWireIds{
     34, 38, 43, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
@@ -502,6 +530,40 @@ public:
         return Failure();
     }
 
+    // A server of the shape in place of a stream, for the shape's time: the player puts a coin in
+    // and switches auto play on. Then the honest server as after a stream; the first failure, or
+    // empty.
+    std::string RunShaped(const cycle_check::Shape& shape)
+    {
+        m_random.Seed(2166136261u ^ uint32_t(shape.id) << 8 ^ uint32_t(shape.kind) << 4 ^
+                      uint32_t(shape.granted) ^ shape.delayMs);
+        m_book.Start(Booked());
+        m_shaped = std::make_unique<cycle_check::ShapedServer>(shape);
+        m_sender.shaped = m_shaped.get();
+        m_sender.honest = true;
+        // The enter went out as the deck took the game.
+        for (const Bytes& request : m_sender.unanswered)
+            for (Bytes& answer : m_sender.Answer(request))
+                m_sender.answers.push_back(std::move(answer));
+        m_sender.unanswered.clear();
+        m_machine.pressCoinIn();
+        Press(true);
+        const uint32_t start = Now();
+        while (Failure().empty() && Now() - start < cycle_check::Shape::kHoldMs)
+            Frames(1);
+        if (Failure().empty()) {
+            const std::string failure = m_shaped->Judge(m_wire);
+            if (!failure.empty())
+                Fail(failure);
+        }
+        m_shaped->End();
+        if (Failure().empty() && m_wire.LostShown())
+            Fresh();
+        if (Failure().empty())
+            Honest();
+        return Failure();
+    }
+
     // Every event on the wire, for comparing two runs of a stream.
     const std::string& Trace() const { return m_wire.Trace(); }
 
@@ -532,6 +594,7 @@ private:
         m_wire = cycle_check::Wire(kWireIds);
         m_sender.unanswered.clear();
         m_sender.answers.clear();
+        m_spinGranted = false;
         m_server.Seat(number);
         m_machine.number = number;
         if (!m_machine.reseat(number))
@@ -685,12 +748,17 @@ private:
             m_wire.Poll(Now());
             Boxes();
             Judge();
-            // Answers the honest server gave during the frame arrive after it.
+            // Answers the honest server gave during the frame arrive after it, and the ones a
+            // shaped server held back when their time came.
             while (!m_sender.answers.empty() && Failure().empty()) {
                 const Bytes answer = std::move(m_sender.answers.front());
                 m_sender.answers.pop_front();
                 Deliver(answer);
             }
+            if (m_shaped)
+                for (const Bytes& answer : m_shaped->Due(Now()))
+                    if (Failure().empty())
+                        Deliver(answer);
             if (m_compareDue && Failure().empty())
                 CompareMeters();
             m_compareDue = false;
@@ -732,15 +800,18 @@ private:
         if (!awaited)
             m_wire.EndQuiet();
         if (awaited) {
-            m_ticketsTold = m_ticketsTold || (m_sender.honest && id == 41);
-            m_moneyTold = m_moneyTold || (m_sender.honest && id == 35);
+            const bool honest = m_sender.honest && (!m_shaped || m_shaped->Over());
+            const bool nothingHeld = !m_shaped || !m_shaped->Holding();
+            m_ticketsTold = m_ticketsTold || (honest && id == 41);
+            m_moneyTold = m_moneyTold || (honest && id == 35);
             Record(answer);
             Boxes();
             Judge();
             // A cycle counts when its spin was granted in the honest phase: answers the stream
             // forged in place of the server's leave the server's own ones unawaited, and the
-            // game learns the meters they carried only from the next spin's answers.
-            if (id == 38 && shape == "accepted" && m_sender.honest)
+            // game learns the meters they carried only from the next spin's answers. Answers a
+            // shaped server held back come first.
+            if (id == 38 && shape == "accepted" && honest && nothingHeld)
                 m_spinGranted = true;
             // The meters are compared once the answers the server gave with this one are in.
             if (id == 43 && shape == "accepted" && m_spinGranted) {
@@ -829,17 +900,26 @@ private:
     }
 
     // The honest server answers every request sent from now on (what the stream left waiting
-    // gets no answer: the game's bound brings it to enter again); the player presses coin-in and
-    // auto play once and plays two cycles.
+    // gets no answer: the game's bound brings it to enter again, or loses the machine when that
+    // was its re-enter); the player presses coin-in and auto play once and plays two cycles.
     void Honest()
     {
         m_sender.honest = true;
         m_sender.unanswered.clear();
         m_machine.pressCoinIn();
         Press(true);
-        const uint32_t start = Now();
-        while (Failure().empty() && m_end.honestCycles < 2 && Now() - start < kHonestBoundMs)
+        uint32_t start = Now();
+        while (Failure().empty() && m_end.honestCycles < 2 && Now() - start < kHonestBoundMs) {
             Frames(1);
+            // A re-enter the stream left unanswered fails in this phase: the machine is lost,
+            // and the player plays on a fresh one.
+            if (Failure().empty() && m_wire.LostShown() && !m_end.freshMachine) {
+                Fresh();
+                m_machine.pressCoinIn();
+                Press(true);
+                start = Now();
+            }
+        }
         if (!Failure().empty() || m_end.honestCycles >= 2)
             return;
         const Snapshot n = Snapshot::Of(Game());
@@ -855,6 +935,7 @@ private:
 
     Machine m_machine;
     HonestServer m_server;
+    std::unique_ptr<cycle_check::ShapedServer> m_shaped;  // in place of a stream
     cycle_check::Coverage* m_coverage;
     cycle_check::Wire m_wire{kWireIds};
     Sender m_sender{m_server};

@@ -100,17 +100,20 @@ TEST(MorvaneSpinDataTest, FeverFlagsOtherThanZeroOrOneReadAsZero)
     }
 }
 
-TEST(MorvaneSpinDataTest, ShortBlockReadsMissingFieldsAsZero)
+// A record cut anywhere is no record: nothing of it is taken.
+TEST(MorvaneSpinDataTest, ACutRecordIsNoRecord)
 {
     const auto block = Block({{0, 3}, {44, 500}});
-    for (size_t size : {size_t(0), size_t(3), size_t(4), size_t(47), size_t(48)}) {
+    for (size_t size : {size_t(0), size_t(3), size_t(4), size_t(48), size_t(199)}) {
         CMorvaneSpinData record;
-        ASSERT_TRUE(ReadMorvaneSpinData(block.data(), size, record));
-        EXPECT_EQ(record.Array[0], size >= 4 ? 3 : 0) << size;
-        EXPECT_EQ(record.nWinAmount, size >= 48 ? 500 : 0) << size;
+        record.nWinAmount = 7;
+        EXPECT_FALSE(ReadMorvaneSpinData(block.data(), size, record)) << size;
+        EXPECT_EQ(record.nWinAmount, 7) << size;
     }
     CMorvaneSpinData record;
-    EXPECT_TRUE(ReadMorvaneSpinData(nullptr, 200, record));
+    EXPECT_FALSE(ReadMorvaneSpinData(nullptr, 200, record));
+    EXPECT_TRUE(ReadMorvaneSpinData(block.data(), 200, record));
+    EXPECT_EQ(record.nWinAmount, 500);
 }
 
 // The fuzzing seeds stay readable, whole and cut at every length.

@@ -78,17 +78,6 @@ TEST(HiByteBuffer, ReadWStringCases)
     }
 }
 
-TEST(HiByteBuffer, CountedTextOfZeroIsNoText)
-{
-    const Bytes body = Hex("0000 07");
-    HiByteBuffer r = Reader(body);
-    char16_t dest[4] = {};
-    EXPECT_FALSE(r.ReadCountedText(dest, 4));
-    uint8_t next = 0;
-    EXPECT_TRUE(r.ReadU8(next));
-    EXPECT_EQ(next, 7);
-}
-
 TEST(HiByteBuffer, WritersLayOutFieldsAndRefuseOverflow)
 {
     uint8_t store[16];

@@ -95,3 +95,49 @@ TEST(NetCorpus, EverySeedReachesItsHandlerAndEveryPrefixIsSafe)
     }
     EXPECT_EQ(seen, kFirstHandler);
 }
+
+// Every game answer and every money answer of the corpus, cut anywhere: it writes no machine row,
+// money or gift tickets. A cut game answer reaches its handler only as a refusal or a failed enter
+// (a "false" flag or no record), never with values read for its missing bytes.
+TEST(NetCorpus, ACutGameOrMoneyAnswerWritesNothing)
+{
+    const std::filesystem::path dir = std::filesystem::path(CX_FIXTURES_DIR) / "net" / "corpus";
+    const auto snapshot = [](const CMachineTable& t) {
+        std::string s = std::to_string(t.m_nMoney) + " " + std::to_string(t.m_nGiftTickets);
+        for (const CMachineState& row : t.m_aRows)
+            s += " " + std::to_string(row.m_nCredit) + "/" + std::to_string(row.m_nWin) + "/" +
+                 std::to_string(row.m_nScore);
+        return s;
+    };
+    int cuts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        const int id = body[0] | body[1] << 8;
+        const bool game = id >= 14 && id <= 43;
+        const bool money = id == 102 || id == 103 || id == 107 || id == 110;
+        if (!game && !money)
+            continue;
+        for (size_t n = 2; n < body.size(); ++n) {
+            SCOPED_TRACE(entry.path().filename().string() + " cut to " + std::to_string(n));
+            // The seed's machine sits in row 0 (a coin-in's key follows its result and money).
+            const size_t at = id == 15 || id == 24 || id == 35 ? 7 : 2;
+            CMachineTable table;
+            if (game && body.size() >= at + 3)
+                table.m_aRows[0] = {0, body[at], body[at + 1] | body[at + 2] << 8, 11, 22, 33, 0};
+            table.m_nMoney = 777;
+            table.m_nGiftTickets = 9;
+            const std::string before = snapshot(table);
+            RecordingClient client(table);
+            client.Dispatch(std::vector<uint8_t>(body.begin(), body.begin() + long(n)));
+            EXPECT_EQ(snapshot(table), before);
+            for (const std::string& call : client.calls) {
+                EXPECT_EQ(call.find("true"), std::string::npos) << call;
+                EXPECT_EQ(call.find("OnMorvanePerformanceValue"), std::string::npos) << call;
+            }
+            ++cuts;
+        }
+    }
+    EXPECT_GT(cuts, 1000);
+}

@@ -75,22 +75,22 @@ TEST_F(GameDispatch, EnterAnswers)
     EXPECT_EQ(Run(Hex("1700 02 0800 07000000 08000000")), Calls{"OnMorvaneEnter(2,8,none)"});
     ExpectMachine(1, 100, 1, 5, "23 without its record");
 
-    // 34: every field comes from the record; a short body hands on the prepared defaults (which
-    // the game reads as no state) and leaves the row's meters.
+    // 34: every field comes from the record; a short body hands on a record that is not
+    // complete (the game reads it as no state) and leaves the row's meters.
     EXPECT_EQ(Run(Hex("2200 03 0900")), Calls{"OnPelagornEnter(3,9,blk:00000000)"});
+    EXPECT_FALSE(client.lastComplete);
     ExpectMachine(2, 1, 1, 1, "34 short");
-    ASSERT_EQ(client.lastBlock.size(), 117u);
-    EXPECT_EQ(ToHex(Bytes(client.lastBlock.begin() + 12, client.lastBlock.begin() + 40)),
-              "64000000204e00008813000004000000030000000a00000003000000");
 
     // 121 bytes: one byte short of the whole record.
-    EXPECT_EQ(Run(Concat({Hex("2200 03 0900"), Block(116, "05")})),
+    EXPECT_EQ(Run(Concat({Hex("2200 03 0900"), BlockWith(116, {{0, 5}})})),
               Calls{"OnPelagornEnter(3,9,blk:00000000)"});
-    EXPECT_EQ(client.lastBlock[12], 100);
+    EXPECT_FALSE(client.lastComplete);
+    ExpectMachine(2, 1, 1, 1, "34 one byte short");
 
     EXPECT_EQ(
         Run(Concat({Hex("2200 03 0900"), BlockWith(117, {{0, 11}, {4, 12}, {8, 13}, {12, 0}})})),
         Calls{"OnPelagornEnter(3,9,blk:0b000000)"});
+    EXPECT_TRUE(client.lastComplete);
     ExpectMachine(2, 11, 13, 12, "34 full");
     EXPECT_EQ(client.lastBlock[12], 0);
 }
@@ -173,11 +173,18 @@ TEST_F(GameDispatch, MorvaneAnswers)
     ExpectMachine(1, 100, 1, 5, "25 refused still updates");
     EXPECT_EQ(Run(Concat({Hex("1900 02 0800 65000000 06000000 02"), Block(200, "07")})),
               Calls{"OnMorvaneSpinData(2,8,true,blk:07000000)"});
-    // A record a byte short is no record: the game reads the grant as refused.
-    EXPECT_EQ(Run(Concat({Hex("1900 02 0800 65000000 06000000 01"), Block(199, "07")})),
-              Calls{"OnMorvaneSpinData(2,8,true,none)"});
+    // A record a byte short is no record: the grant reaches the game as a refusal, and its
+    // meters are not taken.
+    EXPECT_EQ(Run(Concat({Hex("1900 02 0800 01000000 02000000 01"), Block(199, "07")})),
+              Calls{"OnMorvaneSpinData(2,8,false,none)"});
+    ExpectMachine(1, 101, 1, 6, "25 cut");
     EXPECT_EQ(Run(Hex("1a00 02 0800 01")), Calls{"OnMorvaneSpinEnd(2,8,true)"});
-    EXPECT_EQ(Run(Hex("1b00 02 0800 64000000 05000000")), Calls{"OnMorvaneTicketOut(2,8,1)"});
+    EXPECT_EQ(Run(Hex("1a00 02 0800")), Calls{"OnMorvaneSpinEnd(2,8,false)"});
+    // A ticket-out without its result is refused, and writes neither meters nor gift tickets.
+    table.m_nGiftTickets = 9;
+    EXPECT_EQ(Run(Hex("1b00 02 0800 64000000 05000000")), Calls{"OnMorvaneTicketOut(2,8,0)"});
+    ExpectMachine(1, 101, 1, 6, "27 cut");
+    EXPECT_EQ(table.m_nGiftTickets, 9);
     EXPECT_EQ(Run(Hex("1b00 02 0800 64000000 05000000 00 03000000")),
               Calls{"OnMorvaneTicketOut(2,8,0)"});
     EXPECT_EQ(table.m_nGiftTickets, 3);
@@ -217,7 +224,10 @@ TEST_F(GameDispatch, DoubleUpAnswerIsCheckedBeforeItReachesTheGame)
         {"ok 0 is a refusal",
          "1e00 04 0a00 00 00000000 01000000",
          {"OnMorvanePerformanceRefused(4,10)"}},
-        {"ok missing defaults to 1", "1e00 04 0a00", {"OnMorvanePerformanceValue(4,10,0,0,0,0)"}},
+        {"ok missing is a refusal", "1e00 04 0a00", {"OnMorvanePerformanceRefused(4,10)"}},
+        {"card cut is a refusal",
+         "1e00 04 0a00 01 02000000 2a000000 01 1027",
+         {"OnMorvanePerformanceRefused(4,10)"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(Hex(c.hex)), c.expected) << c.name;
@@ -233,7 +243,9 @@ TEST_F(GameDispatch, PelagornRecords)
                   {Hex("2500 03 0900 01"), BlockWith(42, {{12, 70}, {16, 80}, {21, 0x01020304}})})),
               Calls{"OnPelagorn37(3,9,true,blk:00000000)"});
     ExpectMachine(2, 70, 0x01020304, 80, "37 win at the unaligned offset 21");
-    EXPECT_EQ(Run(Hex("2500 03 0900 00 1122")), Calls{"OnPelagorn37(3,9,false,blk:ffffffff)"});
+    EXPECT_EQ(Run(Concat({Hex("2500 03 0900 01"), BlockWith(41, {{12, 1}})})),
+              Calls{"OnPelagorn37(3,9,false,blk:00000000)"});
+    EXPECT_FALSE(client.lastComplete);
     ExpectMachine(2, 70, 0x01020304, 80, "37 short keeps the row's meters");
 
     EXPECT_EQ(Run(Concat({Hex("2600 03 0900 01"), BlockWith(227, {{4, 90}, {8, 91}, {12, 92}})})),
@@ -242,12 +254,13 @@ TEST_F(GameDispatch, PelagornRecords)
     EXPECT_EQ(client.lastBlock.size(), 227u);
 
     EXPECT_EQ(Run(Hex("2700 03 0900 00 05")), Calls{"OnPelagorn39(3,9,false,none)"});
-    EXPECT_EQ(Run(Hex("2700 03 0900 01")), Calls{"OnPelagorn39(3,9,true,blk:01000000)"});
+    EXPECT_EQ(Run(Hex("2700 03 0900 01")), Calls{"OnPelagorn39(3,9,false,none)"});
     EXPECT_EQ(Run(Concat({Hex("2700 03 0900 01"), Block(200, "00aa")})),
               Calls{"OnPelagorn39(3,9,true,blk:00aa0000)"});
 
     EXPECT_EQ(Run(Hex("2800 03 0900 01 07")), Calls{"OnPelagornSpinEnd(3,9,true,7)"});
     EXPECT_EQ(Run(Hex("2800 03 0900 00 07")), Calls{"OnPelagornSpinEnd(3,9,false,none)"});
+    EXPECT_EQ(Run(Hex("2800 03 0900 01")), Calls{"OnPelagornSpinEnd(3,9,false,none)"});
 
     EXPECT_EQ(Run(Concat({Hex("2900 03 0900 01"), BlockWith(28, {{8, 1}, {12, 2}, {16, 3}}),
                           Hex("04000000")})),

@@ -17,6 +17,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<uint8_t> lastBlock;  // a copy of the last block handed to a handler
+    bool lastComplete = false;       // whether the last Pelagorn record handed on was complete
 
     // Decodes one body as the UI thread would.
     void Dispatch(const std::vector<uint8_t>& body)
@@ -227,6 +228,7 @@ protected:
     }
     void OnPelagornEnter(int32_t t, int32_t m, const CPelagornEnterData& r) override
     {
+        lastComplete = r.m_bComplete;
         Record("OnPelagornEnter", t, m, Block(r.m_abyData, r.kSize));
     }
     void OnPelagornCoinIn(int32_t r, int32_t t, int32_t m) override
@@ -239,10 +241,12 @@ protected:
     }
     void OnPelagorn37(int32_t t, int32_t m, bool o, const CPelagornData37& r) override
     {
+        lastComplete = r.m_bComplete;
         Record("OnPelagorn37", t, m, o, Block(r.m_abyData, r.kSize));
     }
     void OnPelagornSpinData(int32_t t, int32_t m, bool o, const CPelagornSpinData& r) override
     {
+        lastComplete = r.m_bComplete;
         Record("OnPelagornSpinData", t, m, o, Block(r.m_abyData, r.kSize));
     }
     void OnPelagorn39(int32_t t, int32_t m, bool o, const CPelagornData39* r) override
@@ -255,6 +259,7 @@ protected:
     }
     void OnPelagornTicketOut(int32_t t, int32_t m, bool o, const CPelagornTicketOutData& r) override
     {
+        lastComplete = r.m_bComplete;
         Record("OnPelagornTicketOut", t, m, o, Block(r.m_abyData, r.kSize));
     }
     void OnPelagornGameFin(int32_t t, int32_t m, bool o, const uint8_t* b) override

@@ -24,6 +24,22 @@ protected:
     // A fresh lobby with machine 42 in deck 1, then the check on the stream.
     std::string RunOn(const std::vector<uint8_t>& stream, bool bQuiet = false)
     {
+        return RunWorld([&](jix_cycle::World& world) {
+            return jix_cycle::RunCheck(world, stream.data(), stream.size(), bQuiet, &m_coverage,
+                                       &m_tally);
+        });
+    }
+    // A fresh lobby with machine 42 in deck 1, then the check against a server of the shape.
+    std::string RunShape(const cycle_check::Shape& shape)
+    {
+        return RunWorld([&](jix_cycle::World& world) {
+            return jix_cycle::RunShapedCheck(world, shape, &m_coverage, &m_tally);
+        });
+    }
+    // A fresh lobby with machine 42 in deck 1, then `run` on its world.
+    template <class Run>
+    std::string RunWorld(Run run)
+    {
         g_MachineTable = CMachineTable{};
         g_MachineTable.m_nMoney = 1000000000;
         SetRow(1, 1, 42, 0);
@@ -44,8 +60,7 @@ protected:
         world.TakeBox = [] { return cycle_check::TakeBox(); };
         world.View = [] { return cycle_check::LobbyView(1, 42); };
         world.Reseat = [] { return FreshGame(); };
-        return jix_cycle::RunCheck(world, stream.data(), stream.size(), bQuiet, &m_coverage,
-                                   &m_tally);
+        return run(world);
     }
     // A game of its own for each stream (or machine).
     static CJix* FreshGame()
@@ -78,6 +93,18 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
                 m_tally.Line().c_str());
     EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
     EXPECT_TRUE(m_tally.MostLive()) << m_tally.Line();
+}
+
+// Servers of one shape each: every id refused for ever, granted once and then refused for ever,
+// answered just inside and just past the bound. The game keeps every rule against each, and
+// plays on once the server answers honestly again.
+TEST_F(JixCycleTest, EveryServerShapeHoldsEveryRule)
+{
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(jix_cycle::kAnswered)) {
+        SCOPED_TRACE(shape.Name());
+        EXPECT_EQ(RunShape(shape), "");
+    }
+    std::printf("Jix shapes: %s\n", m_tally.Line().c_str());
 }
 
 }  // namespace

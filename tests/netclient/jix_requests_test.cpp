@@ -474,3 +474,89 @@ TEST_F(JixRequestsTest, AShortOrMalformedEnterAnswerIsNoStateOfTheMachine)
 }
 
 }  // namespace
+
+// An answer cut short anywhere after its machine key is a refusal of the request it answers: the
+// game's meters, round and tickets, the machine row, the money, the gift tickets and the lobby's
+// labels stay as they were, and the request is asked again; the whole answer then applies. No
+// field is read from another's bytes (a cut score's byte as the bonus flag), and no missing field
+// reads as a value (a paid ticket, a credit of 0).
+TEST_F(JixRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
+{
+    auto stopTicks = [this] { Demo().m_nEngineState = CDemo::kEngineIdle; };
+    auto askedAgain = [this](uint16_t id) {
+        return [this, id] { return RunUntilSent(id, 2, 3500); };
+    };
+    auto row = [](int32_t credit, int32_t win, int32_t score) {
+        return [=] {
+            const CMachineState& r = g_MachineTable.m_aRows[1];
+            return r.m_nCredit == credit && r.m_nWin == win && r.m_nScore == score;
+        };
+    };
+    const std::string meters = "e8030000 02000000 b80b0000";  // credit 1000, 2 spins, score 3000
+    const std::string noSpins = "e8030000 00000000 b80b0000";
+    struct Case {
+        const char* name;
+        std::string enter;  // the machine's meters
+        std::function<void()> ask;
+        Bytes cut;
+        std::function<bool()> askedAgain;
+        Bytes whole;
+        std::function<bool()> applied;
+    };
+    const Case cases[] = {
+        {"coin-in 15 accepted, cut before the credit", meters,
+         [this] { ASSERT_TRUE(m_pJix->RequestCoinIn(false)); }, Hex("0f00 00 10270000 01 2a00"),
+         [this] { return m_pJix->RequestCoinIn(false); }, Hex("0f00 00 10270000 01 2a00 f82a0000"),
+         [this] { return Demo().m_nCredit == 11000 && g_MachineTable.m_nMoney == 10000; }},
+        {"play start 16 cut after the key", noSpins,
+         [this] {
+             PressAutoPlay(true);
+             ASSERT_TRUE(RunUntilSent(MsgJixPlayStart, 1, 1000));
+         },
+         Hex("1000 01 2a00"), askedAgain(MsgJixPlayStart),
+         Hex("1000 01 2a00 01 00000000 84030000 01000000 b80b0000"), row(900, 1, 3000)},
+        {"spin data 18 cut after the key", meters,
+         [this] { ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 1000)); }, Hex("1200 01 2a00"),
+         askedAgain(MsgJixSpinData), Hex("1200 01 2a00 " + meters + " 01 " + ZeroBlock()),
+         [this] { return Link().m_bSpinDataHeld == 1; }},
+        {"game finish 22 cut after its flag", meters,
+         [this, stopTicks] {
+             stopTicks();
+             ASSERT_TRUE(Link().ReqGameFin());
+         },
+         Hex("1600 01 2a00 01"), askedAgain(MsgJixGameFin),
+         Hex("1600 01 2a00 01 84030000 01000000 1c0c0000"), row(900, 1, 3100)},
+        {"bonus 17 refused, cut inside its score", noSpins,
+         [this, stopTicks] {
+             stopTicks();
+             Demo().DecideBonus(3);
+         },
+         Hex("1100 01 2a00 e8030000 00000000 b80b"), askedAgain(MsgJixBonus),
+         Hex("1100 01 2a00 84030000 00000000 1c0c0000 01 64000000"), row(900, 0, 3100)},
+        {"ticket-out 20 cut inside its score", "00000000 00000000 10270000",
+         [this] { ASSERT_TRUE(RunUntilSent(MsgJixTicketOut, 1, 2400)); },
+         Hex("1400 01 2a00 00000000 00000000 1027"), askedAgain(MsgJixTicketOut),
+         Hex("1400 01 2a00 00000000 00000000 88130000 01 0a000000"),
+         [this] {
+             return g_MachineTable.m_nGiftTickets == 10 &&
+                    m_pLobby->GetInfo()->GetTicketLabel()->GetText() == "10";
+         }},
+    };
+    // The game's meters, round and tickets (the digits on their way to the meters are the
+    // refusal's to move).
+    auto game = [this] {
+        const CDemo& d = Demo();
+        return std::vector<int64_t>{
+            d.m_nCredit,          d.m_nSpinsLeft,        d.m_nScore,        d.m_nWinSum,
+            d.m_bTicketWanted,    d.m_nTicketsPaid,      Link().m_bPlaying, Link().m_bSpinDataHeld,
+            m_pJix->m_nTotalGift, m_pJix->m_nTotalTicket};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter(c.enter);
+        HoldGiftTickets(9);
+        c.ask();
+        ExpectCutAnswerRefused(game, c.cut, c.askedAgain, c.whole, c.applied);
+    }
+}

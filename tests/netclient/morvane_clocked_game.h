@@ -62,6 +62,8 @@ protected:
 // A game for machine 42 in deck kDeck, its requests going to a recorder.
 class MorvaneRecordedTest : public MorvaneLobbyTest {
 protected:
+    static constexpr int32_t kKind = 2;  // bets 100
+
     void SetUp() override
     {
         MorvaneLobbyTest::SetUp();
@@ -74,9 +76,9 @@ protected:
     // connected); then its requests go to the recorder.
     void FreshGame()
     {
-        SetRow(kDeck, 2, 42, 0);
+        SetRow(kDeck, kKind, 42, 0);
         Box()->Show(false);
-        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(2, 42, false));
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 42, false));
         ASSERT_NE(Game(), nullptr);
         m_sender.m_Sent.clear();
         m_sender.m_Values.clear();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,84 @@ TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
         m_lobby->OpenMachineSelect(kDeck);
         EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can be changed";
         m_lobby->GetMachineSelect()->Show(false);
+    }
+}
+
+// An answer cut short anywhere after its machine key is a refusal of the request it answers: the
+// game's credit, score, win and ticket, the machine row, the money, the gift tickets and the
+// lobby's labels stay as they were, and the request is asked again (a double-up card counts as
+// refused); the whole answer then applies. No missing field reads as a value: a ticket paid, a
+// card that takes the stake, a credit or score of 0.
+TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
+{
+    auto askedAgain = [this](MorvaneRequest r) {
+        return [this, r] { return RunUntilSent(r, 2, 5000); };
+    };
+    struct Case {
+        const char* name;
+        uint32_t credit, score;  // the machine's meters
+        std::function<void()> ask;
+        Bytes cut;
+        std::function<bool()> askedAgain;
+        Bytes whole;
+        std::function<bool()> applied;
+    };
+    const Case cases[] = {
+        {"coin-in 24 accepted, cut before the credit", 1000, 3000,
+         [this] { ASSERT_TRUE(Main().GetLink().ReqCoinIn(false)); },
+         Hex("1800 00 10270000 02 2a00"), [this] { return Main().GetLink().ReqCoinIn(false); },
+         Hex("1800 00 10270000 02 2a00 f82a0000"),
+         [this] { return Main().m_nCredit == 11000 && g_MachineTable.m_nMoney == 10000; }},
+        {"ticket-out 27 cut after the key", 0, 5000,
+         [this] {
+             PressAutoPlay(true);
+             ASSERT_TRUE(RunUntilSent(MorvaneRequest::TicketOut, 1, 4000));
+         },
+         Hex("1b00 02 2a00"), askedAgain(MorvaneRequest::TicketOut),
+         Hex("1b00 02 2a00 00000000 00000000 01 0a000000"),
+         [this] {
+             return Main().giftpaid == 1 && g_MachineTable.m_nGiftTickets == 10 &&
+                    m_lobby->GetInfo()->GetTicketLabel()->GetText() == "10";
+         }},
+        {"game finish 33 cut after its flag", 1000, 3000,
+         [this] {
+             PressAutoPlay(true);
+             ASSERT_TRUE(Main().GetLink().ReqGameFin());
+         },
+         Hex("2100 02 2a00 01"), askedAgain(MorvaneRequest::GameFin),
+         Hex("2100 02 2a00 01 84030000 1c0c0000"),
+         [] {
+             const CMachineState& row = g_MachineTable.m_aRows[kDeck];
+             return row.m_nCredit == 900 && row.m_nScore == 3100;
+         }},
+        // A win of 400 at stake on the double-up card.
+        {"double-up card 30 cut after the key", 1000, 3000,
+         [this] {
+             Main().m_nWinAmount = 400;
+             ASSERT_TRUE(Main().GetLink().ReqPerformanceValue(0, 1));
+         },
+         Hex("1e00 02 2a00"),
+         [this] {
+             return !Main().GetLink().ValueRequested() && Main().m_nValueState == 2 &&
+                    Main().GetLink().ReqPerformanceValue(0, 1);
+         },
+         Hex("1e00 02 2a00 01 00000000 2a000000 01 20030000"),
+         [this] { return Main().m_nScore == 3400 && Main().m_nWinAmount == 800; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(c.credit, c.score, Record(5, 6, 7, 8)));
+        ASSERT_EQ(Game()->m_bFlag, 1);
+        HoldGiftTickets(9);
+        c.ask();
+        const auto game = [this] {
+            CMorvaneMain& m = Main();
+            // The ticket's picture is the refusal's to show.
+            return std::vector<int64_t>{m.m_nCredit,  m.m_nScore,     m.m_nWinAmount,  m.giftpaid,
+                                        m.TicketFlag, m.m_nValueFlag, m.m_Rec.Array[0]};
+        };
+        ExpectCutAnswerRefused(game, c.cut, c.askedAgain, c.whole, c.applied);
     }
 }
 

@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "CDXLabel.h"
 #include "CNetClient.h"
+#include "CWndGame.h"
+#include "CWndGameInfo.h"
+#include "MachineTable.h"
 #include "app/lobby_fixture.h"
 #include "delivering_net_client.h"
 #include "net/net_test_support.h"
@@ -52,6 +57,30 @@ inline Bytes ChatAnswer(uint8_t flags, const std::u16string& text)
     return b;
 }
 
+// What a game answer may write outside its game, as the lobby shows it: every machine row's
+// credit/score/win, the player's money and gift tickets, and the lobby's money and ticket labels.
+inline std::string LobbyView()
+{
+    std::string view;
+    for (const CMachineState& row : g_MachineTable.m_aRows)
+        view += std::to_string(row.m_nCredit) + "/" + std::to_string(row.m_nScore) + "/" +
+                std::to_string(row.m_nWin) + " ";
+    view += "money " + std::to_string(g_MachineTable.m_nMoney) + " tickets " +
+            std::to_string(g_MachineTable.m_nGiftTickets);
+    if (CWndGame* lobby = CNetClient::CurrentScreen<CWndGame>())
+        view += " labels " + lobby->GetInfo()->GetMoneyLabel()->GetText() + " " +
+                lobby->GetInfo()->GetTicketLabel()->GetText();
+    return view;
+}
+
+// The player holds n gift tickets, and the lobby's label shows them.
+inline void HoldGiftTickets(int32_t n)
+{
+    g_MachineTable.m_nGiftTickets = n;
+    if (CWndGame* lobby = CNetClient::CurrentScreen<CWndGame>())
+        lobby->RefreshGiftTickets();
+}
+
 // LobbyTest with a DeliveringNetClient as g_NetClient for the test; the previous creator comes
 // back afterwards.
 class NetClientLobbyTest : public LobbyTest {
@@ -72,6 +101,22 @@ protected:
     static DeliveringNetClient& Client()
     {
         return *static_cast<DeliveringNetClient*>(g_NetClient.Get());
+    }
+    // An answer cut short, to a request the game has asked: delivered, it changes neither what
+    // `game` shows nor the lobby's view, and the request is asked again; the whole answer then
+    // applies.
+    static void ExpectCutAnswerRefused(const std::function<std::vector<int64_t>()>& game,
+                                       const Bytes& cut, const std::function<bool()>& askedAgain,
+                                       const Bytes& whole, const std::function<bool()>& applied)
+    {
+        const std::vector<int64_t> before = game();
+        const std::string lobby = LobbyView();
+        Client().Deliver(cut);
+        EXPECT_EQ(game(), before);
+        EXPECT_EQ(LobbyView(), lobby);
+        EXPECT_TRUE(askedAgain()) << "a refusal is asked again";
+        Client().Deliver(whole);
+        EXPECT_TRUE(applied()) << "the whole answer applies";
     }
     // Processes answers until the condition holds (false after the bound).
     static bool ProcessUntil(const std::function<bool()>& done)

@@ -33,6 +33,25 @@ protected:
     std::string RunStream(const std::vector<uint8_t>& bytes, bool quiet = false,
                           std::string* trace = nullptr)
     {
+        return RunCheck([&](pelagorn_cycle::Check& check) {
+            if (quiet)
+                check.NoLongSilences();
+            std::string failure = check.Run(bytes.data(), bytes.size());
+            if (trace)
+                *trace = check.Trace();
+            return failure;
+        });
+    }
+    // A fresh machine in deck 1 against a server of the shape.
+    std::string RunShape(const cycle_check::Shape& shape)
+    {
+        return RunCheck([&](pelagorn_cycle::Check& check) { return check.RunShaped(shape); });
+    }
+
+    // A fresh machine in deck 1 driven by the check as `run` says; the check's failure, or empty.
+    template <class Run>
+    std::string RunCheck(Run run)
+    {
         // A machine number of its own: the lobby keeps a deck's game while its machine stays.
         static uint16_t s_machine = 100;
         const uint16_t number = ++s_machine;
@@ -56,8 +75,6 @@ protected:
         machine.lostText = kLostText;
         machine.reseat = [this](uint16_t fresh) { return Seat(fresh); };
         pelagorn_cycle::Check check(std::move(machine), &m_coverage);
-        if (quiet)
-            check.NoLongSilences();
 
         Register(&check.GameSender());
         // Every stream starts from the same lobby: the player's money and tickets as the test
@@ -66,10 +83,8 @@ protected:
         g_MachineTable.m_nMoney = kStartMoney;
         if (!Seat(number))
             return "the deck does not host the Pelagorn game";
-        std::string failure = check.Run(bytes.data(), bytes.size());
+        std::string failure = run(check);
         m_tally.Add(check.End());
-        if (trace)
-            *trace = check.Trace();
         // The deck's game goes with the lobby; the check's sender goes with the check.
         g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
         s_sender = nullptr;
@@ -130,6 +145,19 @@ TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
                 m_tally.Line().c_str());
     EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
     EXPECT_TRUE(m_tally.MostLive()) << m_tally.Line();
+}
+
+// Servers of one shape each: every id refused for ever, granted once and then refused for ever,
+// answered just inside and just past the bound. The game keeps every rule against each, and
+// plays on once the server answers honestly again.
+TEST_F(PelagornCycleTest, EveryServerShapeHoldsEveryRule)
+{
+    for (const cycle_check::Shape& shape :
+         cycle_check::ShapesFor(pelagorn_cycle::kWireIds.answered)) {
+        SCOPED_TRACE(shape.Name());
+        EXPECT_EQ(RunShape(shape), "");
+    }
+    std::printf("Pelagorn shapes: %s\n", m_tally.Line().c_str());
 }
 
 }  // namespace

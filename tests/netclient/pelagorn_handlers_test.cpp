@@ -3,6 +3,7 @@
 // answer bodies as the server sends them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +230,103 @@ protected:
 
 constexpr const char* kGivenUpText =
     "서버가 요청을 받지 않습니다. 자동을 다시 켜거나 기계를 바꿔 주십시오.";
+
+// The body without its last n bytes.
+Bytes Cut(Bytes body, size_t n)
+{
+    body.resize(body.size() - n);
+    return body;
+}
+
+// An answer cut short anywhere after its machine key is a refusal of the request it answers: the
+// scene's meters and gift-out, the machine row, the money, the gift tickets and the lobby's labels
+// stay as they were, and the request may be asked again (the spin end and game finish are, by
+// the game itself); the whole answer then applies. No missing field reads as a value: the coin
+// charged to the gift, the owed gift read as the ticket count, a cycle closed without its meters.
+TEST_F(PelagornHandlersTest, ACutAnswerIsARefusalThatWritesNothing)
+{
+    Client().Deliver(m_answers.Enter(1000));
+    struct Case {
+        const char* name;
+        R request;
+        std::function<bool()> ask;
+        Bytes cut;
+        Bytes whole;
+        std::function<bool()> applied;
+    };
+    // Ticket-outs go out at most every 1.5 s.
+    auto ticketOut = [this] {
+        s_seconds += 1.0;
+        return Link().RequestTicketOut(5000);
+    };
+    auto ticketsShown = [](const char* text) {
+        return [text] {
+            CWndGame* lobby = CNetClient::CurrentScreen<CWndGame>();
+            return lobby && lobby->GetInfo()->GetTicketLabel()->GetText() == text;
+        };
+    };
+    const Case cases[] = {
+        {"coin drop 36 accepted, its block cut", R::CoinDrop,
+         [this] {
+             Scene().m_iCredit = 5000;
+             Scene().m_iGift = 3000;
+             return Link().RequestCoinDrop();
+         },
+         Cut(m_answers.CoinDrop(true, 4900, 3000), 6), m_answers.CoinDrop(true, 4900, 3000),
+         [this] { return Scene().m_iCredit == 4900 && Scene().m_iGift == 3000; }},
+        {"item hit 37 accepted, its record cut", R::ItemHit,
+         [this] { return Link().RequestItemHit({}); }, Cut(m_answers.ItemHit(true, 900, 200, 4), 1),
+         m_answers.ItemHit(true, 900, 200, 4), [this] { return Scene().m_iSpin == 4; }},
+        {"ticket-out 41 accepted, cut by 10 bytes", R::TicketOut, ticketOut,
+         Cut(m_answers.TicketOut(5000, 900, true), 10), m_answers.TicketOut(0, 900, true),
+         ticketsShown("3")},
+        {"ticket-out 41 refused, cut by 10 bytes", R::TicketOut, ticketOut,
+         Cut(m_answers.TicketOut(5000, 900, false), 10), m_answers.TicketOut(0, 900, true),
+         ticketsShown("3")},
+        {"ticket-out 41 whole but without the count", R::TicketOut, ticketOut,
+         Cut(m_answers.TicketOut(0, 900, true), 4), m_answers.TicketOut(0, 900, true),
+         ticketsShown("3")},
+        {"spin end 40 accepted, cut after its flag", R::SpinEnd,
+         [this] {
+             OpenCycle();
+             Client().Deliver(m_answers.ResultRefused());
+             return m_sender.Count(R::SpinEnd) == 1;
+         },
+         Join(Head(40), {1}), m_answers.SpinEnd(true),
+         [this] { return Link().m_bSpinEndConfirmed == 1; }},
+        {"game finish 43 accepted, its block cut", R::GameFin,
+         [this] { return Link().RequestGameFin(); }, Cut(m_answers.GameFin(true, 800), 4),
+         m_answers.GameFin(true, 800),
+         [this] { return Link().m_bSpinDataHeld == 0 && Scene().m_iCredit == 800; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldGiftTickets(9);
+        AfterRetryDelay();
+        ASSERT_TRUE(c.ask());
+        auto scene = [this] {
+            CXSceneGAME& g = Scene();
+            return std::vector<int64_t>{g.m_iCredit,
+                                        g.m_iGift,
+                                        g.m_iSpin,
+                                        g.m_iCommGift,
+                                        g.m_iCoinsInPlay,
+                                        Link().m_bSpinDataHeld,
+                                        Link().m_bSpinEndConfirmed};
+        };
+        const int sent = m_sender.Count(c.request);
+        // Answered by the cut answer, and asked again after the refusals' pause, by the game
+        // itself or by its next ask.
+        auto askedAgain = [&] {
+            EXPECT_FALSE(Link().IsPending(c.request)) << "the cut answer answered the request";
+            AfterRetryDelay();
+            if (m_sender.Count(c.request) == sent && !c.ask())
+                return false;
+            return m_sender.Count(c.request) == sent + 1;
+        };
+        ExpectCutAnswerRefused(scene, c.cut, askedAgain, c.whole, c.applied);
+    }
+}
 
 TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
 {

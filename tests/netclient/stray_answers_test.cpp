@@ -8,14 +8,12 @@
 
 #include "../jix/jix_test_support.h"
 #include "../morvane/morvane_fakes.h"
-#include "CDXLabel.h"
 #include "CDemo.h"
 #include "CJix.h"
 #include "CMorvane.h"
 #include "CMorvaneMain.h"
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
-#include "CWndGameInfo.h"
 #include "CXFileLoad.h"
 #include "CXSceneGAME.h"
 #include "GameFactory.h"
@@ -119,20 +117,10 @@ protected:
     }
 
     CMorvaneMain& MorvaneMain() { return *m_morvane->GetMain(); }
-    // What a stray could reach outside the game: the rows, money, gift tickets, the lobby's
-    // labels and its message box.
-    std::string LobbyView() const
+    // What a stray could reach outside the game: the lobby's view and its message box.
+    static std::string StrayView()
     {
-        std::string view;
-        for (const CMachineState& row : g_MachineTable.m_aRows)
-            view += std::to_string(row.m_nCredit) + "/" + std::to_string(row.m_nScore) + "/" +
-                    std::to_string(row.m_nWin) + " ";
-        view += "money " + std::to_string(g_MachineTable.m_nMoney) + " tickets " +
-                std::to_string(g_MachineTable.m_nGiftTickets);
-        view += " labels " + m_lobby->GetInfo()->GetMoneyLabel()->GetText() + " " +
-                m_lobby->GetInfo()->GetTicketLabel()->GetText();
-        view += Box()->IsVisible() ? " box" : "";
-        return view;
+        return netclient_test::LobbyView() + (Box()->IsVisible() ? " box" : "");
     }
 
     CWndGame* m_lobby = nullptr;
@@ -177,11 +165,11 @@ TEST_F(StrayAnswersTest, AnAnswerNoRequestAwaitsChangesNoRowMoneyLabelOrBox)
         {"Pelagorn accepted 43", Body(43).Key(3).B(1).Rec(12, {{0, 1234}, {4, 777}, {8, 5}})},
     };
     const CMachineTable table = g_MachineTable;
-    const std::string before = LobbyView();
+    const std::string before = StrayView();
     for (const auto& stray : strays) {
         SCOPED_TRACE(stray.name);
         Client().Deliver(stray.body);
-        EXPECT_EQ(LobbyView(), before);
+        EXPECT_EQ(StrayView(), before);
         // The next stray meets the same lobby.
         g_MachineTable = table;
         m_lobby->RefreshMoney();

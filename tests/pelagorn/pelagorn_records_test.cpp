@@ -114,7 +114,7 @@ TEST(PelagornRecords, EnterRecordFieldsAtTheirOffsets)
     EXPECT_EQ(r.byType4Effect, 1);
 }
 
-TEST(PelagornRecords, ShortBodiesKeepTheDefaults)
+TEST(PelagornRecords, ACutRecordTakesNothingAndKeepsItsNamedValues)
 {
     CPelagornEnterRecord enter;
     enter.Read(nullptr, 0);
@@ -128,12 +128,12 @@ TEST(PelagornRecords, ShortBodiesKeepTheDefaults)
     EXPECT_EQ(enter.aiUnused28[1], 10);
     EXPECT_EQ(enter.aiUnused28[2], 3);
 
-    // A body cut inside a field leaves that field and all after it alone.
+    // A body cut anywhere is no record: not even the fields it held are taken.
     const auto cut = Hex("0A 00 00 00 14 00");
     CPelagornEnterRecord part;
     part.Read(cut.data(), cut.size());
     EXPECT_FALSE(part.bComplete);
-    EXPECT_EQ(part.iCredit, 10);
+    EXPECT_EQ(part.iCredit, 0);
     EXPECT_EQ(part.iGift, 0);
 
     CPelagornItemRecord item;
@@ -152,7 +152,7 @@ TEST(PelagornRecords, ShortBodiesKeepTheDefaults)
     Mark(spin20, 4, 0x21);
     spin.Read(spin20.data(), spin20.size());
     EXPECT_FALSE(spin.bComplete);
-    EXPECT_EQ(spin.iCredit, Marked(0x21));
+    EXPECT_EQ(spin.iCredit, 0);
     EXPECT_EQ(spin.state.iTotalWin, 0);
 }
 
