@@ -130,6 +130,8 @@ public:
     // presentation (its length + the extra ticks); both sum server values, so they are clamped.
     int32_t PreviewEventSpin() const { return CXAddSat32(m_anHint[3], 20); }
     int32_t PresentationEnd() const { return CXAddSat32(m_nPresentationLength, m_nExtraTicks); }
+    // A pending win the score counts up by (one past 49999 is never counted).
+    bool PendingCountsUp() const { return m_nPendingWin > 0 && m_nPendingWin <= 49999; }
     // Where a reel cell at x is drawn: x mod 1280 (never negative) when that is past 678, else
     // -1 (not drawn), so cells leaving on the right come back at the left edge of the reels.
     static int CellScreenX(int x);

@@ -108,7 +108,7 @@ void CDemo::CountUpScore()
         }
         return;
     }
-    if (m_nStopTick < m_nPresentationLength || m_nPendingWin <= 0 || m_nPendingWin > 49999)
+    if (m_nStopTick < m_nPresentationLength || !PendingCountsUp())
         return;
     const int32_t nStep = m_nPendingWin >= 1000 ? 100 : 10;
     const int32_t nMove = nStep < m_nPendingWin ? nStep : m_nPendingWin;

@@ -410,6 +410,10 @@ void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
             m_nScore = kScoreCap;
         }
         SetScore(m_nScore);
+    } else if (PendingCountsUp()) {
+        // A count-up the presentation cut short shows its end at once: the score the spin leads
+        // to, never a value between that the server did not send.
+        SetScore(CXAddSat32(m_nSavedScore, m_nPendingWin));
     }
     StopScoreCount();
     m_nWinSum = 0;

@@ -98,7 +98,7 @@ void CPelagornProbClient::SendKeptItemHits()
     while (bySent < m_byKeptItemHits && Ask(PelagornRequest::ItemHit, m_aKeptItemHits[bySent])) {
         ++bySent;
         if (m_byItemHitsOwed < UINT8_MAX)
-            ++m_byItemHitsOwed;
+            m_adwItemHitSentAt[uint8_t(m_byItemHitOldest + m_byItemHitsOwed++)] = Now();
     }
     std::copy(m_aKeptItemHits + bySent, m_aKeptItemHits + m_byKeptItemHits, m_aKeptItemHits);
     m_byKeptItemHits = static_cast<uint8_t>(m_byKeptItemHits - bySent);
@@ -311,9 +311,12 @@ bool CPelagornProbClient::OnItemHit(bool bOk, const CPelagornItemRecord& record)
         return false;
     // Any answer ends a run of hits that could not be sent.
     m_Requests.Accepted(Id(PelagornRequest::ItemHit));
-    // Several hits may be under way: the next one's answer is still awaited.
-    if (m_byItemHitsOwed > 0 && --m_byItemHitsOwed > 0)
-        m_Requests.Sent(Id(PelagornRequest::ItemHit), Now());
+    // Several hits may be under way: the next one's answer is still awaited, since its own send.
+    if (m_byItemHitsOwed > 0) {
+        ++m_byItemHitOldest;
+        if (--m_byItemHitsOwed > 0)
+            m_Requests.Sent(Id(PelagornRequest::ItemHit), m_adwItemHitSentAt[m_byItemHitOldest]);
+    }
     if (!m_pHost)
         return true;
     if (bOk) {

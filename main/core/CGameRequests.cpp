@@ -51,10 +51,15 @@ CGameRequests::Entry* CGameRequests::Slot(uint16_t wId)
 
 void CGameRequests::Sent(uint16_t wId, uint32_t dwNow)
 {
-    if (Entry* entry = Slot(wId)) {
-        entry->bOutstanding = true;
+    Entry* entry = Slot(wId);
+    if (!entry)
+        return;
+    // Another request of an id that waits does not restart the wait: the oldest is the one
+    // overdue first. A wait stamped ahead of now (the clock set back) would never end: it runs
+    // from now.
+    if (!entry->bOutstanding || dwNow - entry->dwSentAt > 0x80000000u)
         entry->dwSentAt = dwNow;
-    }
+    entry->bOutstanding = true;
 }
 
 bool CGameRequests::Outstanding(uint16_t wId) const

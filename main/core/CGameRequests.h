@@ -36,7 +36,8 @@ public:
         m_nMachine = nMachine;
     }
 
-    // The request went out at dwNow: it awaits its answer.
+    // The request went out at dwNow: it awaits its answer. While one of the id already awaits
+    // its answer, the wait still runs from that one's send.
     void Sent(uint16_t wId, uint32_t dwNow);
     bool Outstanding(uint16_t wId) const;
     // An answer of wId would be taken now: its request is outstanding, or it is the enter answer

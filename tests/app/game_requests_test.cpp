@@ -66,18 +66,28 @@ TEST(GameRequestsTest, ARequestIsOverdueAfterFifteenSecondsOfGameTime)
         uint32_t sent;
         uint32_t now;
         bool overdue;
+        // Another request of the id went out this long after the first (none when 0), while the
+        // first still waited: the wait runs from the first, unless the clock was set back since.
+        int32_t sentAgainAfter;
     };
     const Case cases[] = {
-        {1000, 1000 + CGameRequests::kAnswerWaitMs - 1, false},
-        {1000, 1000 + CGameRequests::kAnswerWaitMs, true},
-        {0xFFFFF000u, 0xFFFFF000u + CGameRequests::kAnswerWaitMs, true},  // across the wrap
-        {0xFFFFF000u, 0x1000u, false},
-        {50000, 20000, false},  // a clock set back is no wait of fifty days
+        {1000, 1000 + CGameRequests::kAnswerWaitMs - 1, false, 0},
+        {1000, 1000 + CGameRequests::kAnswerWaitMs, true, 0},
+        {1000, 1000 + CGameRequests::kAnswerWaitMs, true, 7000},
+        {1000, 1000 + CGameRequests::kAnswerWaitMs - 1, false, 7000},
+        {0xFFFFF000u, 0xFFFFF000u + CGameRequests::kAnswerWaitMs, true, 0},  // across the wrap
+        {0xFFFFF000u, 0xFFFFF000u + CGameRequests::kAnswerWaitMs, true, 7000},
+        {0xFFFFF000u, 0x1000u, false, 0},
+        {50000, 20000, false, 0},  // a clock set back is no wait of fifty days
+        {50000, 20000 + CGameRequests::kAnswerWaitMs, true, -30000},  // and sent again after it
     };
     for (const Case& c : cases) {
         CGameRequests requests("Test");
         requests.Sent(kSpin, c.sent);
-        EXPECT_EQ(requests.Overdue(c.now), c.overdue) << c.sent << " -> " << c.now;
+        if (c.sentAgainAfter != 0)
+            requests.Sent(kSpin, c.sent + uint32_t(c.sentAgainAfter));
+        EXPECT_EQ(requests.Overdue(c.now), c.overdue)
+            << c.sent << " -> " << c.now << ", sent again after " << c.sentAgainAfter;
         ASSERT_TRUE(requests.Take(kSpin));
         EXPECT_FALSE(requests.Overdue(c.now)) << "answered";
     }

@@ -177,7 +177,8 @@ struct WireIds {
 // - every request has a bound: one left unanswered kAnswerWaitMs is followed within kTellMs by an
 //   enter request or the lost box, and an answer that comes kLateMs past the bound finds its
 //   request no longer awaited;
-// - a paced request refused kMaxRefusals times in a row is followed within kTellMs by a box;
+// - a paced request refused kMaxRefusals times in a row is followed within kTellMs by a box or an
+//   enter request (which then falls under the re-enter rules);
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
 //   machine's first) since a cycle last finished or the player pressed;
@@ -207,8 +208,10 @@ public:
             if (m_bEnterOut)
                 Fail("request " + std::to_string(wId) + " sent while one waits for its answer",
                      History());
-            // Entering again forgets what waited: no earlier answer is awaited any more.
+            // Entering again forgets what waited: no earlier answer is awaited any more. A run of
+            // refusals is answered by taking the machine's state again as well as by a box.
             m_waiting.clear();
+            m_untold.clear();
             m_bEnterOut = true;
             m_bEnterFailed = false;
             m_dwEnterAt = dwNow;
@@ -431,7 +434,7 @@ private:
     std::map<uint16_t, uint32_t> m_lastSent;
     std::map<uint16_t, bool> m_acceptedSince;
     std::map<uint16_t, int> m_refusals;     // refused or short answers in a row
-    std::map<uint16_t, uint32_t> m_untold;  // refused kMaxRefusals times, when; no box since
+    std::map<uint16_t, uint32_t> m_untold;  // refused kMaxRefusals times, when; untold since
     bool m_bEnterOut = false;
     uint32_t m_dwEnterAt = 0;
     bool m_bEnterFailed = false;
@@ -617,7 +620,8 @@ inline std::string DiffFromServer(const View& server, const View& shown)
 // (a shown value, a row field, a label) holds the value judged last and the values awaited
 // answers carried whole since. A shown value is judged once it has held kSettleMs of game time (a
 // count-up has ended): it must be the one judged last or one of those sent. Judging a value sent
-// drops the ones sent before it (the game never goes back to an older answer's value).
+// drops the ones older answers sent (the game never goes back to an older answer's value); the
+// values one answer allows together stand until a later answer's value is shown.
 class Book {
 public:
     static constexpr uint32_t kSettleMs = 1500;
@@ -625,19 +629,24 @@ public:
     // The value the meter shows before any answer.
     void Start(const std::string& meter, const std::string& value)
     {
-        m_meters[meter] = {value, {}, value, 0, true};
+        m_meters[meter] = {value, {}, 0, value, 0, true};
     }
-    void Sent(const std::string& meter, const std::string& value)
-    {
-        std::vector<std::string>& sent = m_meters[meter].sent;
-        sent.push_back(value);
-        if (sent.size() > 64)
-            sent.erase(sent.begin());
-    }
+    void Sent(const std::string& meter, const std::string& value) { SentTogether(meter, {value}); }
     template <class T>
     void Sent(const std::string& meter, const T& value)
     {
         Sent(meter, std::to_string(value));
+    }
+    // Values one answer allows together (its value and what the game shows on the way to or
+    // from it): judging one of them drops only the values sent before that answer.
+    void SentTogether(const std::string& meter, const std::vector<std::string>& values)
+    {
+        Meter& m = m_meters[meter];
+        ++m.nAnswers;
+        for (const std::string& value : values)
+            m.sent.push_back({value, m.nAnswers});
+        if (m.sent.size() > 64)
+            m.sent.erase(m.sent.begin(), m.sent.end() - 64);
     }
     // The values sent before no longer stand: the server's books have moved past them.
     void Forget(const std::string& meter) { m_meters[meter].sent.clear(); }
@@ -656,16 +665,20 @@ public:
         m.bJudged = true;
         if (value == m.judged)
             return {};
-        const auto it = std::find(m.sent.begin(), m.sent.end(), value);
+        const auto it = std::find_if(m.sent.begin(), m.sent.end(),
+                                     [&](const Entry& e) { return e.value == value; });
         if (it == m.sent.end()) {
             std::string sent;
-            for (const std::string& v : m.sent)
-                sent += (sent.empty() ? "" : " ") + v;
+            for (const Entry& e : m.sent)
+                sent += (sent.empty() ? "" : " ") + e.value;
             return meter + " shows " + value + ", which the server never sent (shown before " +
                    m.judged + "; sent since: " + sent + ")";
         }
         m.judged = value;
-        m.sent.erase(m.sent.begin(), it);
+        const uint32_t nAnswer = it->nAnswer;
+        m.sent.erase(m.sent.begin(),
+                     std::find_if(m.sent.begin(), m.sent.end(),
+                                  [&](const Entry& e) { return e.nAnswer == nAnswer; }));
         return {};
     }
     // Every entry of the view at its start value.
@@ -701,9 +714,14 @@ public:
     }
 
 private:
+    struct Entry {
+        std::string value;
+        uint32_t nAnswer;  // the answer that sent it, counted per meter
+    };
     struct Meter {
         std::string judged;
-        std::vector<std::string> sent;
+        std::vector<Entry> sent;
+        uint32_t nAnswers = 0;
         std::string seen;
         uint32_t dwSeenAt = 0;
         bool bJudged = true;

@@ -128,7 +128,9 @@ inline Carried CarriedBy(const Bytes& a)
     };
     switch (wId) {
     case netmsg::MsgJixEnter:
-        if (WholeEnter(a))
+        // A block out of range fails the enter, but the meters before it came whole: the
+        // protocol client writes them to the row.
+        if (a.size() >= FullSize(wId))
             meters(5);
         break;
     case netmsg::MsgJixCoinIn:
@@ -160,11 +162,11 @@ inline Carried CarriedBy(const Bytes& a)
         }
         break;
     case netmsg::MsgJixSpinData:
+        // A granted block out of range counts as a refusal: its meters stand, its scores not.
         if (a.size() > 17 && a[17] == 0)
             meters(5);
-        else if (a.size() >= FullSize(wId) &&
-                 CJixSpinData::ReadWhole(a.data() + 18, a.size() - 18, c.spin))
-            c.block = meters(5);
+        else if (a.size() >= FullSize(wId))
+            c.block = meters(5) && CJixSpinData::ReadWhole(a.data() + 18, a.size() - 18, c.spin);
         break;
     case netmsg::MsgJixTicketOut:
         if (a.size() >= 22) {
@@ -504,10 +506,10 @@ private:
             m_book.Sent("row credit", c.credit);
         }
         if (c.meters) {
-            // The spins shown count one down as a spin starts, and a ticket-out cashes them.
-            m_book.Sent("spins shown", c.spins);
-            m_book.Sent("spins shown", int64_t(c.spins) - 1);
-            m_book.Sent("spins shown", 0);
+            // The spins shown count one down as a spin starts, and a ticket-out cashes them; a
+            // refusal after either shows the answer's spins again.
+            m_book.SentTogether("spins shown", {std::to_string(c.spins),
+                                                std::to_string(int64_t(c.spins) - 1), "0"});
             m_book.Sent("row win", c.spins);
             m_book.Sent("score shown", Capped(c.score));
             m_book.Sent("row score", c.score);
@@ -724,6 +726,15 @@ private:
     // accepted as the server would, refused, short or twice.
     void AnswerInForm(cycle_check::ByteStream& in)
     {
+        // A stream that keeps the machine answers a waiting re-enter before the requests the
+        // re-enter gave up.
+        if (m_bQuiet && m_wire.Entered() && m_wire.Waiting(netmsg::MsgJixEnter))
+            for (size_t i = m_requests.size(); i > m_nServed; --i)
+                if (uint16_t(m_requests[i - 1][0] | m_requests[i - 1][1] << 8) ==
+                    netmsg::MsgJixEnter) {
+                    m_nServed = i - 1;
+                    break;
+                }
         if (m_nServed >= m_requests.size())
             return;
         const Bytes request = m_requests[m_nServed];

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ constexpr uint32_t kHonestBoundMs = 6 * 60 * 1000;
 // A frame of the deck (60 a second); the clock moves 17 ms on two frames of three, else 16.
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr uint32_t kFrameMs = 16;
+// The score a gift ticket takes.
+constexpr uint32_t kTicketUnit = 5000;
 
 // The request ids whose answers the game waits for, and the answer ids the server may send (29
 // is an acknowledgement with nothing to hand on).
@@ -249,7 +252,40 @@ public:
             m_pCoverage->Forget();
         return Failure();
     }
+    // A server of the shape in place of a stream, for the shape's time: the machine starts with a
+    // ticket due, the player puts a coin in and plays as in the honest phase. Then the honest
+    // server as after a stream; empty when everything held, else what failed.
+    std::string RunShaped(const cycle_check::Shape& shape)
+    {
+        m_pShaped = std::make_unique<cycle_check::ShapedServer>(shape);
+        if (!Game())
+            return "the deck does not host the Morvane game";
+        m_session.state.machines[0].score = kTicketUnit;
+        m_book.Start(Shown());
+        AnswerAll();
+        m_world.pressCoinIn();
+        PressAutoPlay();
+        const uint32_t start = m_io.m_dwNow;
+        while (m_io.m_dwNow - start < cycle_check::Shape::kHoldMs && Failure().empty()) {
+            AnswerAll();
+            PlayerPlays();
+            Frame();
+        }
+        if (Failure().empty()) {
+            const std::string failure = m_pShaped->Judge(m_wire);
+            if (!failure.empty())
+                Fail(failure);
+        }
+        m_pShaped->End();
+        if (Failure().empty() && m_wire.LostShown())
+            Fresh();
+        if (Failure().empty())
+            HonestPhase();
+        return Failure();
+    }
     cycle_check::SeedEnd End() const { return m_end; }
+    // Every event on the wire so far, of the stream's machine and then of a fresh one.
+    std::string Trace() const { return m_trace + m_wire.Trace(); }
 
 private:
     class Sender : public CMorvaneSender {
@@ -305,7 +341,7 @@ private:
             m_wire.Fail("the double-up started after its spin ended");
         // The honest server answers every request at once: entering again while no request of
         // the game waits for its answer means an answer was not taken.
-        if (id == 23 && m_bHonest && m_wire.WaitingIds().empty())
+        if (id == 23 && m_bHonest && !m_bSeating && m_wire.WaitingIds().empty())
             m_wire.Fail("answered honestly, the game entered the machine again", m_wire.History());
         m_wire.Sent(id, m_io.m_dwNow);
         m_pending.push_back(std::move(b));
@@ -335,9 +371,17 @@ private:
     {
         m_end.freshMachine = true;
         m_pending.clear();
+        m_trace += m_wire.Trace() + "fresh machine\n";
         m_wire = NewWire();
         m_bSpinEndSent = false;
-        if (!m_world.reseat() || !Game()) {
+        m_bGranted = false;
+        m_bOfferTaken = false;
+        m_bOfferShown = false;
+        // The fresh machine's first enter is asked for as it is seated.
+        m_bSeating = true;
+        const bool seated = m_world.reseat();
+        m_bSeating = false;
+        if (!seated || !Game()) {
             Fail("no fresh machine started in the deck");
             return;
         }
@@ -350,6 +394,10 @@ private:
     void Frame()
     {
         m_io.m_dwNow += (++m_nFrames % 3 == 0) ? kFrameMs : kFrameMs + 1;
+        // The answers a shaped server held back whose time came.
+        if (m_pShaped)
+            for (const Bytes& answer : m_pShaped->Due(m_io.m_dwNow))
+                Deliver(answer);
         if (CMorvane* game = Game())
             game->Frame(kFrameSeconds, false);
         m_world.panelFrame(kFrameSeconds);
@@ -399,6 +447,17 @@ private:
         m_session.out.clear();
         m_server.Answer(m_session, request);
         return std::move(m_session.out);
+    }
+
+    // The server's answers to a request: the honest server's, as a shaped server lets them
+    // through when there is one.
+    std::vector<Bytes> Served(const Bytes& request)
+    {
+        if (!m_pShaped)
+            return Honest(request);
+        return m_pShaped->Answer(
+            IdOf(request), m_io.m_dwNow, [&] { return Honest(request); },
+            [&] { return Refusal(request); });
     }
 
     // What the honest server would answer, from a copy of its books (nothing is booked).
@@ -545,7 +604,10 @@ private:
             // A message the answer made the game show is seen as it opens.
             Watch();
             Judge();
-            if (m_bHonest && id == 25 && shape == "accepted")
+            // A cycle counts when its spin was granted in the honest phase with no answer of
+            // before still on its way (a shaped server's held back ones came first).
+            if (m_bHonest && id == 25 && shape == "accepted" &&
+                !(m_pShaped && m_pShaped->Holding()))
                 m_bGranted = true;
             if (m_bHonest && id == 27)
                 m_bTicketsTold = true;
@@ -668,7 +730,7 @@ private:
                 m_bOfferTaken = false;
             if (IdOf(pending) == 26 && m_bOfferTaken)
                 Fail("the double-up was offered and taken, and the spin ended without it");
-            for (const Bytes& answer : Honest(pending))
+            for (const Bytes& answer : Served(pending))
                 Deliver(answer);
         }
     }
@@ -836,43 +898,60 @@ private:
     {
         m_bHonest = true;
         // What the stream left waiting gets no answer: the game's bound brings it to enter
-        // again. From here every request is answered.
-        m_pending.clear();
+        // again. From here every request is answered (a shaped server's still pending ones too).
+        if (!m_pShaped)
+            m_pending.clear();
         // An offer that showed before the honest phase is not one the player saw first show.
         m_bOfferShown = Main().m_byDoubleUpOffer && !Main().m_byDoubleDue;
         PressAutoPlay();
-        const uint32_t start = m_io.m_dwNow;
+        uint32_t start = m_io.m_dwNow;
         while (Failure().empty() && m_end.honestCycles < 2) {
             AnswerAll();
             if (m_end.honestCycles >= 2 || !Failure().empty())
                 return;
+            // A re-enter the stream left unanswered fails in this phase: the machine is lost,
+            // and the player plays on a fresh one.
+            if (m_wire.LostShown() && !m_end.freshMachine) {
+                Fresh();
+                PressAutoPlay();
+                start = m_io.m_dwNow;
+                continue;
+            }
             if (m_io.m_dwNow - start > kHonestBoundMs) {
                 Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
                      " full cycles within the bound:" + State() + m_wire.History());
                 return;
             }
-            const CMorvaneMain& m = Main();
-            // The player presses as the offer shows (the panel enables the button a frame
-            // later); a press in its last step comes too late, so only one made as it first
-            // shows must be taken. A machine of kind 4 offers no double-up.
-            const bool offerShows = m.m_byDoubleUpOffer && !m.m_byDoubleDue;
-            if (m_byKind == 2) {
-                if (offerShows && !m.GetLink().AwaitsAnswer() && m_world.pressButton(1))
-                    m_bOfferTaken |= !m_bOfferShown;
-                m_bOfferShown = offerShows;
-                if (m.m_byDoubleDue && m.m_nDoubleSteps > 20 && m.m_nValueState == 0)
-                    m_world.pressButton(2);
-                if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
-                    m_world.pressButton(3);
-            }
-            if (!Game()->m_bAutoPlay && m.CanPlay())
-                PressAutoPlay();
-            // Out of money (the insert-coin message shows): a coin, as the deck's button does.
-            if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet)
-                m_world.pressCoinIn();
-            Watch();
+            PlayerPlays();
             Frame();
         }
+    }
+
+    // The player plays on: auto play on, a coin inserted when the money is out, and on a machine
+    // of kind 2 a card taken and its win kept in every double-up. In the honest phase a
+    // double-up taken as its offer first showed must be played.
+    void PlayerPlays()
+    {
+        const CMorvaneMain& m = Main();
+        // The player presses as the offer shows (the panel enables the button a frame later); a
+        // press in its last step comes too late, so only one made as it first shows must be
+        // taken. A machine of kind 4 offers no double-up.
+        const bool offerShows = m.m_byDoubleUpOffer && !m.m_byDoubleDue;
+        if (m_byKind == 2) {
+            if (offerShows && !m.GetLink().AwaitsAnswer() && m_world.pressButton(1))
+                m_bOfferTaken |= m_bHonest && !m_bOfferShown;
+            m_bOfferShown = offerShows;
+            if (m.m_byDoubleDue && m.m_nDoubleSteps > 20 && m.m_nValueState == 0)
+                m_world.pressButton(2);
+            if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
+                m_world.pressButton(3);
+        }
+        if (!Game()->m_bAutoPlay && m.CanPlay())
+            PressAutoPlay();
+        // Out of money (the insert-coin message shows): a coin, as the deck's button does.
+        if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet)
+            m_world.pressCoinIn();
+        Watch();
     }
 
     World& m_world;
@@ -883,14 +962,16 @@ private:
     cycle_check::Wire m_wire = NewWire();
     devserver::PlayAnswers m_server;
     Session m_session;
-    std::deque<Bytes> m_pending;                   // requests not yet answered by the check
-    std::vector<Bytes> m_history;                  // the last answers delivered
-    std::map<uint16_t, size_t> m_fullSize;         // of the honest answers
-    cycle_check::ByteStream* m_pStream = nullptr;  // while Run reads it
+    std::deque<Bytes> m_pending;                           // requests not yet answered by the check
+    std::vector<Bytes> m_history;                          // the last answers delivered
+    std::map<uint16_t, size_t> m_fullSize;                 // of the honest answers
+    cycle_check::ByteStream* m_pStream = nullptr;          // while Run reads it
+    std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
     uint32_t m_nFrames = 0;
     size_t m_nOps = 0;
     bool m_bQuiet = false;
     bool m_bHonest = false;
+    bool m_bSeating = false;  // a fresh machine is being seated
     bool m_bSpinEndSent = false;
     bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
@@ -900,6 +981,7 @@ private:
     bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed
     bool m_bOfferShown = false;  // the double-up offer showed at the last look
     cycle_check::SeedEnd m_end;
+    std::string m_trace;  // the wire's events of a machine lost before the fresh one
     std::string m_failure;
 };
 
@@ -924,29 +1006,51 @@ inline bool QuietOf(const uint8_t* data, size_t size)
     return size > 0 && (data[0] & 2);
 }
 
-// The whole check on bytes, its game seated by `seat` (the lobby entered with the machine of the
-// kind in its deck, the games of kinds 2 and 4 made by CreateCheckedGame): the first byte chooses
-// the kind and the silences, the rest is the stream. Empty when everything held, else what
-// failed.
-inline std::string RunCheck(World& world, const std::function<bool(uint8_t)>& seat,
-                            const uint8_t* data, size_t size,
-                            cycle_check::Coverage* pCoverage = nullptr,
-                            cycle_check::SeedTally* pTally = nullptr)
+// A check on a machine of the kind seated by `seat`: `run` plays it, then the deck's game ends.
+template <class Run>
+std::string RunSeated(World& world, const std::function<bool(uint8_t)>& seat, uint8_t kind,
+                      cycle_check::Coverage* pCoverage, cycle_check::SeedTally* pTally, Run run)
 {
-    if (size == 0)
-        return {};
-    const uint8_t kind = KindOf(data, size);
     Check check(world, kind, pCoverage);
     world.reseat = [&seat, kind] { return seat(kind); };
     if (!seat(kind)) {
         world.leave();
         return "the deck does not host the Morvane game";
     }
-    const std::string failure = check.Run(data + 1, size - 1, QuietOf(data, size));
+    const std::string failure = run(check);
     world.leave();
     if (pTally)
         pTally->Add(check.End());
     return failure;
+}
+
+// The whole check on bytes, its game seated by `seat` (the lobby entered with the machine of the
+// kind in its deck, the games of kinds 2 and 4 made by CreateCheckedGame): the first byte chooses
+// the kind and the silences, the rest is the stream. Empty when everything held, else what
+// failed; `pTrace` takes the events on the wire.
+inline std::string RunCheck(World& world, const std::function<bool(uint8_t)>& seat,
+                            const uint8_t* data, size_t size,
+                            cycle_check::Coverage* pCoverage = nullptr,
+                            cycle_check::SeedTally* pTally = nullptr, std::string* pTrace = nullptr)
+{
+    if (size == 0)
+        return {};
+    return RunSeated(world, seat, KindOf(data, size), pCoverage, pTally, [&](Check& check) {
+        std::string failure = check.Run(data + 1, size - 1, QuietOf(data, size));
+        if (pTrace)
+            *pTrace = check.Trace();
+        return failure;
+    });
+}
+
+// The check against a server of the shape, on a machine of kind 2 (the one that offers the
+// double-up) seated by `seat`. Empty when everything held, else what failed.
+inline std::string RunShapedCheck(World& world, const std::function<bool(uint8_t)>& seat,
+                                  const cycle_check::Shape& shape,
+                                  cycle_check::SeedTally* pTally = nullptr)
+{
+    return RunSeated(world, seat, 2, nullptr, pTally,
+                     [&](Check& check) { return check.RunShaped(shape); });
 }
 
 }  // namespace morvane_cycle

@@ -17,6 +17,7 @@
 #include "CGameDeck.h"
 #include "CGameDeckList.h"
 #include "CJix.h"
+#include "CJixSpinData.h"
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
@@ -558,5 +559,39 @@ TEST_F(JixRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
         HoldGiftTickets(9);
         c.ask();
         ExpectCutAnswerRefused(game, c.cut, c.askedAgain, c.whole, c.applied);
+    }
+}
+
+// A win presentation that ends before the count-up has moved the whole win: while the game-fin
+// answer is awaited, the score shows what the spin leads to (the saved score and the pending win,
+// capped), never a value between that no answer carried.
+TEST_F(JixRequestsTest, ACountUpThePresentationCutsShortShowsTheScoreTheSpinLeadsTo)
+{
+    struct Case {
+        int32_t length;  // the presentation's ticks
+        int32_t saved;
+        int32_t win;
+        int32_t shown;
+    };
+    for (const Case& c :
+         {Case{300, 0, 600, 600}, Case{300, 1200, 900, 2100}, Case{300, 19900, 600, 20000}}) {
+        SCOPED_TRACE(c.length);
+        FreshGame();
+        Enter("e8030000 02000000 00000000");  // two spins
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+        CJixSpinData data;
+        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = c.win;
+        data.SavedScore = c.saved;
+        data.PresentationLength = c.length;
+        Bytes answer = Hex("1200 01 2a00 e8030000 01000000");
+        U32(answer, uint32_t(c.saved));
+        answer.push_back(1);
+        answer.resize(answer.size() + CJixSpinData::kSize);
+        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
+        Client().Deliver(answer);
+        ASSERT_EQ(Link().m_bSpinDataHeld, 1);
+        ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 60000));
+        Run(2000);
+        EXPECT_EQ(Demo().m_nScoreShown, c.shown) << c.saved << " + " << c.win;
     }
 }

@@ -17,7 +17,23 @@ namespace {
 
 class MorvaneCycleTest : public NetClientLobbyTest {
 protected:
-    std::string RunOn(const std::vector<uint8_t>& bytes)
+    // The check on the bytes; `trace` takes the events on the wire.
+    std::string RunOn(const std::vector<uint8_t>& bytes, std::string* trace = nullptr)
+    {
+        return InLobby([&](morvane_cycle::World& world, const std::function<bool(uint8_t)>& seat) {
+            return morvane_cycle::RunCheck(world, seat, bytes.data(), bytes.size(), &s_coverage,
+                                           &s_tally, trace);
+        });
+    }
+    std::string RunShape(const cycle_check::Shape& shape)
+    {
+        return InLobby([&](morvane_cycle::World& world, const std::function<bool(uint8_t)>& seat) {
+            return morvane_cycle::RunShapedCheck(world, seat, shape, &s_tally);
+        });
+    }
+    // `run` on the lobby's world, whose machine the check seats in deck 1.
+    template <class Run>
+    std::string InLobby(Run run)
     {
         std::function<bool(uint8_t)> seat;
         morvane_cycle::World world = morvane_cycle::LobbyWorld(
@@ -28,9 +44,20 @@ protected:
                 return EnterLobby() != nullptr;
             },
             seat);
-        const std::string failure =
-            morvane_cycle::RunCheck(world, seat, bytes.data(), bytes.size(), &s_coverage, &s_tally);
-        return failure;
+        return run(world, seat);
+    }
+
+    // The stream of a fixed seed: its length from the seed, three in four without silences
+    // longer than an answer's wait (the first byte's second bit), a machine of kind 2 (its
+    // lowest bit clear).
+    static std::vector<uint8_t> SeedBytes(uint32_t seed)
+    {
+        std::vector<uint8_t> bytes = cycle_check::SeededStream(seed, 200 + 37 * (seed % 40));
+        if (seed % 4 != 0)
+            bytes[0] |= 2;
+        else
+            bytes[0] &= uint8_t(~2u);
+        return bytes;
     }
 
     static inline cycle_check::Coverage s_coverage;
@@ -45,12 +72,7 @@ TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
     s_tally = {};
     for (uint32_t seed = 1; seed <= 160; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::vector<uint8_t> bytes = cycle_check::SeededStream(seed, 200 + 37 * (seed % 40));
-        if (seed % 4 != 0)
-            bytes[0] |= 2;
-        else
-            bytes[0] &= uint8_t(~2u);
-        EXPECT_EQ(RunOn(bytes), "");
+        EXPECT_EQ(RunOn(SeedBytes(seed)), "");
     }
     test_support::ReplayFuzzSeeds("morvane_cycle", 4, [&](const std::vector<uint8_t>& bytes) {
         EXPECT_EQ(RunOn(bytes), "");
@@ -59,6 +81,44 @@ TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
                 s_tally.Line().c_str());
     EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
     EXPECT_TRUE(s_tally.MostLive()) << s_tally.Line();
+}
+
+// Servers of one shape each: every id the game waits for refused for ever, granted once and then
+// refused for ever, answered just inside and just past the bound. The game keeps every rule
+// against each, and plays on once the server answers honestly again.
+TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
+{
+    s_tally = {};
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor({23, 24, 25, 26, 27, 30, 33})) {
+        SCOPED_TRACE(shape.Name());
+        EXPECT_EQ(RunShape(shape), "");
+    }
+    std::printf("Morvane shapes: %s\n", s_tally.Line().c_str());
+}
+
+// Every stream starts from the same lobby on the check's clock: a stream played twice goes the
+// same way on the wire, on both kinds of machine, with and without silences longer than an
+// answer's wait, and when its machine is lost and a fresh one is played.
+TEST_F(MorvaneCycleTest, AStreamPlayedTwiceGoesTheSameWay)
+{
+    const struct {
+        uint32_t seed;
+        bool kind4;
+    } cases[] = {{5, false}, {8, true}, {12, false}, {23, true}};
+    bool freshPlayed = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        std::vector<uint8_t> bytes = SeedBytes(c.seed);
+        if (c.kind4)
+            bytes[0] |= 1;
+        std::string first, second;
+        const std::string verdict = RunOn(bytes, &first);
+        EXPECT_EQ(RunOn(bytes, &second), verdict);
+        EXPECT_EQ(first, second);
+        EXPECT_FALSE(first.empty());
+        freshPlayed |= first.find("fresh machine") != std::string::npos;
+    }
+    EXPECT_TRUE(freshPlayed);
 }
 
 }  // namespace

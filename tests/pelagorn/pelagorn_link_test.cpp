@@ -344,3 +344,33 @@ TEST_F(PelagornLink, SpinEndIsAskedOncePerCycleAndItsResendsAreBounded)
     EXPECT_EQ(sender.Count(R::Enter), 1);
     EXPECT_FALSE(other.RequestGameFin());
 }
+
+// Item hits go out while earlier ones still wait: each waits from its own send, so the oldest one
+// unanswered is overdue first, however many followed it, and the machine is entered again then.
+TEST_F(PelagornLink, EachItemHitWaitsFromItsOwnSend)
+{
+    struct Case {
+        int answered;      // of the hits sent at 0, 5000 and 10000 ms, answered at 12000 ms
+        uint32_t overdue;  // when the oldest unanswered one has waited 15 s
+    };
+    const Case cases[] = {{0, 15000}, {1, 20000}, {2, 25000}};
+    for (const Case& c : cases) {
+        RecordingPelagornSender hitSender;
+        RecordingPelagornHost hitHost;
+        CPelagornProbClient hits{&hitHost, &hitSender};
+        hits.SetKey(3, 7);
+        for (uint32_t at : {0u, 5000u, 10000u}) {
+            hitHost.now = at;
+            ASSERT_TRUE(hits.RequestItemHit({})) << at;
+        }
+        hitHost.now = 12000;
+        for (int i = 0; i < c.answered; ++i)
+            ASSERT_TRUE(hits.OnItemHit(true, CPelagornItemRecord{}));
+        hitHost.now = c.overdue - 1;
+        hits.Process();
+        EXPECT_EQ(hitSender.sent.back(), 37) << c.answered << " answered: not yet overdue";
+        hitHost.now = c.overdue;
+        hits.Process();
+        EXPECT_EQ(hitSender.sent.back(), 34) << c.answered << " answered: entered again";
+    }
+}
