@@ -298,6 +298,10 @@ TEST_F(PelagornHandlersTest, ACutAnswerIsARefusalThatWritesNothing)
          [this] { return Link().RequestGameFin(); }, Cut(m_answers.GameFin(true, 800), 4),
          m_answers.GameFin(true, 800),
          [this] { return Link().m_bSpinDataHeld == 0 && Scene().m_iCredit == 800; }},
+        {"spin data 38 accepted, its record cut", R::SpinData,
+         [this] { return Link().RequestSpinData(); }, Cut(m_answers.SpinData(900, 5), 10),
+         m_answers.SpinData(900, 5),
+         [this] { return Link().m_bSpinDataHeld == 1 && Scene().m_iCredit == 900; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
