@@ -90,6 +90,8 @@ public:
     void TickSpin();
     void EndSpin(bool bNoWinEnd, bool bClosingRun);
     void ClearSpin();
+    // The score's count-up ends where it is: nothing more is counted into the score.
+    void EndCountUp();
     // The machine is taken afresh from the server: the round in progress ends where it is, with
     // nothing sent, and the next spin may start.
     void AbandonRound();

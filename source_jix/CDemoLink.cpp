@@ -263,8 +263,12 @@ void CDemoLink::RefreshMachine(bool bWithScoreDigits)
     m_pOwner->m_nSpinsLeft = pRow->m_nWin;
     m_pOwner->SetWin(pRow->m_nWin);
     m_pOwner->m_nScore = pRow->m_nScore;
-    if (bWithScoreDigits)
+    if (bWithScoreDigits) {
+        // The server's score stands: a count-up still running would count the spin's win onto
+        // the score it had before and show values the server never sent.
+        m_pOwner->EndCountUp();
         m_pOwner->SetScore(pRow->m_nScore);
+    }
 }
 
 void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)

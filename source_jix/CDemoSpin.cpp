@@ -396,6 +396,13 @@ void CDemo::ClearSpin()
     m_nBigWinFlag = 0;
 }
 
+void CDemo::EndCountUp()
+{
+    StopScoreCount();
+    m_nSavedScore = 0;
+    m_nPendingWin = 0;
+}
+
 void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
 {
     ClearSpin();
@@ -415,10 +422,8 @@ void CDemo::EndSpin(bool bNoWinEnd, bool bClosingRun)
         // to, never a value between that the server did not send.
         SetScore(CXAddSat32(m_nSavedScore, m_nPendingWin));
     }
-    StopScoreCount();
+    EndCountUp();
     m_nWinSum = 0;
-    m_nSavedScore = 0;
-    m_nPendingWin = 0;
     if (!IsOnline()) {
         m_nSpinPhase = 0;
         return;
@@ -436,9 +441,7 @@ void CDemo::AbandonRound()
     m_nPhase10Counter = 0;
     m_nPhase20Counter = 0;
     m_nClosingCounter = 0;
-    StopScoreCount();
+    EndCountUp();
     m_nWinSum = 0;
-    m_nSavedScore = 0;
-    m_nPendingWin = 0;
     m_nSpinPhase = 0;
 }
