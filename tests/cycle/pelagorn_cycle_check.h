@@ -50,6 +50,10 @@ constexpr uint32_t kHonestBoundMs = 150000;
 // Game time a stream may take at most (the rest of a long input is not played).
 constexpr uint32_t kStreamBoundMs = 600000;
 constexpr double kFrameSeconds = 0.05;
+// The honest server's price of a coin, and how soon the player presses coin-in again when the
+// game did not take a press.
+constexpr int32_t kCoinPrice = 100;
+constexpr uint32_t kPressAgainMs = 1000;
 
 // What the check drives; the test (or fuzz target) provides it for one deck's game.
 struct Machine {
@@ -896,9 +900,24 @@ private:
                  diff + m_wire.History());
     }
 
+    // The player puts money in again once the machine shows nothing left to play with: no
+    // credit or score for a coin, no spins, no coin on the field. A press the game cannot take
+    // yet (its coin-in still unanswered) is pressed again a second later.
+    void InsertWhenEmpty(uint32_t& lastPress)
+    {
+        const Snapshot n = Snapshot::Of(Game());
+        const bool empty = n.credit < kCoinPrice && n.gift < kCoinPrice && n.spin == 0 &&
+                           n.coins == 0 && !n.moving;
+        if (empty && Now() - lastPress >= kPressAgainMs) {
+            lastPress = Now();
+            m_machine.pressCoinIn();
+        }
+    }
+
     // The honest server answers every request sent from now on (what the stream left waiting
     // gets no answer: the game's bound brings it to enter again, or loses the machine when that
-    // was its re-enter); the player presses coin-in and auto play once and plays two cycles.
+    // was its re-enter); the player presses coin-in and auto play, puts money in again whenever
+    // the machine runs empty, and plays two cycles.
     void Honest()
     {
         m_sender.honest = true;
@@ -906,15 +925,18 @@ private:
         m_machine.pressCoinIn();
         Press(true);
         uint32_t start = Now();
+        uint32_t lastPress = start;
         while (Failure().empty() && m_end.honestCycles < 2 && Now() - start < kHonestBoundMs) {
             Frames(1);
+            if (Failure().empty())
+                InsertWhenEmpty(lastPress);
             // A re-enter the stream left unanswered fails in this phase: the machine is lost,
             // and the player plays on a fresh one.
             if (Failure().empty() && m_wire.LostShown() && !m_end.freshMachine) {
                 Fresh();
                 m_machine.pressCoinIn();
                 Press(true);
-                start = Now();
+                start = lastPress = Now();
             }
         }
         if (!Failure().empty() || m_end.honestCycles >= 2)
