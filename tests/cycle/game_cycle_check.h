@@ -646,6 +646,16 @@ inline std::string DiffFromServer(const View& server, const View& shown)
 // values one answer allows together stand until a later answer's value is shown.
 class Book {
 public:
+    // Judges what the player sees (Look); once all of it has settled with nothing wrong, the
+    // answers reached before count for the coverage.
+    std::string Judge(const View& shown, uint32_t dwNow, Coverage* pCoverage)
+    {
+        std::string failure = Look(shown, dwNow);
+        if (failure.empty() && pCoverage && Settled())
+            pCoverage->Confirm();
+        return failure;
+    }
+
     static constexpr uint32_t kSettleMs = 1500;
 
     // The value the meter shows before any answer.
@@ -787,6 +797,16 @@ inline std::string Thousands(int64_t n)
     for (size_t i = digits.size(); i > 3; i -= 3)
         digits.insert(i - 3, ",");
     return n < 0 ? "-" + digits : digits;
+}
+
+// The lobby's labels in the server's view, once an answer of the cycle told them.
+inline void AddLabels(View& server, bool bMoneyTold, int64_t money, bool bTicketsTold,
+                      int64_t tickets)
+{
+    if (bMoneyTold)
+        Add(server, "money label", Thousands(money));
+    if (bTicketsTold)
+        Add(server, "ticket label", Thousands(tickets));
 }
 
 }  // namespace cycle_check

@@ -522,11 +522,9 @@ private:
     // before count.
     void Judge()
     {
-        const std::string failure = m_book.Look(Shown(), m_clock.dwNow);
+        const std::string failure = m_book.Judge(Shown(), m_clock.dwNow, m_pCoverage);
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
-        else if (m_pCoverage && m_book.Settled())
-            m_pCoverage->Confirm();
     }
 
     // After an honest cycle: what the player sees is what the server keeps.
@@ -540,12 +538,8 @@ private:
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row win", int32_t(row.win));
         cycle_check::Add(server, "row score", int32_t(row.score));
-        if (m_bMoneyTold)
-            cycle_check::Add(server, "money label",
-                             cycle_check::Thousands(int32_t(m_session.state.money)));
-        if (m_bTicketsTold)
-            cycle_check::Add(server, "ticket label",
-                             cycle_check::Thousands(int32_t(m_session.state.giftTickets)));
+        cycle_check::AddLabels(server, m_bMoneyTold, int32_t(m_session.state.money), m_bTicketsTold,
+                               int32_t(m_session.state.giftTickets));
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "

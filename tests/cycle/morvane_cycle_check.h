@@ -676,11 +676,9 @@ private:
     {
         if (!Game())
             return;
-        const std::string failure = m_book.Look(Shown(), m_io.m_dwNow);
+        const std::string failure = m_book.Judge(Shown(), m_io.m_dwNow, m_pCoverage);
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
-        else if (m_pCoverage && m_book.Settled())
-            m_pCoverage->Confirm();
     }
 
     // After an honest cycle: what the player sees is what the server keeps.
@@ -692,12 +690,8 @@ private:
         cycle_check::Add(server, "score shown", int32_t(row.score));
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row score", int32_t(row.score));
-        if (m_bMoneyTold)
-            cycle_check::Add(server, "money label",
-                             cycle_check::Thousands(int32_t(m_session.state.money)));
-        if (m_bTicketsTold)
-            cycle_check::Add(server, "ticket label",
-                             cycle_check::Thousands(int32_t(m_session.state.giftTickets)));
+        cycle_check::AddLabels(server, m_bMoneyTold, int32_t(m_session.state.money), m_bTicketsTold,
+                               int32_t(m_session.state.giftTickets));
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "

@@ -869,11 +869,9 @@ private:
     // before count.
     void Judge()
     {
-        const std::string failure = m_book.Look(Booked(), Now());
+        const std::string failure = m_book.Judge(Booked(), Now(), m_coverage);
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
-        else if (m_coverage && m_book.Settled())
-            m_coverage->Confirm();
     }
 
     // After an honest cycle: what the player sees is what the server keeps.
@@ -887,12 +885,8 @@ private:
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row win", int32_t(row.win));
         cycle_check::Add(server, "row score", int32_t(row.score));
-        if (m_moneyTold)
-            cycle_check::Add(server, "money label",
-                             cycle_check::Thousands(int32_t(m_server.State().money)));
-        if (m_ticketsTold)
-            cycle_check::Add(server, "ticket label",
-                             cycle_check::Thousands(int32_t(m_server.State().giftTickets)));
+        cycle_check::AddLabels(server, m_moneyTold, int32_t(m_server.State().money), m_ticketsTold,
+                               int32_t(m_server.State().giftTickets));
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "
