@@ -593,22 +593,29 @@ inline std::string Diff(const View& before, const View& after)
 // A game's own values by name, as a check reads them before and after an answer.
 using Snapshot = std::vector<std::pair<const char*, int64_t>>;
 
-// What an answer nobody asked for changed: the game's values, what the player sees and a box that
-// opened, " name before->after" each; empty when it changed nothing.
-inline std::string StrayChanges(const Snapshot& before, const Snapshot& after,
-                                const View& seenBefore, const View& seenAfter,
-                                const std::string& box)
+// Delivers an answer nobody asked for (the wire keeps quiet about what it makes the game send) and
+// says what it changed: the game's values (take), what the player sees (view) and a box that
+// opened (box), " name before->after" each; empty when it changed nothing.
+template <class Take, class Look, class Deliver, class TakeBox>
+std::string DeliverStray(Wire& wire, Take take, Look view, Deliver deliver, TakeBox box)
 {
+    const Snapshot before = take();
+    const View seenBefore = view();
+    wire.BeginQuiet();
+    deliver();
+    wire.EndQuiet();
+    const Snapshot after = take();
     std::string detail;
     for (size_t i = 0; i < before.size() && i < after.size(); ++i)
         if (before[i].second != after[i].second)
             detail += std::string(" ") + before[i].first + " " + std::to_string(before[i].second) +
                       "->" + std::to_string(after[i].second);
-    const std::string seen = Diff(seenBefore, seenAfter);
+    const std::string seen = Diff(seenBefore, view());
     if (!seen.empty())
         detail += " " + seen;
-    if (!box.empty())
-        detail += " a box opened: " + box;
+    const std::string opened = box();
+    if (!opened.empty())
+        detail += " a box opened: " + opened;
     return detail;
 }
 

@@ -460,13 +460,9 @@ private:
             return;
         }
         Watch();
-        const Snapshot before = Take();
-        const cycle_check::View view = m_world.View();
-        m_wire.BeginQuiet();
-        m_world.Deliver(body);
-        m_wire.EndQuiet();
-        const std::string detail =
-            cycle_check::StrayChanges(before, Take(), view, m_world.View(), m_world.TakeBox());
+        const std::string detail = cycle_check::DeliverStray(
+            m_wire, [this] { return Take(); }, [this] { return m_world.View(); },
+            [&] { m_world.Deliver(body); }, [this] { return m_world.TakeBox(); });
         if (!detail.empty())
             Fail("answer " + std::to_string(wId) + (bOurs ? "" : " for another machine") +
                  " nobody asked for changed:" + detail);

@@ -617,13 +617,9 @@ private:
             return;
         }
         Watch();
-        const Snapshot before = Look();
-        const cycle_check::View view = m_world.view();
-        m_wire.BeginQuiet();
-        m_world.deliver(answer);
-        m_wire.EndQuiet();
-        const std::string detail =
-            cycle_check::StrayChanges(before, Look(), view, m_world.view(), m_world.takeBox());
+        const std::string detail = cycle_check::DeliverStray(
+            m_wire, [this] { return Look(); }, [this] { return m_world.view(); },
+            [&] { m_world.deliver(answer); }, [this] { return m_world.takeBox(); });
         if (!detail.empty())
             Fail("answer " + std::to_string(id) + (ours ? "" : " for another machine") +
                  " nobody asked for changed:" + detail);
