@@ -38,6 +38,22 @@ protected:
     void TearDown() override { test_support::StopGfxDevice(m_device); }
     // Turns the game's landscape picture into its portrait target, as the deck's draw does, and
     // reads the portrait back (768 x 1280).
+    // The deck's portrait picture after draw() drew into the game's landscape picture (cleared to
+    // black, in the game's sprite batch).
+    template <class Draw>
+    std::vector<uint32_t> DrawnOnDeck(CJix& jix, Draw draw)
+    {
+        EXPECT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
+        m_device->Gfx_Clear(0xFF000000);
+        CXSpriteBatch* batch = EngineGetSpriteBatch();
+        EXPECT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
+        jix.GetEngine()->m_bDraw = 1;
+        draw(*jix.GetEngine());
+        batch->End();
+        m_device->Gfx_EndScene(false);
+        return TurnedPicture(jix);
+    }
+
     std::vector<uint32_t> TurnedPicture(CJix& jix)
     {
         EXPECT_TRUE(m_device->Gfx_BeginScene(nullptr));
@@ -249,7 +265,6 @@ TEST_F(JixDevice, PortraitPictureIsTheLandscapePictureTurnedAQuarter)
     UnloadedGame game;
     ASSERT_TRUE(game.ok);
     CJix& jix = game.jix;
-    CDemo* demo = jix.GetEngine();
 
     // A 40 x 20 picture: red on its left half, green on its right.
     constexpr uint32_t kRed = 0xFFFF0000;
@@ -267,16 +282,8 @@ TEST_F(JixDevice, PortraitPictureIsTheLandscapePictureTurnedAQuarter)
     CX2DSprite picture;
     ASSERT_TRUE(picture.CreateFromTexture(texture, 0, 0, 40, 20));
 
-    ASSERT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
-    m_device->Gfx_Clear(kBlack);
-    CXSpriteBatch* batch = EngineGetSpriteBatch();
-    ASSERT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
-    demo->m_bDraw = 1;
-    demo->DrawSprite(nullptr, 100, 50, &picture);
-    batch->End();
-    m_device->Gfx_EndScene(false);
-
-    const std::vector<uint32_t> portrait = TurnedPicture(jix);
+    const std::vector<uint32_t> portrait =
+        DrawnOnDeck(jix, [&](CDemo& d) { d.DrawSprite(nullptr, 100, 50, &picture); });
     auto at = [&](int x, int y) { return portrait[size_t(y) * 768 + size_t(x)] | 0xFF000000; };
     struct Case {
         int x, y;
@@ -367,7 +374,6 @@ TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
     ASSERT_TRUE(game.ok);
     CJix& jix = game.jix;
     CDemo* demo = jix.GetEngine();
-    CXSpriteBatch* batch = EngineGetSpriteBatch();
     constexpr int kX = 200, kY = 100;       // where each picture is drawn in the landscape picture
     std::vector<int> slots = {87, 88, 89};  // credit, gift and spin captions
     for (int slot = kJixFirstSymbolSlot; slot < kJixFirstSymbolSlot + kJixSymbols; ++slot)
@@ -379,14 +385,8 @@ TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
         ASSERT_GT(w, 8) << slot;
         ASSERT_GT(h, 8) << slot;
 
-        ASSERT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
-        m_device->Gfx_Clear(0xFF000000);
-        ASSERT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
-        demo->m_bDraw = 1;
-        demo->DrawSlot(slot, kX, kY);
-        batch->End();
-        m_device->Gfx_EndScene(false);
-        const std::vector<uint32_t> portrait = TurnedPicture(jix);
+        const std::vector<uint32_t> portrait =
+            DrawnOnDeck(jix, [&](CDemo& d) { d.DrawSlot(slot, kX, kY); });
 
         // The picture on the deck: landscape (x, y) shows at portrait (767 - y, x). Inside its
         // edge, ink is what differs from the fill.
@@ -422,28 +422,21 @@ TEST_F(JixDevice, BackgroundNamesAndTheReelFrameLeaveTheMachineNumberAndTheCount
     LoadedGame game;
     ASSERT_TRUE(game.ok);
     CJix& jix = game.jix;
-    CDemo* demo = jix.GetEngine();
-    CXSpriteBatch* batch = EngineGetSpriteBatch();
     const auto draw = [&](const std::vector<int>& slots, bool counters) {
-        EXPECT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
-        m_device->Gfx_Clear(0xFF000000);
-        EXPECT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
-        demo->m_bDraw = 1;
-        for (int slot : slots)
-            demo->DrawSlot(slot, slot == kJixPlainFrameSlot ? 696 : 0,
+        return DrawnOnDeck(jix, [&](CDemo& d) {
+            for (int slot : slots)
+                d.DrawSlot(slot, slot == kJixPlainFrameSlot ? 696 : 0,
                            slot == kJixPlainFrameSlot ? 283 : 0);
-        if (counters) {
-            // The captions and the first digit of each counter where the game puts them.
-            demo->DrawSlot(88, 1179, 115);
-            demo->DrawSlot(87, 1179, 306);
-            demo->DrawSlot(89, 1179, 576);
-            demo->DrawSlot(902, 1218, 106);
-            demo->DrawSlot(912, 1225, 335);
-            demo->DrawSlot(902, 1218, 598);
-        }
-        batch->End();
-        m_device->Gfx_EndScene(false);
-        return TurnedPicture(jix);
+            if (counters) {
+                // The captions and the first digit of each counter where the game puts them.
+                d.DrawSlot(88, 1179, 115);
+                d.DrawSlot(87, 1179, 306);
+                d.DrawSlot(89, 1179, 576);
+                d.DrawSlot(902, 1218, 106);
+                d.DrawSlot(912, 1225, 335);
+                d.DrawSlot(902, 1218, 598);
+            }
+        });
     };
     // The machine number's corner of the deck: 80 x 50 of the portrait.
     for (int slot : {2, 3, 5, 6, 7, 8, 9, 12, 15, 18}) {
