@@ -264,9 +264,12 @@ void CDemoLink::RefreshMachine(bool bWithScoreDigits)
     m_pOwner->SetWin(pRow->m_nWin);
     m_pOwner->m_nScore = pRow->m_nScore;
     if (bWithScoreDigits) {
-        // The server's score stands: a count-up still running would count the spin's win onto
-        // the score it had before and show values the server never sent.
+        // The server's score stands: a count-up running, or one a held spin has yet to play,
+        // would count the spin's win onto the score it had before and show values the server
+        // never sent.
         m_pOwner->EndCountUp();
+        m_SpinData.PendingWin = 0;
+        m_SpinData.SavedScore = 0;
         m_pOwner->SetScore(pRow->m_nScore);
     }
 }

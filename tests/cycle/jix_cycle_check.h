@@ -494,21 +494,27 @@ private:
             m_book.SentTogether("spins shown", {std::to_string(c.spins),
                                                 std::to_string(int64_t(c.spins) - 1), "0"});
             m_book.Sent("row win", c.spins);
-            m_book.Sent("score shown", Capped(c.score));
             m_book.Sent("row score", c.score);
         }
+        // The scores one answer allows are booked together: showing one of them (a bonus on the
+        // score shown) leaves the others (the server's score a later refusal shows) standing.
+        std::vector<std::string> scores;
+        if (c.meters)
+            scores.push_back(Capped(c.score));
         if (c.block) {
             // The spin's win counts up from the saved score to the score it leads to.
-            m_book.Sent("score shown", Capped(c.spin.SavedScore));
+            scores.push_back(Capped(c.spin.SavedScore));
             if (c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999)
-                m_book.Sent("score shown", Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
+                scores.push_back(Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
         }
         if (c.bonus && c.value > 0) {
             const uint16_t wId = uint16_t(a[0] | a[1] << 8);
             const int64_t n = wId == netmsg::MsgJixBonus ? int64_t(nScoreShown) + c.value
                                                          : int64_t(nScoreShown) - c.value;
-            m_book.Sent("score shown", Capped(std::max<int64_t>(n, INT32_MIN)));
+            scores.push_back(Capped(std::max<int64_t>(n, INT32_MIN)));
         }
+        if (!scores.empty())
+            m_book.SentTogether("score shown", scores);
         if (c.money)
             m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
         if (c.tickets)

@@ -596,38 +596,43 @@ TEST_F(JixRequestsTest, ACountUpThePresentationCutsShortShowsTheScoreTheSpinLead
     }
 }
 
-// The server's meters taken while a spin's win still counts up (a play start refused at the
-// score's cap, then the ticket-out it calls for paid during the presentation): the score shows
-// what the server sent from then on, not the count-up carried on from the score before them, nor
-// where that count-up would have ended.
-TEST_F(JixRequestsTest, MetersTakenDuringTheCountUpEndItAtTheServersScore)
+// The server's meters taken while a spin's win waits to count up (a play start refused at the
+// score's cap, then the ticket-out it calls for paid, before the spin plays or during its
+// presentation): the score shows what the server sent from then on, not a count-up from the score
+// the spin data carried before them, nor where that count-up would have ended.
+TEST_F(JixRequestsTest, MetersTakenBeforeTheCountUpEndItAtTheServersScore)
 {
-    Enter("e8030000 02000000 00000000");  // two spins, score 0
-    ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
-    CJixSpinData data;
-    data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
-    data.SavedScore = 10000;
-    data.PresentationLength = 600;
-    Bytes answer = Hex("1200 01 2a00 e8030000 01000000 10270000 01");
-    answer.resize(answer.size() + CJixSpinData::kSize);
-    data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
-    Client().Deliver(answer);
-    ASSERT_EQ(Link().m_bSpinDataHeld, 1);
-    PressAutoPlay(true);
-    ASSERT_TRUE(RunUntilSent(MsgJixPlayStart, 1, 100));
-    for (uint32_t t = 0; t < 3000 && Demo().m_nSpinPhase != 30; t += 17)
-        Run(17);
-    ASSERT_EQ(Demo().m_nSpinPhase, 30) << "the spin's presentation runs";
-    Client().Deliver(Hex("1000 01 2a00 00 e8030000 01000000 204e0000"));
-    ASSERT_TRUE(RunUntilSent(MsgJixTicketOut, 1, 5000));
-    ASSERT_LT(Demo().m_nStopTick, 600) << "before the count-up";
-    Client().Deliver(Hex("1400 01 2a00 e8030000 00000000 00000000 01 02000000"));
-    ASSERT_EQ(Demo().m_nScoreShown, 0);
-    int32_t nMostShown = 0;
-    for (uint32_t t = 0; t < 60000 && Count(MsgJixGameFin) == 0; t += 17) {
-        Run(17);
-        nMostShown = std::max(nMostShown, Demo().m_nScoreShown);
+    for (const bool bDuringThePresentation : {false, true}) {
+        SCOPED_TRACE(bDuringThePresentation ? "during the presentation" : "before the spin plays");
+        FreshGame();
+        Enter("e8030000 02000000 00000000");  // two spins, score 0
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+        CJixSpinData data;
+        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
+        data.SavedScore = 10000;
+        data.PresentationLength = 600;
+        Bytes answer = Hex("1200 01 2a00 e8030000 01000000 10270000 01");
+        answer.resize(answer.size() + CJixSpinData::kSize);
+        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
+        Client().Deliver(answer);
+        ASSERT_EQ(Link().m_bSpinDataHeld, 1);
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MsgJixPlayStart, 1, 100));
+        for (uint32_t t = 0; bDuringThePresentation && t < 3000 && Demo().m_nSpinPhase != 30;
+             t += 17)
+            Run(17);
+        ASSERT_EQ(Demo().m_nSpinPhase == 30, bDuringThePresentation);
+        Client().Deliver(Hex("1000 01 2a00 00 e8030000 01000000 204e0000"));
+        ASSERT_TRUE(RunUntilSent(MsgJixTicketOut, 1, 5000));
+        ASSERT_LT(Demo().m_nStopTick, 600) << "before the count-up";
+        Client().Deliver(Hex("1400 01 2a00 e8030000 00000000 00000000 01 02000000"));
+        ASSERT_EQ(Demo().m_nScoreShown, 0);
+        int32_t nMostShown = 0;
+        for (uint32_t t = 0; t < 60000 && Count(MsgJixGameFin) == 0; t += 17) {
+            Run(17);
+            nMostShown = std::max(nMostShown, Demo().m_nScoreShown);
+        }
+        ASSERT_EQ(Count(MsgJixGameFin), 1);
+        EXPECT_EQ(nMostShown, 0);
     }
-    ASSERT_EQ(Count(MsgJixGameFin), 1);
-    EXPECT_EQ(nMostShown, 0);
 }
