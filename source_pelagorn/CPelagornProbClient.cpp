@@ -47,7 +47,11 @@ bool CPelagornProbClient::Ask(PelagornRequest request, const CPelagornItemHit& h
 {
     if (!Send(request, hit))
         return false;
-    m_Requests.Sent(Id(request), Now());
+    // Several item hits may be under way at once, each awaiting its own answer.
+    if (request == PelagornRequest::ItemHit)
+        m_Requests.SentAnother(Id(request), Now());
+    else
+        m_Requests.Sent(Id(request), Now());
     return true;
 }
 
@@ -95,11 +99,8 @@ bool CPelagornProbClient::RequestItemHit(const CPelagornItemHit& hit)
 void CPelagornProbClient::SendKeptItemHits()
 {
     uint8_t bySent = 0;
-    while (bySent < m_byKeptItemHits && Ask(PelagornRequest::ItemHit, m_aKeptItemHits[bySent])) {
+    while (bySent < m_byKeptItemHits && Ask(PelagornRequest::ItemHit, m_aKeptItemHits[bySent]))
         ++bySent;
-        if (m_byItemHitsOwed < UINT8_MAX)
-            m_adwItemHitSentAt[uint8_t(m_byItemHitOldest + m_byItemHitsOwed++)] = Now();
-    }
     std::copy(m_aKeptItemHits + bySent, m_aKeptItemHits + m_byKeptItemHits, m_aKeptItemHits);
     m_byKeptItemHits = static_cast<uint8_t>(m_byKeptItemHits - bySent);
     if (m_byKeptItemHits > 0)
@@ -201,7 +202,6 @@ void CPelagornProbClient::RestartCycle()
     m_bSpinEndRetry = 0;
     m_bGameFinRetry = 0;
     m_bResultRetry = 0;
-    m_byItemHitsOwed = 0;
 }
 
 void CPelagornProbClient::LoseMachine()
@@ -311,12 +311,6 @@ bool CPelagornProbClient::OnItemHit(bool bOk, const CPelagornItemRecord& record)
         return false;
     // Any answer ends a run of hits that could not be sent.
     m_Requests.Accepted(Id(PelagornRequest::ItemHit));
-    // Several hits may be under way: the next one's answer is still awaited, since its own send.
-    if (m_byItemHitsOwed > 0) {
-        ++m_byItemHitOldest;
-        if (--m_byItemHitsOwed > 0)
-            m_Requests.Sent(Id(PelagornRequest::ItemHit), m_adwItemHitSentAt[m_byItemHitOldest]);
-    }
     if (!m_pHost)
         return true;
     if (bOk) {

@@ -22,7 +22,6 @@
 // server that never lets a cycle finish, silent or refusing, never holds the player in a loop of
 // re-enters.
 
-#include <array>
 #include <cstdint>
 
 #include "CGameRequests.h"
@@ -124,12 +123,6 @@ public:
     uint8_t m_bSpinEndRetry = 0;
     uint8_t m_bGameFinRetry = 0;
     uint8_t m_bResultRetry = 0;
-    // Item hits (37) sent whose answers are not in: several may be under way at once. Their
-    // send times, oldest first, from m_byItemHitOldest on (wrapping): each answer's successor waits
-    // from its own send.
-    uint8_t m_byItemHitsOwed = 0;
-    uint8_t m_byItemHitOldest = 0;
-    std::array<uint32_t, UINT8_MAX + 1> m_adwItemHitSentAt{};
     // Item hits not sent yet, oldest first.
     CPelagornItemHit m_aKeptItemHits[kMaxKeptItemHits] = {};
     uint8_t m_byKeptItemHits = 0;

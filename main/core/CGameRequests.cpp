@@ -1,5 +1,7 @@
 #include "CGameRequests.h"
 
+#include <algorithm>
+
 #include "CXLog.h"
 
 namespace {
@@ -49,29 +51,54 @@ CGameRequests::Entry* CGameRequests::Slot(uint16_t wId)
     return nullptr;
 }
 
-void CGameRequests::Sent(uint16_t wId, uint32_t dwNow)
+CGameRequests::Entry* CGameRequests::Sending(uint16_t wId, uint32_t dwNow)
 {
     Entry* entry = Slot(wId);
     if (!entry)
-        return;
-    // Another request of an id that waits does not restart the wait: the oldest is the one
-    // overdue first. A wait stamped ahead of now (the clock set back) would never end: it runs
-    // from now.
-    if (!entry->bOutstanding || dwNow - entry->dwSentAt > 0x80000000u)
-        entry->dwSentAt = dwNow;
-    entry->bOutstanding = true;
+        return nullptr;
+    for (size_t i = 0; i < m_nSendTimes; ++i)
+        if (m_SendTimes[i].wId == wId && dwNow - m_SendTimes[i].dwAt > 0x80000000u)
+            m_SendTimes[i].dwAt = dwNow;
+    return entry;
 }
 
-bool CGameRequests::Outstanding(uint16_t wId) const
+void CGameRequests::KeepSendTime(uint16_t wId, uint32_t dwNow, bool bOldest)
+{
+    // Room is left for the oldest of every id.
+    if (bOldest || m_nSendTimes < kMaxTimedSends - kMaxIds)
+        m_SendTimes[m_nSendTimes++] = {wId, dwNow};
+}
+
+void CGameRequests::Sent(uint16_t wId, uint32_t dwNow)
+{
+    Entry* entry = Sending(wId, dwNow);
+    // Asked again while it waits, the request does not restart its wait: the oldest send is the
+    // one overdue first.
+    if (!entry || entry->byUnderway > 0)
+        return;
+    KeepSendTime(wId, dwNow, true);
+    entry->byUnderway = 1;
+}
+
+void CGameRequests::SentAnother(uint16_t wId, uint32_t dwNow)
+{
+    Entry* entry = Sending(wId, dwNow);
+    if (!entry || entry->byUnderway == UINT8_MAX)
+        return;
+    KeepSendTime(wId, dwNow, entry->byUnderway == 0);
+    ++entry->byUnderway;
+}
+
+uint8_t CGameRequests::Underway(uint16_t wId) const
 {
     const Entry* entry = Find(wId);
-    return entry && entry->bOutstanding;
+    return entry ? entry->byUnderway : 0;
 }
 
 bool CGameRequests::AnyOutstanding() const
 {
     for (const Entry& entry : m_Entries)
-        if (entry.bUsed && entry.bOutstanding)
+        if (entry.bUsed && entry.byUnderway > 0)
             return true;
     return false;
 }
@@ -79,13 +106,26 @@ bool CGameRequests::AnyOutstanding() const
 bool CGameRequests::Take(uint16_t wId)
 {
     Entry* entry = Find(wId);
-    if (!entry || !entry->bOutstanding) {
+    if (!entry || entry->byUnderway == 0) {
         CX_LOG_ERROR("CGameRequests::Take",
                      "%s answer %u for machine %d/%d nobody asked for ignored", m_pszGame,
                      unsigned(wId), m_nKind, m_nMachine);
         return false;
     }
-    entry->bOutstanding = false;
+    // The oldest is answered. Its send time goes, unless it is the last one kept of the id while
+    // more await answers: it stands for them.
+    --entry->byUnderway;
+    size_t oldest = 0;
+    while (oldest < m_nSendTimes && m_SendTimes[oldest].wId != wId)
+        ++oldest;
+    size_t next = oldest + 1;
+    while (next < m_nSendTimes && m_SendTimes[next].wId != wId)
+        ++next;
+    if (oldest < m_nSendTimes && (entry->byUnderway == 0 || next < m_nSendTimes)) {
+        std::copy(m_SendTimes.begin() + oldest + 1, m_SendTimes.begin() + m_nSendTimes,
+                  m_SendTimes.begin() + oldest);
+        --m_nSendTimes;
+    }
     return true;
 }
 
@@ -158,8 +198,8 @@ bool CGameRequests::Overdue(uint32_t dwNow) const
 {
     if (m_bDisconnected)
         return false;
-    for (const Entry& entry : m_Entries)
-        if (entry.bUsed && entry.bOutstanding && Since(entry.dwSentAt, dwNow) >= kAnswerWaitMs)
+    for (size_t i = 0; i < m_nSendTimes; ++i)
+        if (Since(m_SendTimes[i].dwAt, dwNow) >= kAnswerWaitMs)
             return true;
     return false;
 }
@@ -167,7 +207,8 @@ bool CGameRequests::Overdue(uint32_t dwNow) const
 void CGameRequests::ForgetOutstanding()
 {
     for (Entry& entry : m_Entries)
-        entry.bOutstanding = false;
+        entry.byUnderway = 0;
+    m_nSendTimes = 0;
 }
 
 void CGameRequests::Lose(const char* pszWhy)
@@ -222,6 +263,7 @@ bool CGameRequests::ReenterExpired(uint32_t dwNow)
 void CGameRequests::Reset()
 {
     m_Entries = {};
+    m_nSendTimes = 0;
     m_bReentering = false;
     m_byReentersSinceCycle = 0;
     m_bLost = false;

@@ -13,6 +13,8 @@
 //   otherwise hold the machine in a loop of re-enters for ever;
 // - once the connection is gone, nothing more is asked, resent or waited for: a request that
 //   could not go out, or whose answer cannot come, is neither refused nor given up.
+// Several requests of one id may be under way at once (SentAnother): each awaits its own answer,
+// the answers end them oldest first, and the oldest's wait is the one that runs.
 // Times are the game's own clock in ms (32-bit, wrapping); ids are the game's request message ids.
 
 #include <array>
@@ -26,6 +28,10 @@ public:
     static constexpr uint32_t kAnswerWaitMs = 15000;
     static constexpr uint8_t kMaxReenters = 3;
     static constexpr size_t kMaxIds = 16;
+    // Send times kept for the requests under way, all ids together. Every id's oldest has one;
+    // one id keeps at most kMaxTimedSends - kMaxIds, and its requests past them wait from the
+    // newest time it kept.
+    static constexpr size_t kMaxTimedSends = 256;
 
     // pszGame names the game in the log lines (a string literal).
     explicit CGameRequests(const char* pszGame);
@@ -36,10 +42,16 @@ public:
         m_nMachine = nMachine;
     }
 
-    // The request went out at dwNow: it awaits its answer. While one of the id already awaits
-    // its answer, the wait still runs from that one's send.
+    // The request went out at dwNow: it awaits its answer. Sent again while it awaits, it is the
+    // same request asked again: one answer ends it, and its wait still runs from its first send.
     void Sent(uint16_t wId, uint32_t dwNow);
-    bool Outstanding(uint16_t wId) const;
+    // One more request of the id went out at dwNow, beside those of it that await their answers:
+    // it awaits an answer of its own and waits from its own send (see kMaxTimedSends). At most
+    // 255 of an id are counted.
+    void SentAnother(uint16_t wId, uint32_t dwNow);
+    bool Outstanding(uint16_t wId) const { return Underway(wId) > 0; }
+    // Requests of the id that await their answers.
+    uint8_t Underway(uint16_t wId) const;
     // An answer of wId would be taken now: its request is outstanding, or it is the enter answer
     // (wEnterId) a re-enter awaits.
     bool Awaits(uint16_t wId, uint16_t wEnterId) const
@@ -47,8 +59,9 @@ public:
         return Outstanding(wId) || (wId == wEnterId && m_bReentering);
     }
     bool AnyOutstanding() const;
-    // An answer arrived: true, and the request no longer outstanding, when it was; otherwise the
-    // answer is logged as nobody's and false returned (the caller changes nothing).
+    // An answer arrived: true, and the oldest request of the id no longer awaited, when one
+    // was; otherwise the answer is logged as nobody's and false returned (the caller changes
+    // nothing).
     bool Take(uint16_t wId);
     // The game's spin cycle finished (its closing request accepted): the re-enters are counted
     // afresh.
@@ -69,7 +82,8 @@ public:
     // re-enters are counted afresh.
     void PlayerPressed();
 
-    // Some request has waited kAnswerWaitMs or more for its answer.
+    // Some request has waited kAnswerWaitMs or more for its answer (of an id's requests, the
+    // oldest).
     bool Overdue(uint32_t dwNow) const;
     // The game sent (bSent) or failed to send its enter request after an overdue answer or a
     // give-up. Outstanding requests are forgotten. False when the machine is lost instead: the
@@ -99,17 +113,26 @@ private:
     struct Entry {
         uint16_t wId = 0;
         bool bUsed = false;
-        bool bOutstanding = false;
         bool bGivenUp = false;
         uint8_t byRefusals = 0;
-        uint32_t dwSentAt = 0;
+        uint8_t byUnderway = 0;  // requests awaiting answers
         uint32_t dwRefusedAt = 0;
+    };
+    struct SendTime {
+        uint16_t wId = 0;
+        uint32_t dwAt = 0;
     };
 
     Entry* Find(uint16_t wId);
     const Entry* Find(uint16_t wId) const;
     // The entry of wId, made on first use; null (logged) past kMaxIds ids.
     Entry* Slot(uint16_t wId);
+    // The entry of wId, its send times ahead of dwNow (the clock set back) moved to dwNow, so
+    // that no wait is one that never ends; null past kMaxIds ids.
+    Entry* Sending(uint16_t wId, uint32_t dwNow);
+    // Keeps the send time of a request of wId going out at dwNow (bOldest: the only one of wId
+    // under way, which always has room).
+    void KeepSendTime(uint16_t wId, uint32_t dwNow, bool bOldest);
     void ForgetOutstanding();
     void ClearRefusals();
 
@@ -117,6 +140,9 @@ private:
     int32_t m_nKind = -1;
     int32_t m_nMachine = -1;
     std::array<Entry, kMaxIds> m_Entries{};
+    // The send times of the requests under way, in send order: each id's oldest first.
+    std::array<SendTime, kMaxTimedSends> m_SendTimes{};
+    size_t m_nSendTimes = 0;
     bool m_bReentering = false;
     uint8_t m_byReentersSinceCycle = 0;
     bool m_bLost = false;

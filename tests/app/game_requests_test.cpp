@@ -93,6 +93,75 @@ TEST(GameRequestsTest, ARequestIsOverdueAfterFifteenSecondsOfGameTime)
     }
 }
 
+// Several requests of one id under way at once, answered one by one: each answer ends the oldest,
+// the id awaits answers while any remain, and the oldest unanswered one's wait is the one that
+// runs. Past the send times kept, the newest wait from the newest time kept; another id's
+// requests keep their own.
+TEST(GameRequestsTest, SeveralRequestsOfAnIdAreAnsweredOldestFirst)
+{
+    constexpr uint32_t kWait = CGameRequests::kAnswerWaitMs;
+    constexpr int kKept = int(CGameRequests::kMaxTimedSends - CGameRequests::kMaxIds);
+    struct Case {
+        const char* name;
+        int sends;  // sent at first + i * gap
+        uint32_t first;
+        int32_t gap;
+        int answered;        // before the looks below
+        uint32_t overdueAt;  // the first moment Overdue (unused once all are answered)
+    };
+    const Case cases[] = {
+        {"three sent, none answered", 3, 0, 5000, 0, kWait},
+        {"three sent, one answered", 3, 0, 5000, 1, 5000 + kWait},
+        {"three sent, two answered", 3, 0, 5000, 2, 10000 + kWait},
+        {"three sent, all answered", 3, 0, 5000, 3, 0},
+        {"across the wrap", 2, 0xFFFFF000u, 0x2000, 1, 0x1000u + kWait},
+        // The second went out after the clock was set back: the first waits from then too.
+        {"the clock set back between", 2, 50000, -30000, 0, 20000 + kWait},
+        {"more than the times kept", kKept + 2, 0, 1000, kKept - 1, (kKept - 1) * 1000 + kWait},
+        {"more than the times kept, kept ones answered", kKept + 2, 0, 1000, kKept + 1,
+         (kKept - 1) * 1000 + kWait},
+        {"more than the times kept, all answered", kKept + 2, 0, 1000, kKept + 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameRequests requests("Test");
+        for (int i = 0; i < c.sends; ++i)
+            requests.SentAnother(kSpin, c.first + uint32_t(i * c.gap));
+        EXPECT_EQ(requests.Underway(kSpin), c.sends);
+        for (int i = 0; i < c.answered; ++i)
+            ASSERT_TRUE(requests.Take(kSpin)) << "answer " << i;
+        const int left = c.sends - c.answered;
+        EXPECT_EQ(requests.Underway(kSpin), left);
+        EXPECT_EQ(requests.Outstanding(kSpin), left > 0);
+        EXPECT_FALSE(requests.Take(kFin)) << "another id's answer";
+        if (left == 0) {
+            EXPECT_FALSE(requests.Take(kSpin)) << "one answer more than the requests";
+            EXPECT_FALSE(requests.Overdue(c.first + 10 * kWait));
+            continue;
+        }
+        EXPECT_FALSE(requests.Overdue(c.overdueAt - 1));
+        EXPECT_TRUE(requests.Overdue(c.overdueAt));
+        // Asked again, the id's requests are not one more.
+        requests.Sent(kSpin, c.overdueAt);
+        EXPECT_EQ(requests.Underway(kSpin), left);
+        ASSERT_TRUE(requests.BeginReenter(true, c.overdueAt));
+        EXPECT_FALSE(requests.Outstanding(kSpin)) << "a re-enter forgets them all";
+        EXPECT_FALSE(requests.Take(kSpin));
+    }
+
+    // One id past its times kept leaves another's its own.
+    CGameRequests requests("Test");
+    for (int i = 0; i < kKept + 5; ++i)
+        requests.SentAnother(kSpin, 0);
+    requests.Sent(kFin, 100000);
+    for (int i = 0; i < kKept + 5; ++i)
+        ASSERT_TRUE(requests.Take(kSpin));
+    EXPECT_FALSE(requests.Overdue(100000 + kWait - 1));
+    EXPECT_TRUE(requests.Overdue(100000 + kWait));
+    ASSERT_TRUE(requests.Take(kFin));
+    EXPECT_FALSE(requests.AnyOutstanding());
+}
+
 TEST(GameRequestsTest, ReenterStartsAfreshOrLosesTheMachine)
 {
     enum class End { Complete, Short, Silence, Unsent };

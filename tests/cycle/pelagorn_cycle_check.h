@@ -167,7 +167,7 @@ struct Snapshot {
         n.reelsStopped = l.m_bReelsStoppedSent;
         n.endRetry = l.m_bSpinEndRetry;
         n.finRetry = l.m_bGameFinRetry;
-        n.owed = l.m_byItemHitsOwed;
+        n.owed = l.m_Requests.Underway(uint16_t(PelagornRequest::ItemHit));
         n.moving = s.m_pReel && s.m_pReel->IsMoving();
         n.halted = l.IsHalted();
         n.lost = l.IsLost();
