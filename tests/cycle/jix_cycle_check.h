@@ -112,6 +112,9 @@ struct Carried {
     CJixSpinData spin;
     bool bonus = false;  // a granted bonus or play start's value, shown on the score
     int32_t value = 0;
+    // The answer's score is the one shown from then on (an enter, a refused play start, a
+    // ticket-out, a game-fin): a spin's count-up waiting or running no longer stands.
+    bool scoreSet = false;
 };
 inline Carried CarriedBy(const Bytes& a)
 {
@@ -131,7 +134,7 @@ inline Carried CarriedBy(const Bytes& a)
         // A block out of range fails the enter, but the meters before it came whole: the
         // protocol client writes them to the row.
         if (a.size() >= FullSize(wId))
-            meters(5);
+            c.scoreSet = meters(5);
         break;
     case netmsg::MsgJixCoinIn: {
         const cycle_check::CoinInCarries coin = cycle_check::CoinInAnswer(a);
@@ -146,7 +149,7 @@ inline Carried CarriedBy(const Bytes& a)
             c.bonus = true;
             c.value = int32_t(cycle_check::U32At(a, 6));
         } else if (a.size() > 5 && a[5] == 0) {
-            meters(6);
+            c.scoreSet = meters(6);
         }
         break;
     case netmsg::MsgJixBonus:
@@ -167,14 +170,14 @@ inline Carried CarriedBy(const Bytes& a)
         break;
     case netmsg::MsgJixTicketOut:
         if (a.size() >= 22) {
-            meters(5);
+            c.scoreSet = meters(5);
             c.tickets = true;
             c.nTickets = int32_t(cycle_check::U32At(a, 18));
         }
         break;
     default:  // 19 and 22
         if (a.size() > 5 && a[5] != 0)
-            meters(6);
+            c.scoreSet = meters(6) && wId == netmsg::MsgJixGameFin;
         break;
     }
     return c;
@@ -352,6 +355,7 @@ private:
             row.credit = uint32_t(std::max(pRow->m_nCredit, 0));
         Demo().m_nEngineState = CDemo::kEngineGame;
         m_book = {};
+        m_spinScores.clear();
         m_book.Start(Shown());
         Link().ReqEnter();
     }
@@ -503,10 +507,16 @@ private:
             scores.push_back(Capped(c.score));
         if (c.block) {
             // The spin's win counts up from the saved score to the score it leads to.
-            scores.push_back(Capped(c.spin.SavedScore));
+            m_spinScores = {Capped(c.spin.SavedScore)};
             if (c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999)
-                scores.push_back(Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
+                m_spinScores.push_back(Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
+        } else if (c.scoreSet) {
+            m_spinScores.clear();
         }
+        // The spin's count-up plays after the answers that come while it waits or runs: its
+        // scores stand beside theirs.
+        if (!scores.empty())
+            scores.insert(scores.end(), m_spinScores.begin(), m_spinScores.end());
         if (c.bonus && c.value > 0) {
             const uint16_t wId = uint16_t(a[0] | a[1] << 8);
             const int64_t n = wId == netmsg::MsgJixBonus ? int64_t(nScoreShown) + c.value
@@ -896,7 +906,8 @@ private:
     bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
     bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
     cycle_check::Book m_book;
-    bool m_bCompareDue = false;  // a cycle ended: the meters are compared
+    std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
+    bool m_bCompareDue = false;             // a cycle ended: the meters are compared
     cycle_check::SeedEnd m_end;
     std::vector<std::string> m_failures;
 };
