@@ -807,12 +807,27 @@ inline std::string Thousands(int64_t n)
 }
 
 // The lobby's labels in the server's view, once an answer of the cycle told them.
-inline void AddLabels(View& server, bool bMoneyTold, int64_t money, bool bTicketsTold,
-                      int64_t tickets)
+// Whether the player was told the server's money and gift tickets as they stand: by an awaited
+// answer of the honest phase that carries them. An answer of our machine nobody waits for (its
+// request forgotten by a re-enter) is dropped, so the label stays behind the count the server
+// moved for it until another awaited answer tells it.
+struct LabelsTold {
+    bool money = false;
+    bool tickets = false;
+    void Answer(bool bAwaited, bool bHonest, bool bCarriesMoney, bool bCarriesTickets)
+    {
+        if (bCarriesMoney && (bHonest || !bAwaited))
+            money = bAwaited;
+        if (bCarriesTickets && (bHonest || !bAwaited))
+            tickets = bAwaited;
+    }
+};
+
+inline void AddLabels(View& server, const LabelsTold& told, int64_t money, int64_t tickets)
 {
-    if (bMoneyTold)
+    if (told.money)
         Add(server, "money label", Thousands(money));
-    if (bTicketsTold)
+    if (told.tickets)
         Add(server, "ticket label", Thousands(tickets));
 }
 

@@ -442,9 +442,10 @@ private:
         const bool bAsked = bOurs && m_wire.Arrives(wId, Accepts(body), m_clock.dwNow);
         if (bAsked && m_pCoverage)
             m_pCoverage->Reached(wId, pszForm ? pszForm : form);
+        if (bOurs)
+            m_told.Answer(bAsked, m_bHonest, wId == netmsg::MsgJixCoinIn,
+                          wId == netmsg::MsgJixTicketOut);
         if (bAsked) {
-            m_bTicketsTold = m_bTicketsTold || (m_bHonest && wId == netmsg::MsgJixTicketOut);
-            m_bMoneyTold = m_bMoneyTold || (m_bHonest && wId == netmsg::MsgJixCoinIn);
             const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
             Record(body, nScoreShown);
@@ -550,7 +551,7 @@ private:
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row win", int32_t(row.win));
         cycle_check::Add(server, "row score", int32_t(row.score));
-        cycle_check::AddLabels(server, m_bMoneyTold, int32_t(m_session.state.money), m_bTicketsTold,
+        cycle_check::AddLabels(server, m_told, int32_t(m_session.state.money),
                                int32_t(m_session.state.giftTickets));
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
@@ -903,8 +904,7 @@ private:
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
-    bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
-    bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
+    cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
     bool m_bCompareDue = false;             // a cycle ended: the meters are compared

@@ -594,8 +594,9 @@ private:
         m_history.push_back(answer);
         if (m_history.size() > 16)
             m_history.erase(m_history.begin());
+        if (ours)
+            m_told.Answer(awaited, m_bHonest, id == 24, id == 27);
         if (awaited) {
-            m_bMoneyTold = m_bMoneyTold || (m_bHonest && id == 24);
             const int32_t winShown = Main().m_nWinAmount;
             m_world.deliver(answer);
             Record(answer, winShown);
@@ -607,8 +608,6 @@ private:
             if (m_bHonest && id == 25 && shape == "accepted" &&
                 !(m_pShaped && m_pShaped->Holding()))
                 m_bGranted = true;
-            if (m_bHonest && id == 27)
-                m_bTicketsTold = true;
             if (m_bHonest && id == 33 && shape == "accepted" && m_bGranted) {
                 m_bGranted = false;
                 ++m_end.honestCycles;
@@ -686,7 +685,7 @@ private:
         cycle_check::Add(server, "score shown", int32_t(row.score));
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row score", int32_t(row.score));
-        cycle_check::AddLabels(server, m_bMoneyTold, int32_t(m_session.state.money), m_bTicketsTold,
+        cycle_check::AddLabels(server, m_told, int32_t(m_session.state.money),
                                int32_t(m_session.state.giftTickets));
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
@@ -951,9 +950,8 @@ private:
     bool m_bHonest = false;
     bool m_bSeating = false;  // a fresh machine is being seated
     bool m_bSpinEndSent = false;
-    bool m_bGranted = false;      // in the honest phase, a spin granted and not yet finished
-    bool m_bTicketsTold = false;  // in the honest phase, a ticket-out answered
-    bool m_bMoneyTold = false;    // in the honest phase, a coin-in answered
+    bool m_bGranted = false;  // in the honest phase, a spin granted and not yet finished
+    cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     int32_t m_nBookScore = 0;    // the score the answers carried last
     bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed

@@ -800,11 +800,11 @@ private:
         m_machine.deliver(answer);
         if (!awaited)
             m_wire.EndQuiet();
+        const bool honest = m_sender.honest && (!m_shaped || m_shaped->Over());
+        if (ours)
+            m_told.Answer(awaited, honest, id == 35, id == 41);
         if (awaited) {
-            const bool honest = m_sender.honest && (!m_shaped || m_shaped->Over());
             const bool nothingHeld = !m_shaped || !m_shaped->Holding();
-            m_ticketsTold = m_ticketsTold || (honest && id == 41);
-            m_moneyTold = m_moneyTold || (honest && id == 35);
             Record(answer);
             Boxes();
             Judge();
@@ -885,7 +885,7 @@ private:
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row win", int32_t(row.win));
         cycle_check::Add(server, "row score", int32_t(row.score));
-        cycle_check::AddLabels(server, m_moneyTold, int32_t(m_server.State().money), m_ticketsTold,
+        cycle_check::AddLabels(server, m_told, int32_t(m_server.State().money),
                                int32_t(m_server.State().giftTickets));
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
@@ -955,8 +955,7 @@ private:
     Bytes m_last;
     cycle_check::SeedEnd m_end;
     bool m_quiet = false;
-    bool m_ticketsTold = false;  // in the honest phase, a ticket-out answered
-    bool m_moneyTold = false;    // in the honest phase, a coin-in answered
+    cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     CXRandom m_random;
     CXRandom* m_pOldRandom = nullptr;
