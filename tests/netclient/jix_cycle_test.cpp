@@ -100,7 +100,7 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 // plays on once the server answers honestly again.
 TEST_F(JixCycleTest, EveryServerShapeHoldsEveryRule)
 {
-    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(jix_cycle::kAnswered)) {
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(jix_cycle::kWireIds)) {
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }

@@ -89,7 +89,7 @@ TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
 {
     s_tally = {};
-    for (const cycle_check::Shape& shape : cycle_check::ShapesFor({23, 24, 25, 26, 27, 30, 33})) {
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(morvane_cycle::kWireIds)) {
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }

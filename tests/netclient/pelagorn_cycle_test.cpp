@@ -152,8 +152,7 @@ TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 // plays on once the server answers honestly again.
 TEST_F(PelagornCycleTest, EveryServerShapeHoldsEveryRule)
 {
-    for (const cycle_check::Shape& shape :
-         cycle_check::ShapesFor(pelagorn_cycle::kWireIds.answered)) {
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(pelagorn_cycle::kWireIds)) {
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }
