@@ -444,12 +444,13 @@ public:
     void Add(const SeedEnd& end)
     {
         ++m_seeds;
-        if (end.freshMachine)
+        if (end.freshMachine) {
             ++m_fresh;
-        if (end.lostByReenters)
-            ++m_spent;
-        else if (end.honestCycles > 0)
+            if (end.lostByReenters)
+                ++m_spent;
+        } else if (end.honestCycles > 0) {
             ++m_live;
+        }
     }
     int Seeds() const { return m_seeds; }
     int Live() const { return m_live; }
@@ -592,10 +593,11 @@ public:
         return out;
     }
     // The shape's time is over: the failure of the game on the wire, empty when it held. A shape
-    // whose id the game never asked for proves nothing; answers that all come within their bound
-    // give the game no cause to enter again; a server that never finishes a cycle must cost the
-    // machine after its re-enters; an enter never answered in time loses the machine, and its
-    // answer must have come after that.
+    // whose id the game never asked for, or an enter held back from a machine whose first enter
+    // was answered, proves nothing; answers that all come within their bound give the game no
+    // cause to enter again; a server that never finishes a cycle must cost the machine after its
+    // re-enters; an enter never answered in time loses the machine, and its answer must have come
+    // after that.
     std::string Judge(const Wire& wire) const
     {
         if (m_nAsked == 0)
@@ -609,6 +611,10 @@ public:
             !wire.LostByReenters())
             return "no cycle could finish, yet the machine was not lost after " +
                    std::to_string(Wire::kMaxReenters) + " re-enters" + wire.History();
+        if (m_shape.kind == Shape::Kind::kAfterLoss && wire.Entered())
+            return "the machine was entered: its first enter was answered before the shape held "
+                   "it" +
+                   wire.History();
         if (m_shape.kind == Shape::Kind::kAfterLoss && (!wire.LostShown() || Holding()))
             return "the enter was never answered in time, yet its answer did not come after the "
                    "machine was lost" +
