@@ -18,10 +18,11 @@
 // - SeedTally: how seeds ended (a cycle on their own machine, or lost and played on a fresh one).
 // - View, Diff, Add: named values of what the player sees; DiffFromServer after an honest cycle.
 // - Shape, ShapesFor, ShapedServer: a server of one fixed shape (one id refused for ever, or
-//   granted once and then refused for ever, or answered just inside or just past the bound) that a
-//   check plays in place of its stream: ShapedServer::Answer for each request sent, Due every
-//   frame, Judge and End once the shape's time is over; then the honest phase as after a stream
-//   (the answers held back still come at their time).
+//   granted once and then refused for ever, or answered just inside or just past the bound, or
+//   never answered; or the enter answered only once the machine was lost) that a check plays in
+//   place of its stream: ShapedServer::Answer for each request sent, Due every frame, while
+//   Holds; then Judge and End; then the honest phase as after a stream (the answers held back
+//   still come at their time).
 
 #include <algorithm>
 #include <cstddef>
@@ -117,40 +118,6 @@ private:
     std::vector<Pair> m_pending;
 };
 
-// How a seed ended: the honest phase's cycles on the stream's own machine, or on a fresh one when
-// the stream's machine was lost (earned).
-struct SeedEnd {
-    int honestCycles = 0;
-    bool freshMachine = false;
-};
-
-// Seeds tallied over a run of a check: how many ended a cycle in the honest phase on their own
-// machine.
-class SeedTally {
-public:
-    void Add(const SeedEnd& end)
-    {
-        ++m_seeds;
-        if (end.freshMachine)
-            ++m_fresh;
-        else if (end.honestCycles > 0)
-            ++m_live;
-    }
-    int Seeds() const { return m_seeds; }
-    int Live() const { return m_live; }
-    // At least three in four seeds ended a cycle with their own machine.
-    bool MostLive() const { return 4 * m_live >= 3 * m_seeds; }
-    std::string Line() const
-    {
-        return std::to_string(m_live) + " of " + std::to_string(m_seeds) +
-               " seeds ended a cycle in the honest phase on their own machine; " +
-               std::to_string(m_fresh) + " were lost and played it on a fresh one";
-    }
-
-private:
-    int m_seeds = 0, m_live = 0, m_fresh = 0;
-};
-
 // The ids a game's wire is judged by.
 struct WireIds {
     uint16_t enter = 0;
@@ -181,7 +148,9 @@ struct WireIds {
 //   enter request (which then falls under the re-enter rules);
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
-//   machine's first) since a cycle last finished or the player pressed;
+//   machine's first) since a cycle last finished or the player pressed; answers taken between
+//   them do not end the count, and a re-enter beyond kMaxReenters is one the machine should have
+//   been lost instead of;
 // - a failed enter is followed by another enter request or the lost box within kTellMs (a short
 //   answer to a machine's first enter may instead leave it waiting for a whole one).
 class Wire {
@@ -215,8 +184,10 @@ public:
             m_bEnterOut = true;
             m_bEnterFailed = false;
             m_dwEnterAt = dwNow;
-            if (m_nEnters++ > 0)
-                ++m_nReenters;
+            if (m_nEnters++ > 0 && ++m_nReenters > kMaxReenters)
+                Fail("entered again " + std::to_string(m_nReenters) +
+                         " times with no cycle finished: the machine should have been lost",
+                     History());
         }
         if (m_ids.unpaced.count(wId) == 0 && wId != m_ids.enter) {
             const auto last = m_lastSent.find(wId);
@@ -369,6 +340,7 @@ public:
         if (m_bEnterFailed || m_nReenters >= kMaxReenters) {
             // The machine is given up: nothing it asked for is bound any more (money asked for
             // before may still be answered).
+            m_bLostByReenters = !m_bEnterFailed;
             m_bEnterOut = false;
             m_bLostShown = true;
             m_bToldSince = true;
@@ -382,6 +354,9 @@ public:
     bool Entered() const { return m_bEntered; }
     // The player was told the machine is lost after its enter failed: it takes a fresh machine.
     bool LostShown() const { return m_bLostShown; }
+    // The player was told so after kMaxReenters re-enters that each succeeded.
+    bool LostByReenters() const { return m_bLostShown && m_bLostByReenters; }
+    const WireIds& Ids() const { return m_ids; }
 
     // A press of the player's may ask again at once, and starts the count of re-enters anew.
     void PlayerPressed()
@@ -445,6 +420,7 @@ private:
     int m_nEnters = 0;
     int m_nReenters = 0;  // since a cycle finished or the player pressed
     bool m_bLostShown = false;
+    bool m_bLostByReenters = false;
     int m_nQuiet = 0;
     std::vector<std::string> m_failures;
     std::map<std::string, int> m_kinds;
@@ -453,13 +429,55 @@ private:
     std::string m_trace;
 };
 
+// How a seed ended: the honest phase's cycles on the stream's own machine, or on a fresh one when
+// the stream's machine was lost (earned: after a failed enter, or after its re-enters were spent).
+struct SeedEnd {
+    int honestCycles = 0;
+    bool freshMachine = false;
+    bool lostByReenters = false;
+};
+
+// Seeds tallied over a run of a check: how many ended a cycle in the honest phase on their own
+// machine.
+class SeedTally {
+public:
+    void Add(const SeedEnd& end)
+    {
+        ++m_seeds;
+        if (end.freshMachine) {
+            ++m_fresh;
+            if (end.lostByReenters)
+                ++m_spent;
+        } else if (end.honestCycles > 0) {
+            ++m_live;
+        }
+    }
+    int Seeds() const { return m_seeds; }
+    int Live() const { return m_live; }
+    // At least three in four seeds ended a cycle with their own machine.
+    bool MostLive() const { return 4 * m_live >= 3 * m_seeds; }
+    std::string Line() const
+    {
+        return std::to_string(m_live) + " of " + std::to_string(m_seeds) +
+               " seeds ended a cycle in the honest phase on their own machine; " +
+               std::to_string(m_fresh) + " were lost and played it on a fresh one (" +
+               std::to_string(m_spent) + " after " + std::to_string(Wire::kMaxReenters) +
+               " re-enters with no cycle finished)";
+    }
+
+private:
+    int m_seeds = 0, m_live = 0, m_fresh = 0, m_spent = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Servers of one fixed shape. Each holds one request id against the game the same way for the
 // whole of its time; every other request is answered honestly at once.
 struct Shape {
     enum class Kind {
-        kRefused,  // the id's requests refused, after `granted` of them were answered honestly
-        kLate,     // the id's answers come `delayMs` after their request went out
+        kRefused,    // the id's requests refused, after `granted` of them were answered honestly
+        kLate,       // the id's answers come `delayMs` after their request went out
+        kSilent,     // the id's requests never answered: the server's books never see them
+        kAfterLoss,  // the id's answers held back until the player was told the machine was lost
     };
     Kind kind = Kind::kRefused;
     uint16_t id = 0;
@@ -472,29 +490,43 @@ struct Shape {
     // Game time the shape holds: three re-enters after answers past their bound, or three
     // refusals at their pace and the player's word, with room to spare.
     static constexpr uint32_t kHoldMs = 4 * (kPastMs + Wire::kTellMs);
+    // Game time a silent shape holds at most: up to the machine's loss, after three re-enters
+    // that each play the cycle again up to the silent id and wait for it in vain.
+    static constexpr uint32_t kSilentHoldMs = 4 * kHoldMs;
 
     std::string Name() const
     {
         const std::string of = " " + std::to_string(id);
-        if (kind == Kind::kLate)
+        switch (kind) {
+        case Kind::kLate:
             return (delayMs < Wire::kAnswerWaitMs ? "just inside the bound"
                                                   : "just past the bound") +
                    of;
-        return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") + of;
+        case Kind::kSilent:
+            return "never answered" + of;
+        case Kind::kAfterLoss:
+            return "answered once the machine was lost" + of;
+        default:
+            return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") +
+                   of;
+        }
     }
 };
 
-// Every shape for each of the ids: refused for ever, granted once and then refused for ever,
-// answered just inside and just past the bound.
-inline std::vector<Shape> ShapesFor(const std::set<uint16_t>& ids)
+// Every shape for each id a game waits for: refused for ever, granted once and then refused for
+// ever, answered just inside and just past the bound, never answered; and the enter answered
+// only once the machine was lost.
+inline std::vector<Shape> ShapesFor(const WireIds& ids)
 {
     std::vector<Shape> out;
-    for (uint16_t id : ids) {
+    for (uint16_t id : ids.answered) {
         out.push_back({Shape::Kind::kRefused, id, 0, 0});
         out.push_back({Shape::Kind::kRefused, id, 1, 0});
         out.push_back({Shape::Kind::kLate, id, 0, Shape::kInsideMs});
         out.push_back({Shape::Kind::kLate, id, 0, Shape::kPastMs});
+        out.push_back({Shape::Kind::kSilent, id, 0, 0});
     }
+    out.push_back({Shape::Kind::kAfterLoss, ids.enter, 0, 0});
     return out;
 }
 
@@ -517,16 +549,28 @@ public:
         if (wId != m_shape.id || m_bOver)
             return honest();
         ++m_nAsked;
-        if (m_shape.kind == Shape::Kind::kRefused) {
+        switch (m_shape.kind) {
+        case Shape::Kind::kRefused:
             if (m_nGranted < m_shape.granted) {
                 ++m_nGranted;
                 return honest();
             }
             return {refusal()};
+        case Shape::Kind::kSilent:
+            return {};
+        default:
+            for (Bytes& answer : honest())
+                m_held.push_back({dwNow + m_shape.delayMs, std::move(answer)});
+            return {};
         }
-        for (Bytes& answer : honest())
-            m_held.push_back({dwNow + m_shape.delayMs, std::move(answer)});
-        return {};
+    }
+    // The shape still holds, dwStart being when it began: kHoldMs of game time, or for a silent
+    // shape until the player is told the machine was lost (kSilentHoldMs at the most).
+    bool Holds(uint32_t dwStart, uint32_t dwNow, const Wire& wire) const
+    {
+        if (m_shape.kind == Shape::Kind::kSilent)
+            return !wire.LostShown() && dwNow - dwStart < Shape::kSilentHoldMs;
+        return dwNow - dwStart < Shape::kHoldMs;
     }
     // The shape's time is over: every later request is answered honestly at once, while the
     // answers held back still come at their time.
@@ -534,19 +578,26 @@ public:
     bool Over() const { return m_bOver; }
     // Answers are held back still.
     bool Holding() const { return !m_held.empty(); }
-    // The answers held back whose time came, in the order their requests went out.
-    std::vector<Bytes> Due(uint32_t dwNow)
+    // The answers held back whose time came, in the order their requests went out: a late
+    // shape's at their time, the ones held until the machine was lost once the player was told
+    // so (or the shape is over).
+    std::vector<Bytes> Due(uint32_t dwNow, const Wire& wire)
     {
         std::vector<Bytes> out;
-        while (!m_held.empty() && int32_t(dwNow - m_held.front().first) >= 0) {
+        const bool afterLoss = m_shape.kind == Shape::Kind::kAfterLoss;
+        while (!m_held.empty() && (afterLoss ? wire.LostShown() || m_bOver
+                                             : int32_t(dwNow - m_held.front().first) >= 0)) {
             out.push_back(std::move(m_held.front().second));
             m_held.pop_front();
         }
         return out;
     }
     // The shape's time is over: the failure of the game on the wire, empty when it held. A shape
-    // whose id the game never asked for proves nothing; answers that all come within their bound
-    // give the game no cause to enter again.
+    // whose id the game never asked for, or an enter held back from a machine whose first enter
+    // was answered, proves nothing; answers that all come within their bound give the game no
+    // cause to enter again; a server that never finishes a cycle must cost the machine after its
+    // re-enters; an enter never answered in time loses the machine, and its answer must have come
+    // after that.
     std::string Judge(const Wire& wire) const
     {
         if (m_nAsked == 0)
@@ -556,6 +607,18 @@ public:
             wire.Reenters() > 0)
             return "every answer came within its bound, yet the machine was entered again " +
                    std::to_string(wire.Reenters()) + " times" + wire.History();
+        if (m_shape.kind == Shape::Kind::kSilent && m_shape.id == wire.Ids().cycleEnd &&
+            !wire.LostByReenters())
+            return "no cycle could finish, yet the machine was not lost after " +
+                   std::to_string(Wire::kMaxReenters) + " re-enters" + wire.History();
+        if (m_shape.kind == Shape::Kind::kAfterLoss && wire.Entered())
+            return "the machine was entered: its first enter was answered before the shape held "
+                   "it" +
+                   wire.History();
+        if (m_shape.kind == Shape::Kind::kAfterLoss && (!wire.LostShown() || Holding()))
+            return "the enter was never answered in time, yet its answer did not come after the "
+                   "machine was lost" +
+                   wire.History();
         return {};
     }
 

@@ -59,6 +59,13 @@ inline const std::set<uint16_t> kAnswered = {
     netmsg::MsgJixEnter,    netmsg::MsgJixCoinIn,  netmsg::MsgJixPlayStart, netmsg::MsgJixBonus,
     netmsg::MsgJixSpinData, netmsg::MsgJixSpinEnd, netmsg::MsgJixTicketOut, netmsg::MsgJixGameFin};
 
+// The ids the game's wire is judged by.
+inline const cycle_check::WireIds kWireIds{netmsg::MsgJixEnter,
+                                           netmsg::MsgJixSpinData,
+                                           netmsg::MsgJixGameFin,
+                                           kAnswered,
+                                           {netmsg::MsgJixCoinIn}};
+
 // The whole length of an accepted answer of the id, and where its flag is (0: none).
 inline size_t FullSize(uint16_t wId)
 {
@@ -279,7 +286,7 @@ public:
         Start();
         PlayerStarts();
         const uint32_t dwStart = m_clock.dwNow;
-        while (m_clock.dwNow - dwStart < cycle_check::Shape::kHoldMs && Fine()) {
+        while (m_pShaped->Holds(dwStart, m_clock.dwNow, m_wire) && Fine()) {
             ServeFrame();
             Frame();
         }
@@ -363,6 +370,7 @@ private:
     void Fresh()
     {
         m_end.freshMachine = true;
+        m_end.lostByReenters = m_wire.LostByReenters();
         Detach();
         m_world.pGame = m_world.Reseat();
         m_wire = NewWire();
@@ -374,14 +382,7 @@ private:
         Attach();
         Start();
     }
-    static cycle_check::Wire NewWire()
-    {
-        return cycle_check::Wire({netmsg::MsgJixEnter,
-                                  netmsg::MsgJixSpinData,
-                                  netmsg::MsgJixGameFin,
-                                  kAnswered,
-                                  {netmsg::MsgJixCoinIn}});
-    }
+    static cycle_check::Wire NewWire() { return cycle_check::Wire(kWireIds); }
 
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
     {
@@ -834,7 +835,7 @@ private:
             Answer(body, true);
         m_pending.clear();
         if (m_pShaped)
-            for (const Bytes& body : m_pShaped->Due(m_clock.dwNow))
+            for (const Bytes& body : m_pShaped->Due(m_clock.dwNow, m_wire))
                 Answer(body, true);
         if (m_bCompareDue && Fine())
             CompareMeters();

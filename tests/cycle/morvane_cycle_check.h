@@ -124,9 +124,10 @@ inline Check*& CurrentCheck()
 
 // The ids whose answers the game waits for (29 is acknowledged with nothing the game takes, 31
 // and 32 have no answer), and the one a press sends.
+inline const cycle_check::WireIds kWireIds{23, 25, 33, {23, 24, 25, 26, 27, 30, 33}, {24}};
 inline cycle_check::Wire NewWire()
 {
-    return cycle_check::Wire({23, 25, 33, {23, 24, 25, 26, 27, 30, 33}, {24}});
+    return cycle_check::Wire(kWireIds);
 }
 
 // What an awaited answer carries whole for the player to see (from its bytes alone): the
@@ -264,7 +265,7 @@ public:
         m_world.pressCoinIn();
         PressAutoPlay();
         const uint32_t start = m_io.m_dwNow;
-        while (m_io.m_dwNow - start < cycle_check::Shape::kHoldMs && Failure().empty()) {
+        while (m_pShaped->Holds(start, m_io.m_dwNow, m_wire) && Failure().empty()) {
             AnswerAll();
             PlayerPlays();
             Frame();
@@ -368,6 +369,7 @@ private:
     void Fresh()
     {
         m_end.freshMachine = true;
+        m_end.lostByReenters = m_wire.LostByReenters();
         m_pending.clear();
         m_trace += m_wire.Trace() + "fresh machine\n";
         m_wire = NewWire();
@@ -394,7 +396,7 @@ private:
         m_io.m_dwNow += (++m_nFrames % 3 == 0) ? kFrameMs : kFrameMs + 1;
         // The answers a shaped server held back whose time came.
         if (m_pShaped)
-            for (const Bytes& answer : m_pShaped->Due(m_io.m_dwNow))
+            for (const Bytes& answer : m_pShaped->Due(m_io.m_dwNow, m_wire))
                 Deliver(answer);
         if (CMorvane* game = Game())
             game->Frame(kFrameSeconds, false);

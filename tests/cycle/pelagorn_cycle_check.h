@@ -550,7 +550,7 @@ public:
         m_machine.pressCoinIn();
         Press(true);
         const uint32_t start = Now();
-        while (Failure().empty() && Now() - start < cycle_check::Shape::kHoldMs)
+        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire))
             Frames(1);
         if (Failure().empty()) {
             const std::string failure = m_shaped->Judge(m_wire);
@@ -591,6 +591,7 @@ private:
     void Fresh()
     {
         m_end.freshMachine = true;
+        m_end.lostByReenters = m_wire.LostByReenters();
         const uint16_t number = uint16_t(m_machine.number + 1000);
         m_wire = cycle_check::Wire(kWireIds);
         m_sender.unanswered.clear();
@@ -757,7 +758,7 @@ private:
                 Deliver(answer);
             }
             if (m_shaped)
-                for (const Bytes& answer : m_shaped->Due(Now()))
+                for (const Bytes& answer : m_shaped->Due(Now(), m_wire))
                     if (Failure().empty())
                         Deliver(answer);
             if (m_compareDue && Failure().empty())

@@ -96,11 +96,13 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 }
 
 // Servers of one shape each: every id refused for ever, granted once and then refused for ever,
-// answered just inside and just past the bound. The game keeps every rule against each, and
-// plays on once the server answers honestly again.
+// answered just inside and just past the bound, never answered (the one that finishes a cycle must
+// cost the machine after three re-enters); and the enter, the machine's first included, answered
+// only once the player was told the machine was lost, which must change nothing. The game keeps
+// every rule against each, and plays on once the server answers honestly again.
 TEST_F(JixCycleTest, EveryServerShapeHoldsEveryRule)
 {
-    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(jix_cycle::kAnswered)) {
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(jix_cycle::kWireIds)) {
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }

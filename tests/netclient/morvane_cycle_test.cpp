@@ -84,12 +84,14 @@ TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 }
 
 // Servers of one shape each: every id the game waits for refused for ever, granted once and then
-// refused for ever, answered just inside and just past the bound. The game keeps every rule
-// against each, and plays on once the server answers honestly again.
+// refused for ever, answered just inside and just past the bound, never answered (the one that
+// finishes a cycle must cost the machine after three re-enters); and the enter, the machine's first
+// included, answered only once the player was told the machine was lost, which must change nothing.
+// The game keeps every rule against each, and plays on once the server answers honestly again.
 TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
 {
     s_tally = {};
-    for (const cycle_check::Shape& shape : cycle_check::ShapesFor({23, 24, 25, 26, 27, 30, 33})) {
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(morvane_cycle::kWireIds)) {
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }
