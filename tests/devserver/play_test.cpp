@@ -314,6 +314,41 @@ TEST(PlayMorvaneOrder, NamesBecomeIndexesOfTheCannedSpins)
     }
 }
 
+// Each game's coin-in takes 10,000 of the player's money onto the machine's credit, unless the
+// credit would pass what the client's meters hold (2^31 - 1): then it is refused and the money
+// kept.
+TEST(PlayCoinIn, TheCreditNeverPassesWhatTheClientsMetersHold)
+{
+    struct Session : devserver::PlaySession {
+        void Send(Bytes body) override { out.push_back(std::move(body)); }
+        void Log(const std::string&) override {}
+        std::vector<Bytes> out;
+    };
+    struct Case {
+        uint32_t credit;
+        bool accepted;
+    };
+    const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
+    for (const auto& [id, gameType] : {std::pair{15, 1}, {24, 2}, {35, 3}}) {
+        for (const Case& c : {Case{0, true}, Case{INT32_MAX - 10000u, true},
+                              Case{INT32_MAX - 9999u, false}, Case{INT32_MAX, false}}) {
+            SCOPED_TRACE(std::to_string(id) + " at credit " + std::to_string(c.credit));
+            Session s;
+            s.state.money = 50000;
+            s.state.machines[0] = {uint8_t(gameType), 7, c.credit, 0, 0};
+            ASSERT_TRUE(answers.Answer(
+                s, ByteBuilder().U16(uint16_t(id)).U8(uint8_t(gameType)).U16(7).Take()));
+            ASSERT_EQ(s.out.size(), 1u);
+            const Bytes& a = s.out[0];
+            ASSERT_GE(a.size(), 10u);
+            EXPECT_EQ(a[2], c.accepted ? 0 : 1) << "the flag";
+            EXPECT_EQ(s.state.money, c.accepted ? 40000u : 50000u);
+            EXPECT_EQ(s.state.machines[0].credit, c.accepted ? c.credit + 10000 : c.credit);
+            EXPECT_EQ(a.size(), c.accepted ? 14u : 10u) << "the credit only when accepted";
+        }
+    }
+}
+
 TEST(PlayServerTest, RefusesAddressesOutsideLoopback)
 {
     EXPECT_THROW(devserver::PlayServer({"10.0.0.1"}, 0, devserver::DefaultPlayAnswers()),

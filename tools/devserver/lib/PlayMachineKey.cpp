@@ -1,5 +1,7 @@
 #include "PlayMachineKey.h"
 
+#include <cstdint>
+
 namespace devserver {
 
 MachineKey ReadMachineKey(BodyReader& r)
@@ -29,7 +31,11 @@ void AnswerCoinIn(PlaySession& s, const MachineKey& key, answers::MachineRow* ro
                   uint16_t answerId)
 {
     constexpr uint32_t kCoinInCredit = 10000;
-    const bool ok = row && s.state.money >= kCoinInCredit;
+    // A machine's credit stays within what the client's meters hold (a signed 32-bit count): a
+    // coin that would carry it past them is refused, the money kept.
+    constexpr uint32_t kMaxCredit = INT32_MAX;
+    const bool ok =
+        row && s.state.money >= kCoinInCredit && row->credit <= kMaxCredit - kCoinInCredit;
     if (ok) {
         s.state.money -= kCoinInCredit;
         row->credit += kCoinInCredit;
