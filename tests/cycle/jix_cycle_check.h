@@ -364,6 +364,9 @@ private:
         m_book = {};
         m_spinScores.clear();
         m_book.Start(Shown());
+        // The server keeps the credit the lobby's row shows: the game may show it before the
+        // enter answer brings it (a refused coin-in shows the row's credit).
+        m_book.Sent("credit shown", int32_t(row.credit));
         Link().ReqEnter();
     }
     // The stream's machine was lost: the player takes a fresh one.
