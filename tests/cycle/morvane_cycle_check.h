@@ -641,7 +641,9 @@ private:
     // from then on the score shows that, or the score without the card's win while it is staked.
     void Record(const Bytes& a, int32_t winShown)
     {
-        const Carried c = CarriedBy(a, IdOf(a) == 23 && WholeEnter(a));
+        // A record out of range fails the enter, but the meters before it came whole: the
+        // protocol client writes them to the row.
+        const Carried c = CarriedBy(a, IdOf(a) == 23 && a.size() >= 13 + CMorvaneSpinData::kSize);
         if (c.credit) {
             m_book.Sent("credit shown", c.nCredit);
             m_book.Sent("row credit", c.nCredit);
