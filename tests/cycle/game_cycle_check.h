@@ -21,7 +21,7 @@
 //   granted once and then refused for ever, or answered just inside or just past the bound, or
 //   never answered; or the enter answered only once the machine was lost) that a check plays in
 //   place of its stream: ShapedServer::Answer for each request sent, Due every frame, while
-//   Holds; then Judge and End; then the honest phase as after a stream (the answers held back
+//   Holds; then End, which judges; then the honest phase as after a stream (the answers held back
 //   still come at their time).
 
 #include <algorithm>
@@ -573,8 +573,13 @@ public:
         return dwNow - dwStart < Shape::kHoldMs;
     }
     // The shape's time is over: every later request is answered honestly at once, while the
-    // answers held back still come at their time.
-    void End() { m_bOver = true; }
+    // answers held back still come at their time. The failure of the game on the wire while the
+    // shape held (Judge), empty when it held.
+    std::string End(const Wire& wire)
+    {
+        m_bOver = true;
+        return Judge(wire);
+    }
     bool Over() const { return m_bOver; }
     // Answers are held back still.
     bool Holding() const { return !m_held.empty(); }
@@ -592,7 +597,9 @@ public:
         }
         return out;
     }
-    // The shape's time is over: the failure of the game on the wire, empty when it held. A shape
+
+private:
+    // The failure of the game on the wire while the shape held, empty when it held. A shape
     // whose id the game never asked for, or an enter held back from a machine whose first enter
     // was answered, proves nothing; answers that all come within their bound give the game no
     // cause to enter again; a server that never finishes a cycle must cost the machine after its
@@ -622,7 +629,6 @@ public:
         return {};
     }
 
-private:
     Shape m_shape;
     int m_nGranted = 0;
     int m_nAsked = 0;  // requests of the shape's id while it held

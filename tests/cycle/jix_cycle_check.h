@@ -290,12 +290,9 @@ public:
             ServeFrame();
             Frame();
         }
-        if (Fine()) {
-            const std::string failure = m_pShaped->Judge(m_wire);
-            if (!failure.empty())
-                Fail(failure);
-        }
-        m_pShaped->End();
+        const std::string failure = m_pShaped->End(m_wire);
+        if (Fine() && !failure.empty())
+            Fail(failure);
         if (Fine() && m_wire.LostShown())
             Fresh();
         if (Fine())

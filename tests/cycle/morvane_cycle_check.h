@@ -270,12 +270,9 @@ public:
             PlayerPlays();
             Frame();
         }
-        if (Failure().empty()) {
-            const std::string failure = m_pShaped->Judge(m_wire);
-            if (!failure.empty())
-                Fail(failure);
-        }
-        m_pShaped->End();
+        const std::string failure = m_pShaped->End(m_wire);
+        if (Failure().empty() && !failure.empty())
+            Fail(failure);
         if (Failure().empty() && m_wire.LostShown())
             Fresh();
         if (Failure().empty())

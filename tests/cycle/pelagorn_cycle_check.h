@@ -552,12 +552,9 @@ public:
         const uint32_t start = Now();
         while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire))
             Frames(1);
-        if (Failure().empty()) {
-            const std::string failure = m_shaped->Judge(m_wire);
-            if (!failure.empty())
-                Fail(failure);
-        }
-        m_shaped->End();
+        const std::string failure = m_shaped->End(m_wire);
+        if (Failure().empty() && !failure.empty())
+            Fail(failure);
         if (Failure().empty() && m_wire.LostShown())
             Fresh();
         if (Failure().empty())
