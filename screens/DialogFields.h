@@ -63,7 +63,8 @@ inline constexpr DialogField kReserveMachines[4] = {
 };
 inline constexpr DialogField kReserveHours = {62, 490, 540, 166, 40, "예약 시간"};
 // Each deck's check box: its ticked picture covers the field; an unticked or disabled box has no
-// picture of its own and shows the field, an empty box on the background.
+// picture of its own and shows the field, an empty box on the background. The machine number
+// above an unticked box tells that it can be ticked again; a disabled deck has none.
 inline constexpr DialogField kReserveChecks[4] = {
     {62, 194, 330, 100, 40, "덱 1 예약", N::Above},
     {62, 410, 330, 100, 40, "덱 2 예약", N::Above},

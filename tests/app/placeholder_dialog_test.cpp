@@ -27,6 +27,7 @@
 #include "CWndGameNotice.h"
 #include "CWndGamePrizeList.h"
 #include "CXSpriteBatch.h"
+#include "DialogFields.h"
 #include "lobby_fixture.h"
 
 namespace {
@@ -312,7 +313,9 @@ TEST_F(PlaceholderDialogTest, SoundSwitchesAreNamed)
 }
 
 // Every deck of the reservation dialog shows its box: ticked where a machine can be reserved,
-// unticked (and told apart) where the deck has none.
+// unticked (and told apart) where the deck has none. The deck check's picture set has only its
+// ticked frame, so a box the player unticks draws the same empty well as a disabled one: the
+// machine number above it is what tells that deck can still be ticked.
 TEST_F(PlaceholderDialogTest, ReservationBoxesShowTickedAndUnticked)
 {
     SetRow(0, 2, 42);
@@ -323,9 +326,9 @@ TEST_F(PlaceholderDialogTest, ReservationBoxesShowTickedAndUnticked)
     ASSERT_NE(lobby, nullptr);
     CDlgReserveMachine* reserve = lobby->GetReserveMachine();
     reserve->Show(true);
+    Box()->Show(false);  // no connection: the status request could not go out
     reserve->RefreshDecks();
     const Drawing drawn = Draw(reserve);
-    reserve->Show(false);
     std::vector<uint32_t> ticked, unticked;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
@@ -340,6 +343,38 @@ TEST_F(PlaceholderDialogTest, ReservationBoxesShowTickedAndUnticked)
     ASSERT_EQ(ticked.size(), 2u);
     ASSERT_EQ(unticked.size(), 2u);
     EXPECT_NE(ticked[0], unticked[0]) << "ticked and unticked look alike";
+
+    // The player clicks deck 1's ticked box and deck 2's disabled one, through the main window.
+    for (int k : {0, 1}) {
+        const Area a = AreaOf(reserve->GetCheck(k));
+        const LPARAM at = MAKELPARAM(int((a.left + a.right) / 2 / g_fPointerScaleX),
+                                     int((a.top + a.bottom) / 2 / g_fPointerScaleY));
+        g_pGameMain->WndProc(g_hWndMain, WM_LBUTTONDOWN, 0, at);
+        g_pGameMain->WndProc(g_hWndMain, WM_LBUTTONUP, 0, at);
+        PumpMessages();
+    }
+    ASSERT_FALSE(reserve->GetCheck(0)->IsChecked()) << "the click did not reach the box";
+    ASSERT_FALSE(reserve->GetCheck(1)->IsChecked());
+    const Drawing after = Draw(reserve);
+    reserve->Show(false);
+    const Area unticked0 = AreaOf(reserve->GetCheck(0));
+    const Area disabled1 = AreaOf(reserve->GetCheck(1));
+    EXPECT_EQ(after.At(unticked0.left + 4, unticked0.top + 4),
+              after.At(disabled1.left + 4, disabled1.top + 4))
+        << "the unticked box shows the empty well, as the disabled one does";
+    // What tells them apart: deck 1's machine number above its box, nothing above deck 2's.
+    const auto marked = [&](int k) {
+        const DialogField& f = DialogFields::kReserveMachines[k];
+        const int left = reserve->AbsoluteX() + f.x, top = reserve->AbsoluteY() + f.y;
+        const uint32_t well = after.At(left + 3, top + 3);
+        int count = 0;  // inside the well's frame
+        for (int y = top + 3; y < top + f.height - 3; ++y)
+            for (int x = left + 3; x < left + f.width - 3; ++x)
+                count += after.At(x, y) != well;
+        return count;
+    };
+    EXPECT_GT(marked(0), 50) << "no machine number above the box the player unticked";
+    EXPECT_EQ(marked(1), 0) << "a machine number above the deck that has no machine";
 }
 
 // The machine information's logs: each log's texts, the widest amounts included, lie inside its
