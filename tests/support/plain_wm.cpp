@@ -7,7 +7,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -33,7 +37,14 @@ void SetAtoms(Display* d, Window w, const char* name, Atom type, const unsigned 
 
 int main()
 {
-    Display* d = XOpenDisplay(nullptr);
+    // A connection the server turns away once (seen under load, late in a long run) is tried
+    // again for a while before the manager gives up, saying why.
+    Display* d = nullptr;
+    for (int attempt = 0; attempt < 50 && !(d = XOpenDisplay(nullptr)); ++attempt) {
+        std::fprintf(stderr, "plain_wm: cannot open the display %s (%s); trying again\n",
+                     XDisplayName(nullptr), std::strerror(errno));
+        usleep(200000);
+    }
     if (!d) {
         std::fprintf(stderr, "plain_wm: no display\n");
         return 1;
