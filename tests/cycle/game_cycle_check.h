@@ -435,6 +435,13 @@ struct SeedEnd {
     int honestCycles = 0;
     bool freshMachine = false;
     bool lostByReenters = false;
+
+    // The machine was lost as the wire shows: the seed plays on a fresh one.
+    void Lost(const Wire& wire)
+    {
+        freshMachine = true;
+        lostByReenters = wire.LostByReenters();
+    }
 };
 
 // Seeds tallied over a run of a check: how many ended a cycle in the honest phase on their own

@@ -369,8 +369,7 @@ private:
     // The stream's machine was lost: the player takes a fresh one.
     void Fresh()
     {
-        m_end.freshMachine = true;
-        m_end.lostByReenters = m_wire.LostByReenters();
+        m_end.Lost(m_wire);
         Detach();
         m_world.pGame = m_world.Reseat();
         m_wire = NewWire();

@@ -365,8 +365,7 @@ private:
     // answers.
     void Fresh()
     {
-        m_end.freshMachine = true;
-        m_end.lostByReenters = m_wire.LostByReenters();
+        m_end.Lost(m_wire);
         m_pending.clear();
         m_trace += m_wire.Trace() + "fresh machine\n";
         m_wire = NewWire();

@@ -587,8 +587,7 @@ private:
     // The stream's machine was lost (after its enter failed): the player takes another one.
     void Fresh()
     {
-        m_end.freshMachine = true;
-        m_end.lostByReenters = m_wire.LostByReenters();
+        m_end.Lost(m_wire);
         const uint16_t number = uint16_t(m_machine.number + 1000);
         m_wire = cycle_check::Wire(kWireIds);
         m_sender.unanswered.clear();
