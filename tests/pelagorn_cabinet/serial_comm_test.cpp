@@ -206,6 +206,53 @@ TEST_F(SerialCommTest, FailedWriteDropsTheCommandWithLineError)
     EXPECT_TRUE(QueueOf(m_comm).empty());
 }
 
+// The board's end takes two bytes of a gift-out and then nothing. The rest is held and nothing
+// goes out before it; held past the write time-out, it raises line error 200. Once the board takes
+// bytes again the rest goes out (the command is never written again from its start), the gift is
+// answered, and the lamp command queued behind it follows: each exactly once, in order.
+TEST_F(SerialCommTest, ACommandTheLineDidNotTakeWholeIsFinishedOnceInOrder)
+{
+    FakeLine* pLine = m_pLine.get();
+    // The board answers a command once it has come whole (called with the line's lock held).
+    m_pLine->answer = [pLine](const std::string&) {
+        const std::string& heard = pLine->strToBoard;
+        const std::string last = heard.size() >= 5 ? heard.substr(heard.size() - 5) : heard;
+        return last == "g001\r"   ? std::string("g001\rd1\r")
+               : last == "L601\r" ? std::string("LOK\r")
+                                  : std::string();
+    };
+    m_pLine->nTakes = 2;
+    m_comm.SendGiftOut(1);
+    ASSERT_TRUE(m_comm.AddWriteBuffer("L601\r", 1, 0));
+    m_game.Advance(CXSerialComm::kGiftOutDelayMs + 1);
+    m_comm.OnThreadLoop();
+    EXPECT_EQ(m_pLine->Writes(), std::vector<std::string>({"g0"}));
+
+    for (uint32_t waited = 0; waited <= CXSerialComm::kWriteTimeoutMs; waited += 500) {
+        EXPECT_EQ(m_comm.m_byError.load(), 0) << "after " << waited << " ms";
+        m_game.Advance(500);
+        m_comm.OnThreadLoop();
+    }
+    EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 1);
+    EXPECT_EQ(m_pLine->Writes(), std::vector<std::string>({"g0"})) << "nothing overtakes it";
+
+    m_pLine->nTakes = -1;
+    for (int i = 0; i < 3; ++i) {
+        m_game.Advance(200);
+        m_comm.OnThreadLoop();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_pLine->mutex);
+        EXPECT_EQ(m_pLine->strToBoard, "g001\rd1\rL601\rLOK\r");
+    }
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
+    EXPECT_EQ(m_comm.TakeGiftsDispensed(), 1);
+    EXPECT_TRUE(QueueOf(m_comm).empty());
+}
+
 TEST_F(SerialCommTest, GiftOutAnsweredByEchoAndDispenseNotice)
 {
     m_pLine->answer = [](const std::string& bytes) {
