@@ -146,23 +146,31 @@ protected:
         }
     }
     // Another writer on the line fills what the board has not read, until a command's length no
-    // longer fits: the layer's next write finds the line blocked until the board reads again.
+    // longer fits for a while (a pty refuses bytes for a moment while it moves them on): the
+    // layer's next write finds the line blocked until the board reads again.
     std::unique_ptr<platform::SerialPort> FillTheLine()
     {
         auto filler = platform::OpenSerialPort(m_pty->strLinePath, 9600);
         if (filler)
-            while (filler->Write("zzzzz", 5, 0) == 5) {
+            while (filler->Write("zzzzz", 5, 200) == 5) {
             }
         return filler;
     }
-    // The five-byte commands the board has heard, in order (the filler's bytes left out).
-    std::vector<std::string> CommandsHeard()
+    // What the board has heard, the filler's bytes left out.
+    std::string Heard() const
+    {
+        std::string heard;
+        for (const char c : m_heard)
+            if (c != 'z')
+                heard += c;
+        return heard;
+    }
+    // The five-byte commands the board has heard, in order.
+    std::vector<std::string> CommandsHeard() const
     {
         std::vector<std::string> commands;
         std::string frame;
-        for (const char c : m_heard) {
-            if (c == 'z')
-                continue;
+        for (const char c : Heard()) {
             frame += c;
             if (c != '\r')
                 continue;
@@ -284,14 +292,14 @@ TEST_F(BoardLine, ACommandWriteThatTimedOutClearsWithTheNextWellFormedFrame)
         Listen(400);
         m_heard.clear();
         Listen(400);
-        EXPECT_EQ(Count("L602\r"), 0u) << m_heard;
+        EXPECT_EQ(Count("L602\r"), 0u) << Heard();
         EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
 
         BoardSends(frame);
         EXPECT_TRUE(WaitFor(
             [&] { return m_comm.m_byError.load() == 0 && m_comm.m_bNoAnswer.load() == 0; }));
         ReadUntil(Board(), m_heard, "L602\r");
-        EXPECT_EQ(Count("L602\r"), 1u) << "the game goes on: " << m_heard;
+        EXPECT_EQ(Count("L602\r"), 1u) << "the game goes on: " << Heard();
         BoardSends("LOK\r");
         Listen(100);
         m_heard.clear();
@@ -336,7 +344,7 @@ TEST_F(BoardLine, AGiftOutWhoseWriteTimedOutGoesOutOnceWhenTheBoardReadsAgain)
             return all;
         },
         15000);
-    EXPECT_TRUE(answered) << m_heard;
+    EXPECT_TRUE(answered) << Heard();
     int32_t gifts = 0;
     EXPECT_TRUE(WaitFor([&] {
         gifts += m_comm.TakeGiftsDispensed();
@@ -344,7 +352,7 @@ TEST_F(BoardLine, AGiftOutWhoseWriteTimedOutGoesOutOnceWhenTheBoardReadsAgain)
     }));
     // Past an answer wait (4 s of game time): nothing is written again.
     Listen(600);
-    EXPECT_EQ(CommandsHeard(), std::vector<std::string>({"g001\r", "L501\r", "L500\r"})) << m_heard;
+    EXPECT_EQ(CommandsHeard(), std::vector<std::string>({"g001\r", "L501\r", "L500\r"})) << Heard();
     EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
     EXPECT_EQ(m_comm.m_byError.load(), 0);
     EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
