@@ -61,16 +61,26 @@ public:
         comm.HealthyBoardPlaysOn();
     }
 
-    // A snapshot text: read from memory, then as the newest of the account and reel files.
+    // A snapshot text: read from memory, then as the newest of the account and reel files. Beside
+    // it lies a whole account snapshot of the oldest (TIME, TICK) there is: the text wins over it
+    // only when whole.
     void Snapshot(const uint8_t* data, size_t size)
     {
         CXFileConfig config;
         if (CXSnapshotFile::ReadSnapshot(data, size, &config))
             CXSnapshotFile::SnapshotKey(config);
         const std::string text(reinterpret_cast<const char*>(data), size);
+        std::string oldest = "TIME=0\nTICK=0\n";
+        for (const char* pszKey : g_pszAccountDataKeys)
+            oldest += std::string(pszKey) + "=77000\n";
+        m_folder.Write("__ACCOUNT_DATA_0__", oldest);
         m_folder.Write("__ACCOUNT_DATA_1__", text);
         m_folder.Write("__REEL_DATA_2__", text);
         m_save.LoadAccountsData();
+        if (!CXSnapshotFile::IsWhole(data, size, g_pszAccountDataKeys, ACCOUNT_DATA_COUNT))
+            for (const int32_t iValue : m_save.m_aiAccounts)
+                if (iValue != 77000)
+                    std::abort();
         m_save.CheckReelData();
     }
 

@@ -28,7 +28,7 @@ public:
     TtyPort(const TtyPort&) = delete;
     TtyPort& operator=(const TtyPort&) = delete;
 
-    int64_t Write(const void* pData, size_t nSize) override
+    int64_t Write(const void* pData, size_t nSize, uint32_t dwWaitMs) override
     {
         const auto* p = static_cast<const uint8_t*>(pData);
         size_t nDone = 0;
@@ -41,13 +41,14 @@ public:
             }
             if (n < 0 && errno == EINTR)
                 continue;
+            // What went out before an error is reported; the error shows on the next call.
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-                return -1;
+                return nDone > 0 ? int64_t(nDone) : -1;
             const uint32_t dwWaited = TickCount() - dwStart;
-            if (dwWaited >= kWriteWaitMs)
+            if (dwWaited >= dwWaitMs)
                 break;
             pollfd pfd{m_fd, POLLOUT, 0};
-            ::poll(&pfd, 1, int(kWriteWaitMs - dwWaited));
+            ::poll(&pfd, 1, int(dwWaitMs - dwWaited));
         }
         return int64_t(nDone);
     }

@@ -19,9 +19,12 @@ class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Writes every byte, waiting while the driver's buffer is full, but no longer than
-    // kWriteWaitMs in all. Returns the bytes written (fewer on a time-out), or -1 on an error.
-    virtual int64_t Write(const void* pData, size_t nSize) = 0;
+    // Writes the bytes, waiting while the driver's buffer is full, but no longer than dwWaitMs in
+    // all. Returns the bytes written (fewer when the wait ran out, or when an error came after
+    // some were written), or -1 on an error before any was written.
+    virtual int64_t Write(const void* pData, size_t nSize, uint32_t dwWaitMs) = 0;
+    // The same with a wait of kWriteWaitMs (a board's end of a line, a simple writer).
+    int64_t Write(const void* pData, size_t nSize) { return Write(pData, nSize, kWriteWaitMs); }
     // Bytes received and waiting in the driver; -1 on an error.
     virtual int64_t BytesWaiting() = 0;
     // Reads at most nSize of the waiting bytes without blocking: the count read (0 when none

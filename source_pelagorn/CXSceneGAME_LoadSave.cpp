@@ -47,6 +47,8 @@ const char* const g_pszAccountDataKeys[ACCOUNT_DATA_COUNT] = {
 
 namespace {
 
+const char* const kReelDataKeys[] = {"REEL_MODE"};
+
 CXString Body(const char* const* ppszKeys, const int32_t* piValues, int nCount)
 {
     CXString body;
@@ -67,9 +69,11 @@ void Save(CXSnapshotFile& file, const CXString& body, int64_t nNow, const char* 
 
 CXSceneGAME_LoadSave::CXSceneGAME_LoadSave(const std::string& strSnapshotFolder,
                                            const std::string& strMarkerFolder)
-    : m_GameFile(strSnapshotFolder + "__GAME_DATA_%d__"),
-      m_AccountFile(strSnapshotFolder + "__ACCOUNT_DATA_%d__"),
-      m_ReelFile(strSnapshotFolder + "__REEL_DATA_%d__"), m_strMarkerFolder(strMarkerFolder)
+    : m_GameFile(strSnapshotFolder + "__GAME_DATA_%d__", g_pszGameDataKeys, GAME_DATA_COUNT),
+      m_AccountFile(strSnapshotFolder + "__ACCOUNT_DATA_%d__", g_pszAccountDataKeys,
+                    ACCOUNT_DATA_COUNT),
+      m_ReelFile(strSnapshotFolder + "__REEL_DATA_%d__", kReelDataKeys, 1),
+      m_strMarkerFolder(strMarkerFolder)
 {}
 
 int64_t CXSceneGAME_LoadSave::Now() const

@@ -33,6 +33,7 @@ CXSerialComm::~CXSerialComm()
     StopThread();
     {
         CXAutoLock lock(m_PortLock);
+        m_bPortAttached = false;
         m_pPort.reset();
     }
     {
@@ -54,6 +55,7 @@ bool CXSerialComm::AttachPort(std::unique_ptr<platform::SerialPort> pPort)
         return false;
     CXAutoLock lock(m_PortLock);
     m_pPort = std::move(pPort);
+    m_bPortAttached = true;
     return true;
 }
 
@@ -70,12 +72,6 @@ bool CXSerialComm::OpenPort(const char* pszDevice, uint32_t dwBaud)
     return AttachPort(std::move(pPort));
 }
 
-bool CXSerialComm::HasPort()
-{
-    CXAutoLock lock(m_PortLock);
-    return m_pPort != nullptr;
-}
-
 bool CXSerialComm::StartThread()
 {
     if (!HasPort())
@@ -86,13 +82,73 @@ bool CXSerialComm::StartThread()
 
 bool CXSerialComm::WritePort(const char* pBytes, int nLength)
 {
-    if (!pBytes || nLength < 0 || m_bHold.load())
+    if (nLength < 0)
         return false;
+    return WriteLine(pBytes, uint32_t(nLength)) == WriteResult::Written;
+}
+
+int64_t CXSerialComm::PortWrite(const char* pBytes, uint32_t dwLength)
+{
     CXAutoLock lock(m_PortLock);
-    if (!m_pPort)
+    return m_pPort ? m_pPort->Write(pBytes, dwLength, kWriteSliceMs) : -1;
+}
+
+// Bytes that no port write took stay held; a command's bytes always fit, since a command goes out
+// only when nothing is held.
+bool CXSerialComm::HoldBytes(const char* pBytes, uint32_t dwLength)
+{
+    if (dwLength > kHeldSize - m_dwHeld) {
+        if (!m_bHeldOverflowLogged)
+            CX_LOG_ERROR("CXSerialComm::WritePort",
+                         "Line blocked: %u bytes dropped beside %u held.", dwLength, m_dwHeld);
+        m_bHeldOverflowLogged = true;
         return false;
+    }
+    if (m_dwHeld == 0) {
+        m_dwHeldSince = Now();
+        m_bHeldTimedOut = false;
+    }
+    std::memcpy(m_byHeld + m_dwHeld, pBytes, dwLength);
+    m_dwHeld += dwLength;
+    return true;
+}
+
+bool CXSerialComm::FlushHeld()
+{
+    if (m_dwHeld == 0)
+        return true;
+    if (m_bHold.load())
+        return false;
+    const int64_t nDone = PortWrite(m_byHeld, m_dwHeld);
+    if (nDone > 0) {
+        m_dwHeld -= uint32_t(nDone);
+        std::memmove(m_byHeld, m_byHeld + nDone, m_dwHeld);
+    }
+    if (m_dwHeld == 0) {
+        m_bHeldOverflowLogged = false;
+        return true;
+    }
+    if (!m_bHeldTimedOut && Age(Now(), m_dwHeldSince) > kWriteTimeoutMs) {
+        m_bHeldTimedOut = true;
+        RaiseLineError(ERROR_LINE, m_byHeld, m_dwHeld, "held");
+    }
+    return false;
+}
+
+CXSerialComm::WriteResult CXSerialComm::WriteLine(const char* pBytes, uint32_t dwLength)
+{
+    if (!pBytes || m_bHold.load() || !HasPort())
+        return WriteResult::Failed;
     m_dwLastWriteMs = Now();
-    return m_pPort->Write(pBytes, size_t(nLength)) == nLength;
+    if (!FlushHeld())
+        return HoldBytes(pBytes, dwLength) ? WriteResult::Held : WriteResult::Failed;
+    const int64_t nDone = PortWrite(pBytes, dwLength);
+    if (nDone < 0)
+        return WriteResult::Failed;
+    if (uint32_t(nDone) == dwLength)
+        return WriteResult::Written;
+    HoldBytes(pBytes + nDone, dwLength - uint32_t(nDone));
+    return WriteResult::Held;
 }
 
 int CXSerialComm::ReadPort(char* pBuffer)
@@ -112,15 +168,16 @@ int CXSerialComm::ReadPort(char* pBuffer)
 
 // The first line error of a burst is logged with its bytes; the rest are counted and the count
 // logged when the line clears, so a noisy line cannot flood the log.
-void CXSerialComm::RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength)
+void CXSerialComm::RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength,
+                                  const char* pszFate)
 {
     if (m_byLineError == 0) {
         char szHex[3 * 8 + 1] = {};
         for (uint32_t i = 0; pBytes && i < dwLength && i < 8; ++i)
             std::snprintf(szHex + 3 * i, sizeof szHex - 3 * i, "%02X ",
                           static_cast<unsigned char>(pBytes[i]));
-        CX_LOG_ERROR("CXSerialComm::RaiseLineError", "Line error %d: %u bytes dropped [%s]",
-                     int(byError), dwLength, szHex);
+        CX_LOG_ERROR("CXSerialComm::RaiseLineError", "Line error %d: %u bytes %s [%s]",
+                     int(byError), dwLength, pszFate, szHex);
     } else if (m_dwLineErrorsMore < UINT32_MAX) {
         ++m_dwLineErrorsMore;
     }
@@ -259,6 +316,8 @@ CXSerialComm::WaitResult CXSerialComm::WaitForAnswer(CXSerialCommWriteBufferInfo
     char szBuffer[kReadChunk + 1];
     uint32_t dwStart = Now();
     while (!StopRequested()) {
+        // Echoes held by a blocked line go out as soon as it takes bytes again.
+        FlushHeld();
         std::memset(szBuffer, 0, sizeof szBuffer);
         const int nRead = ReadPort(szBuffer);
         OnReceive(szBuffer, nRead);
@@ -305,7 +364,8 @@ CXSerialComm::WaitResult CXSerialComm::WaitForAnswer(CXSerialCommWriteBufferInfo
 // its answers (a gift-out the board reports paid is answered, its echo seen or not). A command is
 // due when its delay has passed; it goes out when it heads the queue or no other queued command
 // shares its letter, so commands of one letter keep their order. While the board reports an error
-// only 'e' commands and commands awaiting no answer go out.
+// only 'e' commands and commands awaiting no answer go out. A command the line did not take whole
+// is finished on later steps before anything else goes out.
 int CXSerialComm::OnThreadLoop()
 {
     if (!HasPort())
@@ -321,27 +381,40 @@ int CXSerialComm::OnThreadLoop()
         return LOOP_CONTINUE;
     }
 
-    CXSerialCommWriteBufferInfo* pInfo = TakeDueCommand(Now());
-    if (!pInfo)
+    if (!FlushHeld())
         return LOOP_CONTINUE;
-
-    bool bRequeued = false;
-    if (!WritePort(pInfo->m_szBuffer, pInfo->m_iLength)) {
-        RaiseLineError(ERROR_LINE, pInfo->m_szBuffer, uint32_t(pInfo->m_iLength));
-    } else {
-        m_bGiftEchoed = false;
-        m_bGiftPaid = false;
-        for (int i = 0; i < pInfo->m_iAnswers; ++i) {
-            const WaitResult result = WaitForAnswer(pInfo, i > 0);
-            platform::SleepMs(1);
-            if (result == WaitResult::Requeued)
-                bRequeued = true;
-            if (result != WaitResult::Answered || m_bGiftPaid)
-                break;
+    // A command whose last bytes have just gone out is written; its answers are awaited now.
+    std::unique_ptr<CXSerialCommWriteBufferInfo> pInfo = std::move(m_pWriting);
+    if (!pInfo) {
+        pInfo.reset(TakeDueCommand(Now()));
+        if (!pInfo)
+            return LOOP_CONTINUE;
+        const WriteResult result = WriteLine(pInfo->m_szBuffer, uint32_t(pInfo->m_iLength));
+        if (result == WriteResult::Held) {
+            m_pWriting = std::move(pInfo);
+            return LOOP_CONTINUE;
+        }
+        if (result == WriteResult::Failed) {
+            RaiseLineError(ERROR_LINE, pInfo->m_szBuffer, uint32_t(pInfo->m_iLength));
+            RestampSameLetter(pInfo->m_szBuffer[0], Now());
+            return LOOP_CONTINUE;
         }
     }
+
+    m_bGiftEchoed = false;
+    m_bGiftPaid = false;
+    bool bRequeued = false;
+    for (int i = 0; i < pInfo->m_iAnswers; ++i) {
+        const WaitResult result = WaitForAnswer(pInfo.get(), i > 0);
+        platform::SleepMs(1);
+        if (result == WaitResult::Requeued)
+            bRequeued = true;
+        if (result != WaitResult::Answered || m_bGiftPaid)
+            break;
+    }
     RestampSameLetter(pInfo->m_szBuffer[0], Now());
-    if (!bRequeued)
-        delete pInfo;
+    // A command put back into the queue is the queue's again.
+    if (bRequeued)
+        pInfo.release();
     return LOOP_CONTINUE;
 }

@@ -10,7 +10,14 @@
 // reads of the error code and flags run on the main thread. Every field both threads touch is an
 // atomic or lives under one of the locks. Lock order: answer lock, then read queue; the write
 // queue and the port lock are never held together with another lock of this layer except
-// briefly, never in the opposite order.
+// briefly, never in the opposite order. While the worker runs, the main thread takes only the
+// write queue's lock, which no one holds across port I/O; the worker's port calls wait at most
+// kWriteSliceMs, so a line that stops taking bytes never holds the game, nor a Stop.
+//
+// A line that stops taking bytes keeps what it was given: the bytes a write could not hand over
+// stay held, in order, and go out before anything written later. A command whose bytes are held
+// is finished first (never written again from its start), then its answers are awaited; no other
+// command goes out before it. Held for more than kWriteTimeoutMs, the bytes raise line error 200.
 
 #include <atomic>
 #include <cstdint>
@@ -72,6 +79,12 @@ public:
     // this often; then it is given up with the no-answer flag set.
     static constexpr int32_t kMaxGiftOutRetries = 3;
     static constexpr int kReadChunk = 4096;
+    // Longest wait of one port write; a blocked line is tried again on the next loop step.
+    static constexpr uint32_t kWriteSliceMs = 20;
+    // Game time the line may hold bytes before that counts as a write that timed out.
+    static constexpr uint32_t kWriteTimeoutMs = 2000;
+    // Bytes the line may hold: a command and the echoes of a board that sends while not reading.
+    static constexpr uint32_t kHeldSize = 256;
 
     // Error codes of m_byError besides the board's own numbers.
     enum : uint8_t {
@@ -90,11 +103,13 @@ public:
     bool AttachPort(std::unique_ptr<platform::SerialPort> pPort);
     // Opens a serial device raw 8N1 at the baud rate and attaches it.
     bool OpenPort(const char* pszDevice, uint32_t dwBaud);
-    bool HasPort();
+    bool HasPort() const { return m_bPortAttached.load(); }
     // Starts the worker thread ("CXSerialComm", a step every millisecond); false without a port.
     bool StartThread();
 
-    // Writes the bytes to the port; false for null bytes, no port, the hold flag, or a short write.
+    // Writes the bytes to the port after those the line holds; true when all went out now. False
+    // for null bytes, no port, the hold flag or a port error, and when some are held for later
+    // (see above; bytes that do not fit beside those held are dropped and logged).
     bool WritePort(const char* pBytes, int nLength);
     // Reads what waits in the driver, at most kReadChunk bytes, into the buffer; the count read.
     int ReadPort(char* pBuffer);
@@ -143,7 +158,8 @@ protected:
     // logged, the rest counted. The protocol clears it with the next well-formed frame: the error
     // that stood before comes back (a board error stays the board's to clear), an error set since
     // stays as it is.
-    void RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength);
+    void RaiseLineError(uint8_t byError, const char* pBytes, uint32_t dwLength,
+                        const char* pszFate = "dropped");
     void ClearLineError();
     bool LineErrorStands() const { return m_byLineError != 0; }
 
@@ -155,13 +171,32 @@ protected:
 
 private:
     enum class WaitResult { Answered, Requeued, GaveUp };
+    enum class WriteResult { Written, Held, Failed };
     WaitResult WaitForAnswer(CXSerialCommWriteBufferInfo* pInfo, bool bEarlierAnswer);
     CXSerialCommWriteBufferInfo* TakeDueCommand(uint32_t dwNow);
     void RestampSameLetter(char cLetter, uint32_t dwNow);
+    WriteResult WriteLine(const char* pBytes, uint32_t dwLength);
+    // Writes what the line holds; true when nothing is left held.
+    bool FlushHeld();
+    bool HoldBytes(const char* pBytes, uint32_t dwLength);
+    // One port write of at most kWriteSliceMs: the count written, or -1.
+    int64_t PortWrite(const char* pBytes, uint32_t dwLength);
 
     CXLockFast m_PortLock;
     std::unique_ptr<platform::SerialPort> m_pPort;
+    std::atomic<bool> m_bPortAttached{false};
     std::atomic<bool> m_bThreadStarted{false};
+    // Worker thread: bytes handed to the line and not yet taken by it, oldest first; when they
+    // were first held; whether they have raised the write time-out; whether a write that did not
+    // fit beside them was logged.
+    char m_byHeld[kHeldSize] = {};
+    uint32_t m_dwHeld = 0;
+    uint32_t m_dwHeldSince = 0;
+    bool m_bHeldTimedOut = false;
+    bool m_bHeldOverflowLogged = false;
+    // Worker thread: the command whose last bytes are among those held; its answers are awaited
+    // once they are out.
+    std::unique_ptr<CXSerialCommWriteBufferInfo> m_pWriting;
     // Worker thread: the line error standing (0 for none), the error it replaced, and whether it
     // set the no-answer flag.
     uint8_t m_byLineError = 0;

@@ -2,12 +2,40 @@
 
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "CXLog.h"
 #include "platform/files.h"
 
-CXSnapshotFile::CXSnapshotFile(std::string strPathFormat)
-    : m_strPathFormat(std::move(strPathFormat))
+namespace {
+
+bool IsNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// "-?[0-9]{1,10}" within the int32 range, as "%d" writes it.
+bool IsInt32(std::string_view value)
+{
+    const bool bNegative = !value.empty() && value[0] == '-';
+    if (bNegative)
+        value.remove_prefix(1);
+    if (value.empty() || value.size() > 10)
+        return false;
+    int64_t n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    return n <= (bNegative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX));
+}
+
+}  // namespace
+
+CXSnapshotFile::CXSnapshotFile(std::string strPathFormat, const char* const* ppszKeys, int nKeys)
+    : m_strPathFormat(std::move(strPathFormat)), m_ppszKeys(ppszKeys), m_nKeys(nKeys)
 {}
 
 std::string CXSnapshotFile::SlotPath(int nSlot) const
@@ -33,27 +61,83 @@ uint64_t CXSnapshotFile::SnapshotKey(CXFileConfig& config)
     return (uint64_t(dwTime) << 32) | dwTick;
 }
 
-bool CXSnapshotFile::LoadSlot(int nSlot, CXFileConfig* pConfig) const
+bool CXSnapshotFile::IsWhole(const void* pData, size_t nSize, const char* const* ppszKeys,
+                             int nKeys)
 {
+    if (!pData || nSize == 0 || nSize > kMaxFileSize || nKeys < 0)
+        return false;
+    const std::string_view text(static_cast<const char*>(pData), nSize);
+    if (text.back() != '\n')
+        return false;
+    // Times seen of TIME, TICK and each key.
+    std::vector<int> seen(size_t(nKeys) + 2, 0);
+    size_t nLine = 0;
+    for (size_t at = 0; at < text.size(); ++nLine) {
+        const size_t end = text.find('\n', at);
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t equals = line.find('=');
+        if (equals == 0 || equals == std::string_view::npos)
+            return false;
+        const std::string_view name = line.substr(0, equals);
+        for (const char c : name)
+            if (!IsNameChar(c))
+                return false;
+        if (!IsInt32(line.substr(equals + 1)))
+            return false;
+        if ((nLine == 0 && name != "TIME") || (nLine == 1 && name != "TICK"))
+            return false;
+        for (size_t k = 0; k < seen.size(); ++k) {
+            const char* pszKey = k == 0 ? "TIME" : k == 1 ? "TICK" : ppszKeys[k - 2];
+            if (name == pszKey && ++seen[k] > 1)
+                return false;
+        }
+    }
+    for (const int n : seen)
+        if (n != 1)
+            return false;
+    return true;
+}
+
+bool CXSnapshotFile::LoadSlot(int nSlot, CXFileConfig* pConfig, bool* pbWhole) const
+{
+    if (pbWhole)
+        *pbWhole = false;
     const std::string path = SlotPath(nSlot);
     const std::optional<uint64_t> size = platform::FileSize(path);
     if (!size || *size == 0 || *size > kMaxFileSize)
         return false;
     const std::optional<std::vector<uint8_t>> bytes = platform::ReadWholeFile(path);
-    return bytes && ReadSnapshot(bytes->data(), bytes->size(), pConfig);
+    if (!bytes || !ReadSnapshot(bytes->data(), bytes->size(), pConfig))
+        return false;
+    if (pbWhole)
+        *pbWhole = IsWhole(bytes->data(), bytes->size(), m_ppszKeys, m_nKeys);
+    return true;
 }
 
 int CXSnapshotFile::LoadNewest(CXFileConfig* pConfig)
 {
     CXFileConfig configs[kSlots];
     uint64_t keys[kSlots];
-    int nNewest = 0;
+    bool bRead[kSlots];
+    bool bWhole[kSlots];
+    bool bAnyWhole = false;
     for (int i = 0; i < kSlots; ++i) {
-        LoadSlot(i, &configs[i]);
+        bRead[i] = LoadSlot(i, &configs[i], &bWhole[i]);
         keys[i] = SnapshotKey(configs[i]);
-        if (keys[i] > keys[nNewest])
-            nNewest = i;
+        bAnyWhole = bAnyWhole || bWhole[i];
     }
+    // Among the whole snapshots when there is one; else the old rule over them all, which reads
+    // every value 0 when no file is there.
+    int nNewest = -1;
+    for (int i = 0; i < kSlots; ++i)
+        if ((bWhole[i] || !bAnyWhole) && (nNewest < 0 || keys[i] > keys[nNewest]))
+            nNewest = i;
+    for (int i = 0; i < kSlots; ++i)
+        if (bRead[i] && !bWhole[i])
+            CX_LOG_ERROR("CXSnapshotFile::LoadNewest", "Snapshot damaged%s. [%s]",
+                         i == nNewest ? ", taken: no whole one" : ", passed over",
+                         SlotPath(i).c_str());
     if (pConfig)
         LoadSlot(nNewest, pConfig);
     return nNewest;

@@ -45,6 +45,7 @@ struct FakeLine {
     FakeGame* pClock = nullptr;
     uint32_t dwPollStepMs = 0;  // game time that passes per poll of the line
     bool bFailWrites = false;
+    int64_t nTakes = -1;  // bytes the board still takes before its end blocks (-1: no limit)
 
     void Send(const std::string& bytes)
     {
@@ -62,11 +63,17 @@ class FakePort : public platform::SerialPort {
 public:
     explicit FakePort(std::shared_ptr<FakeLine> pLine) : m_pLine(std::move(pLine)) {}
 
-    int64_t Write(const void* pData, size_t nSize) override
+    int64_t Write(const void* pData, size_t nSize, uint32_t) override
     {
         std::lock_guard<std::mutex> lock(m_pLine->mutex);
         if (m_pLine->bFailWrites)
             return -1;
+        if (m_pLine->nTakes >= 0 && size_t(m_pLine->nTakes) < nSize)
+            nSize = size_t(m_pLine->nTakes);
+        if (m_pLine->nTakes > 0)
+            m_pLine->nTakes -= int64_t(nSize);
+        if (nSize == 0)
+            return 0;
         const std::string bytes(static_cast<const char*>(pData), nSize);
         m_pLine->strToBoard += bytes;
         m_pLine->writes.push_back(bytes);

@@ -150,6 +150,76 @@ TEST_F(SaveDataTest, NewestOfThreeByTimeThenTick)
     EXPECT_EQ(m_save.m_aiAccounts[ACCOUNT_REEL_PRIZE], 0);
 }
 
+// A damaged newest snapshot never wins over whole older ones: cut anywhere, or spoilt in place, the
+// newest account snapshot is passed over (and logged), and the newest whole one is read back.
+TEST_F(SaveDataTest, ADamagedNewestSnapshotLosesToTheNewestWholeOne)
+{
+    // Four saves: slot 1 is the oldest, slot 2 holds 77000 and 9, slot 0 the newest.
+    const int32_t saves[][2] = {{1, 1}, {2, 2}, {77000, 9}, {5, 5}};
+    for (const auto& save : saves) {
+        g_nNow += 60;
+        m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY] = save[0];
+        m_save.m_aiAccounts[ACCOUNT_OUTPUT_GIFT] = save[1];
+        m_save.SaveAccountsData(false);
+    }
+    const std::string newest = Slot("ACCOUNT_DATA", 0);
+    ASSERT_NE(newest.find("TICK=3\nINPUT_MONEY=5\nOUTPUT_GIFT=5\n"), std::string::npos) << newest;
+    const auto Loads = [&](const std::string& text) {
+        m_folder.Write("__ACCOUNT_DATA_0__", text);
+        m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY] = -1;
+        m_save.m_aiAccounts[ACCOUNT_OUTPUT_GIFT] = -1;
+        m_save.LoadAccountsData();
+        return std::vector<int32_t>(
+            {m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY], m_save.m_aiAccounts[ACCOUNT_OUTPUT_GIFT]});
+    };
+    const std::vector<int32_t> whole({77000, 9});
+    ASSERT_EQ(Loads(newest), std::vector<int32_t>({5, 5})) << "whole, the newest wins";
+
+    for (size_t n = 0; n < newest.size(); ++n)
+        EXPECT_EQ(Loads(newest.substr(0, n)), whole) << "cut to " << n << " bytes";
+
+    const auto Replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = newest;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    std::string zeroed = newest;
+    std::fill(zeroed.begin() + 30, zeroed.begin() + 60, '\0');
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a value spoilt", Replaced("OUTPUT_GIFT=5\n", "OUTPUT_GIFT=5x\n")},
+        {"a value emptied", Replaced("OUTPUT_GIFT=5\n", "OUTPUT_GIFT=\n")},
+        {"a value past int32", Replaced("INPUT_MONEY=5\n", "INPUT_MONEY=2147483648\n")},
+        {"a key's name spoilt", Replaced("INPUT_MONEY=", "INPUT_MONEX=")},
+        {"a name not of capitals", Replaced("INPUT_MONEY=", "input_money=")},
+        {"a key twice", newest + "OUTPUT_GIFT=6\n"},
+        {"a line without '='", Replaced("OIL_BONUS=0\n", "OIL_BONUS0\n")},
+        {"a block zeroed", zeroed},
+        {"CR LF line ends", Replaced("TICK=3\n", "TICK=3\r\n")},
+        {"garbage appended", newest + "\xff\xfe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Loads(c.text), whole) << c.what;
+
+    LogCapture errors(CXLog::ErrorLog());
+    Loads(newest.substr(0, newest.size() - 1));
+    EXPECT_NE(errors.Text().find("Snapshot damaged, passed over."), std::string::npos)
+        << errors.Text();
+    EXPECT_NE(errors.Text().find("__ACCOUNT_DATA_0__"), std::string::npos) << errors.Text();
+
+    // The next save replaces the damaged snapshot, after the whole one it read back.
+    CXSceneGAME_LoadSave next(m_folder.Slashed(), m_markers.Slashed());
+    next.SetClock(&g_clock);
+    next.m_bOnline = 0;
+    next.m_aiAccounts[ACCOUNT_INPUT_MONEY] = 6;
+    next.SaveAccountsData(false);
+    EXPECT_NE(Slot("ACCOUNT_DATA", 0).find("TICK=3\nINPUT_MONEY=6\n"), std::string::npos)
+        << Slot("ACCOUNT_DATA", 0);
+    EXPECT_NE(Slot("ACCOUNT_DATA", 2).find("INPUT_MONEY=77000\n"), std::string::npos);
+}
+
 TEST_F(SaveDataTest, FailedWriteIsRetriedWithTheSameBody)
 {
     CXSceneGAME_LoadSave save(m_folder.Slashed() + "missing/", m_markers.Slashed());

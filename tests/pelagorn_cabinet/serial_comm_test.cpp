@@ -206,6 +206,67 @@ TEST_F(SerialCommTest, FailedWriteDropsTheCommandWithLineError)
     EXPECT_TRUE(QueueOf(m_comm).empty());
 }
 
+// The board's end takes two bytes of a gift-out and then nothing. The rest is held and nothing
+// goes out before it, not even the echo of a bill the board sends meanwhile (the bill is credited);
+// held past the write time-out, it raises line error 200. Once the board takes bytes again the
+// rest goes out (the command is never written again from its start), then the echo, the gift is
+// answered, and the lamp command queued behind it follows: each exactly once, in order.
+TEST_F(SerialCommTest, ACommandTheLineDidNotTakeWholeIsFinishedOnceInOrder)
+{
+    FakeLine* pLine = m_pLine.get();
+    // The board answers each command once it has come whole (called with the line's lock held).
+    m_pLine->answer = [pLine, gift = false, lamp = false](const std::string&) mutable {
+        const std::string& heard = pLine->strToBoard;
+        if (!gift && heard.find("g001\r") != std::string::npos) {
+            gift = true;
+            return std::string("g001\rd1\r");
+        }
+        if (!lamp && heard.find("L601\r") != std::string::npos) {
+            lamp = true;
+            return std::string("LOK\r");
+        }
+        return std::string();
+    };
+    m_pLine->dwPollStepMs = 10;
+    m_pLine->nTakes = 2;
+    m_comm.SendGiftOut(1);
+    ASSERT_TRUE(m_comm.AddWriteBuffer("L601\r", 1, 0));
+    m_game.Advance(CXSerialComm::kGiftOutDelayMs + 1);
+    m_comm.OnThreadLoop();
+    EXPECT_EQ(m_pLine->Writes(), std::vector<std::string>({"g0"}));
+    m_pLine->Send("10\r");
+    m_comm.OnThreadLoop();
+    EXPECT_EQ(m_comm.TakeCreditInput(), 1000);
+
+    // Each poll of the line moves the clock 10 ms, so an answer wait ends however it goes.
+    m_game.Advance(CXSerialComm::kWriteTimeoutMs - 100);
+    m_comm.OnThreadLoop();
+    EXPECT_EQ(m_comm.m_byError.load(), 0) << "short of the write time-out";
+    m_game.Advance(200);
+    m_comm.OnThreadLoop();
+    EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 1);
+    EXPECT_EQ(m_pLine->Writes(), std::vector<std::string>({"g0"})) << "nothing overtakes it";
+
+    // The board reads again, and sends a credit frame: its echo goes out after what was held.
+    m_pLine->nTakes = -1;
+    m_pLine->Send("a5\r");
+    for (int i = 0; i < 3; ++i) {
+        m_game.Advance(200);
+        m_comm.OnThreadLoop();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_pLine->mutex);
+        EXPECT_EQ(m_pLine->strToBoard, "g001\r10\ra5\rd1\rL601\rLOK\r");
+    }
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
+    EXPECT_EQ(m_comm.TakeGiftsDispensed(), 1);
+    EXPECT_EQ(m_comm.TakeCreditInput(), 500);
+    EXPECT_TRUE(QueueOf(m_comm).empty());
+}
+
 TEST_F(SerialCommTest, GiftOutAnsweredByEchoAndDispenseNotice)
 {
     m_pLine->answer = [](const std::string& bytes) {

@@ -2,9 +2,13 @@
 // test drives as the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../cabinet_fakes.h"
 #include "CXAutoLock.h"
@@ -141,6 +145,41 @@ protected:
                 platform::SleepMs(2);
         }
     }
+    // Another writer on the line fills what the board has not read, until a command's length no
+    // longer fits for a while (a pty refuses bytes for a moment while it moves them on): the
+    // layer's next write finds the line blocked until the board reads again.
+    std::unique_ptr<platform::SerialPort> FillTheLine()
+    {
+        auto filler = platform::OpenSerialPort(m_pty->strLinePath, 9600);
+        if (filler)
+            while (filler->Write("zzzzz", 5, 200) == 5) {
+            }
+        return filler;
+    }
+    // What the board has heard, the filler's bytes left out.
+    std::string Heard() const
+    {
+        std::string heard;
+        for (const char c : m_heard)
+            if (c != 'z')
+                heard += c;
+        return heard;
+    }
+    // The five-byte commands the board has heard, in order.
+    std::vector<std::string> CommandsHeard() const
+    {
+        std::vector<std::string> commands;
+        std::string frame;
+        for (const char c : Heard()) {
+            frame += c;
+            if (c != '\r')
+                continue;
+            if (frame.size() == 5)
+                commands.push_back(frame);
+            frame.clear();
+        }
+        return commands;
+    }
     size_t Count(const std::string& what)
     {
         size_t n = 0;
@@ -238,37 +277,104 @@ TEST_F(BoardLine, ACommandWriteThatTimedOutClearsWithTheNextWellFormedFrame)
 {
     for (const char* frame : {"s0\r", "LOK\r"}) {
         SCOPED_TRACE(frame);
-        // Another writer on the line fills what the board has not read, until a command's length
-        // no longer fits for the write's whole wait.
-        auto filler = platform::OpenSerialPort(m_pty->strLinePath, 9600);
+        auto filler = FillTheLine();
         ASSERT_NE(filler, nullptr);
-        while (filler->Write("zzzzz", 5) == 5) {
-        }
         m_comm.SendCommand("L601\r");
         ASSERT_TRUE(WaitFor(
             [&] {
                 return m_comm.m_byError.load() == CXSerialComm::ERROR_LINE &&
                        m_comm.m_bNoAnswer.load() == 1;
             },
-            3 * platform::SerialPort::kWriteWaitMs));
+            3 * CXSerialComm::kWriteTimeoutMs));
         m_comm.SendCommand("L602\r");
 
         // The board reads again: its buffer drains, but the error holds the lamp command back.
         Listen(400);
         m_heard.clear();
         Listen(400);
-        EXPECT_EQ(Count("L602\r"), 0u) << m_heard;
+        EXPECT_EQ(Count("L602\r"), 0u) << Heard();
         EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
 
         BoardSends(frame);
         EXPECT_TRUE(WaitFor(
             [&] { return m_comm.m_byError.load() == 0 && m_comm.m_bNoAnswer.load() == 0; }));
         ReadUntil(Board(), m_heard, "L602\r");
-        EXPECT_EQ(Count("L602\r"), 1u) << "the game goes on: " << m_heard;
+        EXPECT_EQ(Count("L602\r"), 1u) << "the game goes on: " << Heard();
         BoardSends("LOK\r");
         Listen(100);
         m_heard.clear();
     }
+}
+
+// The board stops reading: a gift-out's write times out (error 200), and a thunder's lamp
+// commands are queued behind it. Once the board reads again and answers each command as it comes
+// whole, it has heard the gift-out and every lamp command exactly once, in order.
+TEST_F(BoardLine, AGiftOutWhoseWriteTimedOutGoesOutOnceWhenTheBoardReadsAgain)
+{
+    auto filler = FillTheLine();
+    ASSERT_NE(filler, nullptr);
+    m_comm.SendGiftOut(1);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return m_comm.m_byError.load() == CXSerialComm::ERROR_LINE &&
+                   m_comm.m_bNoAnswer.load() == 1;
+        },
+        3 * CXSerialComm::kWriteTimeoutMs));
+    for (const char* command : {"L501\r", "L500\r", "L101\r"})
+        m_comm.SendCommand(command);
+
+    struct Reply {
+        const char* command;
+        const char* reply;
+        bool sent;
+    };
+    Reply replies[] = {
+        {"g001\r", "g001\rd1\r", false}, {"L501\r", "LOK\r", false}, {"L500\r", "LOK\r", false}};
+    const bool answered = WaitFor(
+        [&] {
+            Listen(10);
+            bool all = true;
+            for (Reply& r : replies) {
+                const auto heard = CommandsHeard();
+                if (!r.sent && std::find(heard.begin(), heard.end(), r.command) != heard.end())
+                    r.sent = Board().Write(r.reply, std::strlen(r.reply)) ==
+                             int64_t(std::strlen(r.reply));
+                all = all && r.sent;
+            }
+            return all;
+        },
+        15000);
+    EXPECT_TRUE(answered) << Heard();
+    int32_t gifts = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        gifts += m_comm.TakeGiftsDispensed();
+        return gifts == 1;
+    }));
+    // Past an answer wait (4 s of game time): nothing is written again.
+    Listen(600);
+    EXPECT_EQ(CommandsHeard(), std::vector<std::string>({"g001\r", "L501\r", "L500\r"})) << Heard();
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+}
+
+// While the layer's write waits on a blocked line, the game's thread queues a thunder's lamp
+// commands at once, and stopping the layer (as the scene's destructor does) is as prompt: the
+// bound is far below the 2 s a blocked write could hold them.
+TEST_F(BoardLine, TheGameNeverWaitsBehindABlockedWrite)
+{
+    constexpr uint32_t kPromptMs = 500;
+    auto filler = FillTheLine();
+    ASSERT_NE(filler, nullptr);
+    m_comm.SendCommand("L601\r");
+    ASSERT_TRUE(WaitFor([&] { return m_comm.m_dwLastWriteMs.load() != 0; }));
+    uint32_t start = platform::TickCount();
+    for (const char* command : {"L501\r", "L500\r", "L101\r"})
+        m_comm.SendCommand(command);
+    EXPECT_LT(platform::TickCount() - start, kPromptMs) << "queueing";
+    start = platform::TickCount();
+    m_comm.Stop();
+    EXPECT_LT(platform::TickCount() - start, kPromptMs) << "stopping";
 }
 
 TEST(CabinetLine, SerialDeviceOpening)
