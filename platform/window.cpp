@@ -99,22 +99,29 @@ struct WindowState {
     bool preeditHidden = false;
     bool ibus = false;
     bool textInput = false;  // on the ibus path: keys are offered to the input method
-    // A key offered to ibus, or a mouse message that came after such a key (mouse: it waits in
-    // its place, answered from the start; vk holds its wParam, window the SDL window it came to).
+    // A key offered to ibus, or a mouse message or a focus change of the window that came after
+    // such a key (they wait in their place, answered from the start; for a mouse message vk holds
+    // its wParam, for a focus change 1 when gained; window is the SDL window it came to). A key
+    // typed while a focus change waits is offered once ibus has been told of that change.
     struct PendingKey {
         uint64_t ticket = 0;
         UINT msg = 0;
         WPARAM vk = 0;
         LPARAM lParam = 0;
+        uint32_t keysym = 0;
         uint32_t keycode = 0;
+        uint32_t state = 0;
         bool down = false;
         WPARAM chr = 0;
         bool answered = false;
         bool deliver = false;
+        bool offered = true;
         bool mouse = false;
+        bool focus = false;
         uint32_t window = 0;
     };
     std::deque<PendingKey> pendingKeys;  // in the order typed
+    bool flushingKeys = false;           // FlushAnsweredKeys is running
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
     // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
@@ -720,18 +727,87 @@ WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state)
     return keysym >= 0x20 && keysym < 0x7F ? keysym : 0;
 }
 
-// Delivers the answered keys at the front of the queue of offered keys, in the order typed.
+// The window gained or lost the keyboard. Losing it, the keys typed and the syllable in progress
+// stay where they were typed, and the input method loses the focus too (SDL tells its own input
+// method itself).
+void DeliverFocusChange(uint32_t window, bool gained)
+{
+    auto& st = S();
+    const HWND hwnd = FindBySDL(window);
+    if (gained) {
+        if (st.ibus && st.textInput)
+            platform::ibus::FocusIn();
+        QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
+        return;
+    }
+    ReleaseHeldInput();
+    FinishComposition();
+    if (st.ibus)
+        platform::ibus::FocusOut();
+    QueueInput(hwnd, WM_ACTIVATEAPP, 0, 0);
+}
+
+bool FocusChangeWaits()
+{
+    const auto& pending = S().pendingKeys;
+    return std::any_of(pending.begin(), pending.end(),
+                       [](const WindowState::PendingKey& k) { return k.focus; });
+}
+
+// ibus has been told of a focus change: the keys typed after it, up to the next change still
+// waiting, are offered now.
+void OfferKeysAfterFocusChange()
+{
+    auto& st = S();
+    for (size_t i = 0; i < st.pendingKeys.size() && !st.pendingKeys[i].focus; ++i) {
+        auto& key = st.pendingKeys[i];
+        if (key.offered)
+            continue;
+        key.offered = true;
+        if (st.textInput && platform::ibus::IsOpen()) {
+            platform::ibus::OfferKey(key.keysym, key.keycode, key.state, key.ticket);
+        } else {
+            key.answered = true;
+            key.deliver = true;
+        }
+    }
+}
+
+// Delivers the answered keys at the front of the queue of offered keys, in the order typed. An
+// answer that comes while this runs (a key offered here answered at once) is taken by the loop.
 void FlushAnsweredKeys()
 {
-    auto& pending = S().pendingKeys;
+    auto& st = S();
+    if (st.flushingKeys)
+        return;
+    st.flushingKeys = true;
+    auto& pending = st.pendingKeys;
     while (!pending.empty() && pending.front().answered) {
         const auto key = pending.front();
         pending.pop_front();
-        if (key.mouse)
+        if (key.focus) {
+            DeliverFocusChange(key.window, key.vk != 0);
+            OfferKeysAfterFocusChange();
+        } else if (key.mouse) {
             DeliverMouse(key.window, key.msg, key.vk, key.lParam);
-        else if (key.deliver)
+        } else if (key.deliver) {
             DeliverKey(key.msg, key.vk, key.lParam, key.chr);
+        }
     }
+    st.flushingKeys = false;
+}
+
+// A focus change keeps its place among the keys typed, as a click does: the keys typed before it
+// and the syllable they make reach the field they were typed in before ibus hears of it (ibus
+// drops the syllable it shows when its context loses the focus).
+void QueueFocusChange(uint32_t window, bool gained)
+{
+    WindowState::PendingKey entry;
+    entry.focus = true;
+    entry.vk = gained ? 1 : 0;
+    entry.window = window;
+    if (!WaitInOrder(entry))
+        DeliverFocusChange(window, gained);
 }
 
 void HandleTextEditing(const std::string& cp949);
@@ -881,11 +957,15 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     key.msg = msg;
     key.vk = static_cast<WPARAM>(msgVk);
     key.lParam = l;
+    key.keysym = keysym;
     key.keycode = keycode;
+    key.state = state;
     key.down = down;
     key.chr = chr;
+    key.offered = !FocusChangeWaits();
     st.pendingKeys.push_back(key);
-    platform::ibus::OfferKey(keysym, keycode, state, key.ticket);
+    if (key.offered)
+        platform::ibus::OfferKey(keysym, keycode, state, key.ticket);
 }
 
 void HandleTextEditing(const std::string& text)
@@ -1006,18 +1086,10 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (S().ibus && S().textInput)
-            platform::ibus::FocusIn();
-        QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
+        QueueFocusChange(e.windowID, true);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        // The keys typed and the syllable in progress stay where they were typed; the input
-        // method loses the focus too (SDL tells its own input method itself).
-        ReleaseHeldInput();
-        FinishComposition();
-        if (S().ibus)
-            platform::ibus::FocusOut();
-        QueueInput(hwnd, WM_ACTIVATEAPP, 0, 0);
+        QueueFocusChange(e.windowID, false);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         // The application decides what a maximised framed window becomes. A window manager's own
