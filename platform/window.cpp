@@ -57,6 +57,11 @@ struct PlatformWindow {
     // place was asked for.
     int reports = 0;
     int reportsAtAsk = 0;
+    // Whether a window manager placed the window when its geometry was last applied, and the X
+    // window that held it when last looked at (platform::WindowParent).
+    bool managed = false;
+    uint64_t holder = 0;
+    uint32_t holderSeenAt = 0;
 };
 
 namespace {
@@ -373,7 +378,9 @@ void EndPlacing(PlatformWindow& w)
 bool Settled(PlatformWindow& w)
 {
     ++w.reports;
-    if (w.managedFullScreen)
+    // Before a place asked for is asked of the manager, its reports are of an older place (or
+    // of its framing a window it has just taken).
+    if (w.managedFullScreen || w.placePending)
         return true;
     if (!w.placing)
         return false;
@@ -459,7 +466,8 @@ void ApplySDLGeometry(PlatformWindow& w)
 {
     if (!w.sdl)
         return;
-    if (platform::WindowManagerPlaces(w.sdl)) {
+    w.managed = platform::WindowManagerPlaces(w.sdl);
+    if (w.managed) {
         w.placePending = true;
         return;
     }
@@ -467,6 +475,43 @@ void ApplySDLGeometry(PlatformWindow& w)
     SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowPosition(w.sdl, c.left, c.top);
     SDL_SetWindowSize(w.sdl, std::max(1, c.right - c.left), std::max(1, c.bottom - c.top));
+}
+
+// A window manager started (or took over from another) and framed the window where it chose, or
+// one ended and gave it back: the window is placed again as at a mode switch, and a new manager is
+// asked afresh for its full-screen state. A frame that the window's own placing changes (a manager
+// frames a window anew when its border goes) is no new manager.
+void ManagerChanged(PlatformWindow& w, bool managed)
+{
+    if (managed == w.managed && (w.placing || w.placePending || w.managedFullScreen))
+        return;
+    if (w.managedFullScreen) {
+        w.managedFullScreen = false;
+        SDL_SetWindowFullscreen(w.sdl, 0);
+    }
+    w.fullScreenRefused = false;
+    w.placing = false;
+    w.shift = POINT{0, 0};
+    ApplySDLGeometry(w);
+}
+
+// No one tells a window that a manager started or ended: X tells it its new parent (which SDL
+// keeps to itself where the manager unmaps the window first), and a manager's redirect of the
+// root's children tells nothing. Both are looked at a few times a second, and at once when the
+// window hears of a new place or size (a manager that frames the window moves it), before that
+// place is taken as the window's.
+void WatchManager(PlatformWindow& w, bool now)
+{
+    const uint32_t ticks = SDL_GetTicks();
+    if (!w.sdl || (!now && ticks - w.holderSeenAt < kPlaceAgainMs))
+        return;
+    w.holderSeenAt = ticks;
+    const uint64_t holder = platform::WindowParent(w.sdl);
+    const bool managed = platform::WindowManagerPlaces(w.sdl);
+    if (holder == w.holder && managed == w.managed)
+        return;
+    w.holder = holder;
+    ManagerChanged(w, managed);
 }
 
 void ApplySDLStyle(PlatformWindow& w)
@@ -1110,10 +1155,12 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        WatchManager(*w, true);
         if (!Settled(*w))
             TakeSize(*w, e.data1, e.data2);
         break;
     case SDL_WINDOWEVENT_MOVED:
+        WatchManager(*w, true);
         if (!Settled(*w))
             TakeMove(*w, e.data1, e.data2);
         break;
@@ -1132,6 +1179,7 @@ void PumpSDL()
         ResetInputMethod();
     }
     for (auto& w : st.windows) {
+        WatchManager(*w, false);
         if (w->placePending)
             PlaceManaged(*w);
         KeepPlacing(*w);
@@ -1239,7 +1287,9 @@ HWND platform::CreateWindow(const WindowCreateInfo& info)
             return nullptr;
         }
         // A window manager puts the frame, not the window, where it was asked to go.
-        if (platform::WindowManagerPlaces(w->sdl))
+        w->managed = platform::WindowManagerPlaces(w->sdl);
+        w->holder = platform::WindowParent(w->sdl);
+        if (w->managed)
             StartPlacing(*w, c);
     }
     HWND hwnd = w.get();
