@@ -130,11 +130,16 @@ struct WindowState {
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
     // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
+    // A focus change of the window waits there too, behind those keys, or, when it is lost while
+    // a syllable shows, for the input method's last word on the keys typed before it (SDL reads
+    // the input method after the display's events).
     struct HeldInput {
-        UINT msg = 0;  // 0: the text of the key before it
+        UINT msg = 0;  // 0: the text of the key before it, or a focus change
         WPARAM vk = 0;
         LPARAM lParam = 0;
         std::string text;
+        int focus = 0;  // 1 gained, -1 lost
+        uint32_t window = 0;
     };
     std::deque<HeldInput> held;
     uint32_t heldSince = 0;
@@ -738,7 +743,11 @@ void ReleaseHeldInput()
     while (!st.held.empty()) {
         const WindowState::HeldInput in = std::move(st.held.front());
         st.held.pop_front();
-        if (in.msg)
+        if (in.focus < 0)
+            FinishComposition();
+        if (in.focus)
+            QueueInput(FindBySDL(in.window), WM_ACTIVATEAPP, in.focus > 0 ? 1 : 0, 0);
+        else if (in.msg)
             DeliverKey(in.msg, in.vk, in.lParam, 0);
         else
             QueueText(in.text);
@@ -851,8 +860,17 @@ void QueueFocusChange(uint32_t window, bool gained)
     entry.focus = true;
     entry.vk = gained ? 1 : 0;
     entry.window = window;
-    if (!WaitInOrder(entry))
-        DeliverFocusChange(window, gained);
+    if (WaitInOrder(entry))
+        return;
+    auto& st = S();
+    if (!st.ibus && (!st.held.empty() || (!gained && st.composing))) {
+        if (st.held.empty())
+            st.heldSince = SDL_GetTicks();
+        st.held.push_back({0, 0, 0, {}, gained ? 1 : -1, window});
+        st.heldKeyDownLast = false;
+        return;
+    }
+    DeliverFocusChange(window, gained);
 }
 
 void HandleTextEditing(const std::string& cp949);
@@ -1016,6 +1034,14 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
 void HandleTextEditing(const std::string& text)
 {
     auto& st = S();
+    // The input method clears the syllable it showed as it loses the focus: the syllable stays
+    // where it was typed, before the focus went.
+    if (text.empty() && st.composing &&
+        std::any_of(st.held.begin(), st.held.end(),
+                    [](const WindowState::HeldInput& in) { return in.focus < 0; })) {
+        ReleaseHeldInput();
+        return;
+    }
     if (!text.empty()) {
         // A new composition: whatever the input method still had to commit came before it.
         st.lateCommit.clear();
