@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 // clang-format on
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ pid_t Start(const std::vector<std::string>& argv)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        // Gone with the test program, also when it is killed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         setpgid(0, 0);
         FILE* null = std::fopen("/dev/null", "w");
         dup2(fileno(null), 1);
@@ -88,6 +91,7 @@ protected:
             return;
         s_server = fork();
         if (s_server == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             setpgid(0, 0);
             close(fds[0]);
             FILE* null = std::fopen("/dev/null", "w");
