@@ -140,6 +140,23 @@ bool platform::WindowFrameKnown(SDL_Window* window)
     return known;
 }
 
+uint64_t platform::WindowParent(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return 0;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, xwindow, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
 bool platform::RealWindowRect(SDL_Window* window, RECT* rect)
 {
     if (!window || !rect)

@@ -7,6 +7,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 #include "platform/window.h"
 
 namespace platform {
@@ -25,6 +27,10 @@ bool WindowManagerTakesFullScreen(SDL_Window* window);
 // the frame's place so that the window lands where it was asked to go); false when a place asked
 // for may land the window off by the manager's frame.
 bool WindowFrameKnown(SDL_Window* window);
+
+// The X window that holds the window now: a window manager's frame, or the root where no manager
+// framed it; 0 when it cannot be read (or under another video system).
+uint64_t WindowParent(SDL_Window* window);
 
 // The window's own rectangle on the screen as the display has it now (inside a frame, when there
 // is one), which may differ from what SDL last asked for or was told. False when it cannot be read.

@@ -15,9 +15,12 @@ order, in the field it was typed in:
           "kim" and the request button ask to charge 50000 for "kim";
   stall   in the chat line, the Hangul key and "안녕"; the input method's daemon then stalls (stopped
           by its pid) while "1a2" is typed and resumes: "하" and Enter send "안녕1a2하", each key
-          typed once and the Hangul mode kept.
+          typed once and the Hangul mode kept;
+  away    in the chat line, the Hangul key and "가" with the display's keyboard focus taken from
+          the window right after its last key (Alt+Tab at once), given back a second later, then
+          "1" and Enter send "가1": the syllable stays where it was typed.
 
-    hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge tap|hold
+    hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge|stall|away tap|hold
 """
 import os
 import sys
@@ -102,6 +105,22 @@ def stall(session):
     return 0
 
 
+def away(session):
+    log = session.log
+    xdrive("key", "Return")  # opens the chat line
+    type_case(H + "r")  # ㄱ shown
+    xdrive("away", 1000, "k")  # 가, and the window loses the keyboard at once
+    type_case("1{Return}")
+    wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
+    time.sleep(1)
+    got = frames(log(), "MsgChat")
+    if got != [chat_body("가1")]:
+        raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
+                         f" ({got}); expected '가1'")
+    print("PASS: '가1' sent, the syllable typed right before the focus went away kept in its place")
+    return 0
+
+
 # The login message: id 4, then the ID 안녕 in CP949 and "pw", each in a zero-filled 16-byte field.
 HANGUL_LOGIN = hex_bytes(bytes([4, 0]) + bytes([0xBE, 0xC8, 0xB3, 0xE7]).ljust(16, b"\0") + b"pw".ljust(16, b"\0"))
 ID_EDIT_RECT = (ID_EDIT[0] - 150, ID_EDIT[1] - 20, 300, 40)
@@ -174,6 +193,7 @@ CASES = {
     "login": (login, type_hangul_login_once),
     "charge": (charge, e2e_client.type_login_slowly),
     "stall": (stall, e2e_client.type_login_slowly),
+    "away": (away, e2e_client.type_login_slowly),
 }
 
 

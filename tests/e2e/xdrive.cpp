@@ -166,7 +166,7 @@ int Usage()
     std::fprintf(
         stderr,
         "usage: xdrive click X Y | move X Y | type TEXT | key NAME | burst ITEM... | hold MS "
-        "ITEM... | down "
+        "ITEM... | away MS TEXT | down "
         "NAME... | up NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close "
         "| clients | maximize | manager\n");
     return 2;
@@ -233,6 +233,24 @@ int main(int argc, char** argv)
                 press(sym, shift);
             }
         }
+        XFlush(d);
+        Pause();
+    } else if (command == "away" && argc >= 4) {
+        // The letters typed (pressed and released at once), and with no pause the display's
+        // keyboard focus taken from their window, as Alt+Tab right after a key does; the focus
+        // is given back after the time given.
+        for (int i = 3; i < argc; ++i)
+            for (const char* p = argv[i]; *p; ++p) {
+                bool shift = false;
+                Stroke(d, CharSym(*p, &shift), shift);
+            }
+        Window focus = None;
+        int revert = RevertToPointerRoot;
+        XGetInputFocus(d, &focus, &revert);
+        XSetInputFocus(d, None, RevertToNone, CurrentTime);
+        XFlush(d);
+        usleep(std::atoi(argv[2]) * 1000);
+        XSetInputFocus(d, focus, revert, CurrentTime);
         XFlush(d);
         Pause();
     } else if (command == "key" && argc == 3) {

@@ -292,7 +292,8 @@ protected:
 
     // Script: letters, digits, ' ', '.', '\t', '\r'; '<' Backspace, 'L' Left arrow, '^' Ctrl+A,
     // '|' moves the focus to the second box as a click does once all before it is served, '>' a
-    // left click on the second box through the window, in the order typed.
+    // left click on the second box through the window, '-' and '+' the window losing and gaining
+    // the display's keyboard focus (Alt+Tab away and back), in the order typed.
     void Type(const std::string& keys, bool served = true)
     {
         const uint32_t window = SDL_GetWindowID(platform::GetSdlWindow(m_top));
@@ -307,6 +308,15 @@ protected:
             if (c == '|') {
                 Serve(std::chrono::milliseconds(600));
                 platform::SetFocus(g_Second);
+                continue;
+            }
+            if (c == '-' || c == '+') {
+                SDL_Event e{};
+                e.type = SDL_WINDOWEVENT;
+                e.window.event =
+                    c == '+' ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+                e.window.windowID = window;
+                platform::HandleSdlEvent(e);
                 continue;
             }
             if (c == '>') {

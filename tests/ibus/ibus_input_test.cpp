@@ -1,7 +1,7 @@
 // Keys pushed as SDL events reach the hidden edit windows in the order typed: Enter, Space,
 // digits, Tab, Backspace and arrows included, with no syllable typed twice or left in another
 // field. A daemon that stalls (stopped by its pid, then resumed) leaves the keys typed meanwhile
-// typed once, and a click keeps its place among them.
+// typed once, and a click or a focus change of the window keeps its place among them.
 #include "ibus_fixture.h"
 
 namespace {
@@ -155,6 +155,57 @@ TEST_F(IbusInputTest, KeysTypedBeforeAClickStayInTheFieldTheyWereTypedIn)
             Type("d\r");
             ServeUntil([&] { return Text(g_Second) == c.second + "라"; }, std::chrono::seconds(5));
             EXPECT_EQ(Text(g_Second), c.second + "라");
+        }
+    }
+}
+
+TEST_F(IbusInputTest, KeysTypedBeforeTheWindowLosesTheFocusStayInTheirField)
+{
+    const pid_t daemon = DaemonPid();
+    ASSERT_GT(daemon, 0) << "ibus-daemon's process not found";
+    struct Case {
+        const char* name;
+        bool stalled;        // the daemon stops once 나 is shown and resumes once the box is right
+        std::string before;  // typed at once, then the focus lost ('-')
+        std::string away;    // the box while the window is away a second
+        std::string after;   // typed at once after the focus came back ('+')
+        std::string first;
+    };
+    const Case cases[] = {
+        {"a letter, the focus lost at once, back a second later, a digit", false, "a-", "가", "+1",
+         "가1"},
+        {"all typed before ibus answers: syllables, away and back, a syllable", false, "ab-+c", "",
+         "", "가나다"},
+        {"the daemon stalls: a digit, away and back, a digit", true, "1-+2", "", "", "나12"},
+    };
+    for (const bool forwarding : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (forwarding ? ", forwarded" : ", not taken"));
+            StartCase(forwarding);
+            const auto done = [&] { return Text(g_First) == c.first; };
+            if (c.stalled) {
+                Type("b");
+                const Stopped stall(daemon);
+                Type(c.before, false);
+                ServeUntil(done, std::chrono::seconds(10));
+            } else {
+                Type(c.before, false);
+                if (!c.away.empty()) {
+                    ServeUntil([&] { return Text(g_First) == c.away; }, std::chrono::seconds(5));
+                    Serve(std::chrono::milliseconds(1000));
+                    EXPECT_EQ(Text(g_First), c.away) << "while the window is away";
+                }
+                Type(c.after, false);
+                ServeUntil(done, std::chrono::seconds(5));
+            }
+            // Whatever the daemon still does with those keys comes to nothing more.
+            Serve(std::chrono::milliseconds(1500));
+            EXPECT_EQ(Text(g_First), c.first);
+            EXPECT_EQ(Text(g_Second), "");
+            // The box composes afresh; all of it is served before the next case.
+            Type("+d\r");
+            ServeUntil([&] { return Text(g_First) == c.first + "라"; }, std::chrono::seconds(5));
+            EXPECT_EQ(Text(g_First), c.first + "라");
         }
     }
 }

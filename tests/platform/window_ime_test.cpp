@@ -1,4 +1,5 @@
-// IME composition messages from SDL text editing and text input, in CP949.
+// IME composition messages from SDL text editing and text input, in CP949, and their place
+// before a focus change of the window.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/window_sdl.h"
+#include "support/display_focus.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ std::vector<MSG> g_Received;
 LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_IME_STARTCOMPOSITION || msg == WM_IME_COMPOSITION ||
-        msg == WM_IME_ENDCOMPOSITION || msg == WM_CHAR)
+        msg == WM_IME_ENDCOMPOSITION || msg == WM_CHAR || msg == WM_ACTIVATEAPP)
         g_Received.push_back(MSG{hwnd, msg, wParam, lParam});
     return platform::DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -130,4 +132,33 @@ TEST_F(WindowImeTest, TextOutsideACompositionIsOnlyCharacters)
     Input("a;");
     Drain();
     ExpectMessages({{WM_CHAR, 'a', 1}, {WM_CHAR, ';', 1}});
+}
+
+// SDL reads the input method after the display's events: the syllable the keys typed before the
+// window lost the keyboard make comes after the loss, and the input method then clears it as its
+// own focus goes. The syllable stays where it was typed, before the loss.
+TEST_F(WindowImeTest, ASyllableShownJustAfterTheFocusWentStaysBeforeIt)
+{
+    const IgnoreDisplayFocus quiet;
+    Editing(kHanUtf8);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = windowId;
+    platform::HandleSdlEvent(e);
+    Editing(kHanGeulUtf8);
+    Editing("");
+    Drain();
+    ExpectMessages({
+        {WM_IME_STARTCOMPOSITION, 0, 0},
+        {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
+        {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
+        {WM_IME_COMPOSITION, 0xC7D1, GCS_RESULTSTR},
+        {WM_IME_ENDCOMPOSITION, 0, 0},
+        {WM_CHAR, 0xC7, 1},
+        {WM_CHAR, 0xD1, 1},
+        {WM_CHAR, 0xB1, 1},
+        {WM_CHAR, 0xDB, 1},
+        {WM_ACTIVATEAPP, 0, 0},
+    });
 }

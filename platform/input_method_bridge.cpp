@@ -1,0 +1,292 @@
+// The bridge to the desktop's input method: ibus driven directly where it runs, else SDL's text
+// input.
+// Stands in for: IME composition messages (WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION with
+//   GCS_COMPSTR/GCS_RESULTSTR, WM_IME_ENDCOMPOSITION) and WM_CHAR of committed text, in CP949;
+//   the input method's context (text input on and off).
+// Not here: the ibus bus itself (ibus_input.cpp), the order the keys keep (input_order.cpp), IME
+//   conversion status (no equivalent).
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/ibus_input.h"
+#include "platform/window_internal.h"
+#include "platform/window_sdl.h"
+
+namespace platform::windowing {
+
+// First character code of CP949 text (a double-byte character as lead << 8 | trail).
+WPARAM FirstCharCode(const std::string& s)
+{
+    if (s.empty())
+        return 0;
+    auto lead = static_cast<unsigned char>(s[0]);
+    if (lead >= 0x81 && s.size() >= 2)
+        return (static_cast<WPARAM>(lead) << 8) | static_cast<unsigned char>(s[1]);
+    return lead;
+}
+
+// Keys that only change what the next key means: they leave a composition as it is.
+bool IsModifier(int vk)
+{
+    switch (vk) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Starts the input method afresh after this layer ended its composition for it. Only before a
+// pump (WindowState::resetPending): stopping SDL's text input drops the text events SDL holds.
+void ResetInputMethod()
+{
+    if (S().ibus) {
+        platform::ibus::Reset();
+    } else if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive()) {
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+    }
+}
+
+// Ends the composition shown with its syllable as the result, in the order of the queue: the
+// syllable reaches the edit box before whatever comes next. A key that ends it needs no reset:
+// the input method saw that key first and ends its composition itself.
+bool FinishComposition()
+{
+    auto& st = S();
+    if (!st.composing)
+        return false;
+    const std::string text = st.composition;
+    st.composing = false;
+    st.composition.clear();
+    st.preeditHidden = false;
+    QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
+    QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
+    for (char c : text)
+        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+    st.lateCommit = text;
+    return true;
+}
+
+void QueueText(const std::string& text)
+{
+    for (char c : text)
+        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+// ibus's next word after it hid the syllable shown: the syllable was dropped.
+void DropHiddenPreedit()
+{
+    if (!S().preeditHidden)
+        return;
+    S().preeditHidden = false;
+    HandleTextEditing(std::string());
+}
+
+void OnIbusAnswer(uint64_t ticket, bool taken)
+{
+    DropHiddenPreedit();
+    for (auto& key : S().pendingKeys)
+        if (key.ticket == ticket && !key.answered) {
+            key.answered = true;
+            key.deliver = !taken;
+        }
+    FlushAnsweredKeys();
+}
+
+// The input method gave up its context: the syllable it showed stays as it stands, and that
+// context's commit of it never comes.
+void OnIbusLost()
+{
+    FinishComposition();
+    S().lateCommit.clear();
+}
+
+// A commit takes the place of the syllable shown, hidden or not.
+void OnIbusCommit(const std::string& utf8)
+{
+    S().preeditHidden = false;
+    HandleTextInput(platform::Utf8ToCp949(std::string_view(utf8)));
+}
+
+void OnIbusPreedit(const std::string& utf8)
+{
+    const std::string text = platform::Utf8ToCp949(std::string_view(utf8));
+    if (text.empty() && S().composing) {
+        S().preeditHidden = true;
+        return;
+    }
+    DropHiddenPreedit();
+    HandleTextEditing(text);
+}
+
+// A key the input method hands back: the key it is answering (delivered now, before its answer),
+// or a key of its own.
+void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
+{
+    DropHiddenPreedit();
+    auto& st = S();
+    const bool down = (state & platform::ibus::kReleaseMask) == 0;
+    for (auto& key : st.pendingKeys) {
+        if (key.answered)
+            continue;
+        if (key.keycode == keycode && key.down == down) {
+            key.answered = true;
+            key.deliver = true;
+            FlushAnsweredKeys();
+            return;
+        }
+        break;
+    }
+    const int scancode = platform::ScancodeFromX11Keycode(keycode);
+    const int vk = MessageVk(platform::VirtualKeyFromScancode(scancode));
+    if (vk == 0)
+        return;
+    const bool alt = (state & platform::ibus::kAltMask) != 0;
+    const bool ctrl = (state & platform::ibus::kControlMask) != 0;
+    LPARAM l = 1 | (static_cast<LPARAM>(scancode & 0xFF) << 16) | (alt ? (LPARAM{1} << 29) : 0) |
+               ModifierContext((state & platform::ibus::kShiftMask) != 0, ctrl);
+    if (!down)
+        l |= (LPARAM{1} << 30) | static_cast<LPARAM>(uint32_t{1} << 31);
+    const UINT msg = down ? (((alt && !ctrl) || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                          : ((alt && !ctrl) ? WM_SYSKEYUP : WM_KEYUP);
+    DeliverKey(msg, static_cast<WPARAM>(vk), l, KeyChar(down, keysym, state));
+}
+
+void HandleTextEditing(const std::string& text)
+{
+    auto& st = S();
+    // The input method clears the syllable it showed as it loses the focus: the syllable stays
+    // where it was typed, before the focus went.
+    if (text.empty() && st.composing &&
+        std::any_of(st.held.begin(), st.held.end(),
+                    [](const WindowState::HeldInput& in) { return in.focus < 0; })) {
+        ReleaseHeldInput();
+        return;
+    }
+    if (!text.empty()) {
+        // A new composition: whatever the input method still had to commit came before it.
+        st.lateCommit.clear();
+        if (!st.composing) {
+            st.composing = true;
+            QueueKeyboardInput(WM_IME_STARTCOMPOSITION, 0, 0);
+        }
+        st.composition = text;
+        QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_COMPSTR);
+    } else if (st.composing) {
+        st.composition.clear();
+        st.composing = false;
+        st.preeditHidden = false;
+        QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+}
+
+void HandleTextInput(const std::string& text)
+{
+    auto& st = S();
+    if (text.empty())
+        return;
+    if (!st.composing && !st.lateCommit.empty() && text == st.lateCommit) {
+        // The input method's commit of a syllable this layer already ended: typed once.
+        st.lateCommit.clear();
+        return;
+    }
+    if (st.composing) {
+        st.composing = false;
+        st.composition.clear();
+        QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
+        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+    QueueText(text);
+    // The commit the held keys waited for came: they follow it.
+    ReleaseHeldInput();
+}
+
+// Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
+// drops the keys ibus hands back. SDL must then leave ibus alone: SDL reads IBUS_ADDRESS as the
+// name of ibus's address file, so the address itself there keeps it from connecting, while ibus's
+// own library takes it as the address.
+void OpenIbus()
+{
+    auto& st = S();
+    if (!platform::ibus::Wanted())
+        return;
+    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer,
+                                    &OnIbusLost};
+    if (!platform::ibus::Open(sink))
+        return;
+    st.ibus = true;
+    setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
+}
+
+}  // namespace platform::windowing
+
+using namespace platform::windowing;
+
+std::string platform::GetCompositionText()
+{
+    return S().composition;
+}
+
+bool platform::IsComposing()
+{
+    return S().composing;
+}
+
+bool platform::StartTextInput(HWND hwnd)
+{
+    auto& st = S();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        st.lastError = "no video: text input needs a display";
+        return false;
+    }
+    if (!platform::GetHostSdlWindow(hwnd)) {
+        st.lastError = "text input needs a window on the display";
+        return false;
+    }
+    if (st.ibus)
+        st.textInput = true;
+    else
+        SDL_StartTextInput();
+    return true;
+}
+
+void platform::StopTextInput()
+{
+    auto& st = S();
+    if (st.ibus) {
+        st.textInput = false;
+        platform::ibus::Reset();
+        platform::ibus::FocusOut();
+    } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_StopTextInput();
+    }
+    st.composing = false;
+    st.composition.clear();
+    st.preeditHidden = false;
+}
+
+bool platform::IsTextInputActive()
+{
+    if (S().ibus)
+        return S().textInput;
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+bool platform::IsIbusInput()
+{
+    return S().ibus;
+}

@@ -1,0 +1,233 @@
+// The window layer's own state and helpers, shared by its files only: window.cpp (windows,
+// messages, geometry, focus, cursor and key state), input_order.cpp (the typed order of keys,
+// clicks and focus changes), window_placing.cpp (placing under a window manager) and
+// input_method_bridge.cpp (ibus and SDL's text input).
+// Stands in for: nothing of its own; the Win32 calls are in window.h.
+// Not here: anything the engine calls (window.h) or the window tests use (window_sdl.h).
+// Everything here runs on the UI thread.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+struct PlatformWindow {
+    WNDPROC proc = nullptr;
+    HWND parent = nullptr;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    RECT rect;  // outer rectangle; screen coordinates for top-level windows
+    std::string title;
+    SDL_Window* sdl = nullptr;
+    int iconWidth = 0;  // of the icon set on the window; 0 for the desktop's default
+    int iconHeight = 0;
+    // Under a window manager: the geometry asked for waits for the next pump (a mode switch sets
+    // the style and then the place; only the last counts), the window is in the manager's
+    // full-screen state, or it is being put at `wanted` (its client rectangle) while the manager
+    // frames it.
+    bool placePending = false;
+    bool managedFullScreen = false;
+    uint32_t fullScreenAskedAt = 0;
+    bool fullScreenSeen = false;     // the manager was seen to cover the display with it
+    bool fullScreenRefused = false;  // the manager said it takes the state and did not
+    bool placing = false;
+    RECT wanted;
+    // What is added to `wanted` when asking: where a manager that publishes no frame puts the
+    // window off by its frame, learned from where it put it.
+    POINT shift{0, 0};
+    uint32_t placingSince = 0;
+    uint32_t placeAskedAt = 0;
+    int placeTries = 0;
+    // The manager's reports of the window's place and size, counted; and the count when the last
+    // place was asked for.
+    int reports = 0;
+    int reportsAtAsk = 0;
+    // Whether a window manager placed the window when its geometry was last applied, and the X
+    // window that held it when last looked at (platform::WindowParent).
+    bool managed = false;
+    uint64_t holder = 0;
+    uint32_t holderSeenAt = 0;
+};
+
+namespace platform::windowing {
+
+constexpr uint32_t kHeldKeyWaitMs = 200;
+// How long, how many times and how often a window that a window manager put elsewhere is asked
+// again for the place wanted. A busy manager may restore a place of its own seconds after a switch.
+constexpr uint32_t kPlacingMs = 5000;
+constexpr int kPlaceTries = 8;
+constexpr uint32_t kPlaceAgainMs = 250;
+
+struct WindowState {
+    std::vector<std::unique_ptr<PlatformWindow>> windows;
+    std::vector<SDL_Window*> retired;
+    std::deque<MSG> posted;
+    std::deque<MSG> input;
+    bool quit = false;
+    int quitCode = 0;
+    int takenQuitCode = 0;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    int cursorCounter = 0;
+    HCURSOR current = nullptr;
+    SDL_Cursor* arrow = nullptr;
+    uint8_t keys[256] = {};
+    bool composing = false;
+    std::string composition;
+    // The syllable this layer ended itself (a key came first, or the focus moved): the input
+    // method's own commit of it, when it comes later, is not typed a second time.
+    std::string lateCommit;
+    // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
+    bool resetPending = false;  // the input method is reset before the next pump
+    // ibus hid the syllable shown: it is taken as dropped with ibus's next word (the answer to the
+    // key that dropped it, a commit, a new syllable). A daemon that ends says no next word: the
+    // syllable then stays where it stands.
+    bool preeditHidden = false;
+    bool ibus = false;
+    bool textInput = false;  // on the ibus path: keys are offered to the input method
+    // A key offered to ibus, or a mouse message or a focus change of the window that came after
+    // such a key (they wait in their place, answered from the start; for a mouse message vk holds
+    // its wParam, for a focus change 1 when gained; window is the SDL window it came to). A key
+    // typed while a focus change waits is offered once ibus has been told of that change.
+    struct PendingKey {
+        uint64_t ticket = 0;
+        UINT msg = 0;
+        WPARAM vk = 0;
+        LPARAM lParam = 0;
+        uint32_t keysym = 0;
+        uint32_t keycode = 0;
+        uint32_t state = 0;
+        bool down = false;
+        WPARAM chr = 0;
+        bool answered = false;
+        bool deliver = false;
+        bool offered = true;
+        bool mouse = false;
+        bool focus = false;
+        uint32_t window = 0;
+    };
+    std::deque<PendingKey> pendingKeys;  // in the order typed
+    bool flushingKeys = false;           // FlushAnsweredKeys is running
+    // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
+    // text) before the input method's commit of the syllable, even before its last update of it.
+    // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
+    // A focus change of the window waits there too, behind those keys, or, when it is lost while
+    // a syllable shows, for the input method's last word on the keys typed before it (SDL reads
+    // the input method after the display's events).
+    struct HeldInput {
+        UINT msg = 0;  // 0: the text of the key before it, or a focus change
+        WPARAM vk = 0;
+        LPARAM lParam = 0;
+        std::string text;
+        int focus = 0;  // 1 gained, -1 lost
+        uint32_t window = 0;
+    };
+    std::deque<HeldInput> held;
+    uint32_t heldSince = 0;
+    bool heldKeyDownLast = false;  // the last event was a held key press: its text may follow
+    uint64_t nextTicket = 1;
+    int mouseX = 0;
+    int mouseY = 0;
+    int desktopW = 0;
+    int desktopH = 0;
+    std::string lastError;
+    // The lParam of the key message last taken from the queue (platform::GetKeyState).
+    bool keyMessageTaken = false;
+    LPARAM keyMessageLParam = 0;
+
+    ~WindowState()
+    {
+        for (auto& w : windows)
+            if (w->sdl)
+                retired.push_back(w->sdl);
+        windows.clear();
+        platform::DestroyRetiredWindows();
+    }
+};
+
+// window.cpp: the windows, the message queue, the key state and the pump.
+WindowState& S();
+PlatformWindow* Find(HWND hwnd);
+HWND FindBySDL(uint32_t windowId);
+HWND MainWindow();
+HWND KeyboardTarget();
+HWND MouseTarget(HWND over);
+void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void QueueKeyboardInput(UINT msg, WPARAM wParam, LPARAM lParam);
+void Insets(uint32_t style, uint32_t exStyle, int* side, int* top, int* bottom);
+RECT ClientOf(const PlatformWindow& w);
+bool SameRect(const RECT& a, const RECT& b);
+bool KeyDown(int vk);
+void SetKey(int vk, bool down);
+void SetToggle(int vk, bool on);
+void UpdateModifierKeys();
+LPARAM ModifierContext(bool shift, bool ctrl);
+bool IsKeyMessage(UINT msg);
+int MessageVk(int vk);
+WPARAM MouseKeyFlags();
+void HandleWindowEvent(const SDL_WindowEvent& e);
+void PumpSDL();
+bool InitVideo();
+void QueryDesktop();
+
+// input_order.cpp
+void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr);
+bool IsButtonDown(UINT msg);
+void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam);
+bool WaitInOrder(WindowState::PendingKey entry);
+void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam);
+bool IsTextOfKey(WPARAM vk, const std::string& text);
+void ReleaseHeldInput();
+uint32_t X11State();
+WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state);
+void DeliverFocusChange(uint32_t window, bool gained);
+bool FocusChangeWaits();
+void OfferKeysAfterFocusChange();
+void FlushAnsweredKeys();
+void QueueFocusChange(uint32_t window, bool gained);
+void HandleKey(const SDL_KeyboardEvent& e, bool down);
+int ButtonVk(uint8_t button);
+POINT ClientPoint(uint32_t windowId, int x, int y);
+void HandleButton(const SDL_MouseButtonEvent& e, bool down);
+
+// window_placing.cpp
+void StartPlacing(PlatformWindow& w, const RECT& c);
+void RequestPlace(PlatformWindow& w);
+RECT Desktop();
+void PlaceManaged(PlatformWindow& w);
+bool AtWanted(PlatformWindow& w);
+void TakeSize(PlatformWindow& w, int width, int height);
+void TakeMove(PlatformWindow& w, int x, int y);
+void EndPlacing(PlatformWindow& w);
+bool Settled(PlatformWindow& w);
+void CoverDisplay(PlatformWindow& w);
+void WatchFullScreen(PlatformWindow& w, uint32_t now);
+void KeepPlacing(PlatformWindow& w);
+void ApplySDLGeometry(PlatformWindow& w);
+void ManagerChanged(PlatformWindow& w, bool managed);
+void WatchManager(PlatformWindow& w, bool now);
+void ApplySDLStyle(PlatformWindow& w);
+
+// input_method_bridge.cpp
+WPARAM FirstCharCode(const std::string& s);
+bool IsModifier(int vk);
+void ResetInputMethod();
+bool FinishComposition();
+void QueueText(const std::string& text);
+void DropHiddenPreedit();
+void OnIbusAnswer(uint64_t ticket, bool taken);
+void OnIbusLost();
+void OnIbusCommit(const std::string& utf8);
+void OnIbusPreedit(const std::string& utf8);
+void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state);
+void HandleTextEditing(const std::string& text);
+void HandleTextInput(const std::string& text);
+void OpenIbus();
+
+}  // namespace platform::windowing

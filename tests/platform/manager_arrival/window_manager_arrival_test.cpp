@@ -1,0 +1,277 @@
+// A window manager that starts while the window is up (none ran when it was made): the window is
+// placed again as at a mode switch. Full screen covers the display and the framed window stands
+// framed where it stood, read from outside through a display connection of the test's own. A
+// program of its own on an X server of its own, as a window manager takes the whole display.
+// gtest before the X headers, whose macros (None, Bool) it does not survive.
+#include <gtest/gtest.h>
+// clang-format off
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+// clang-format on
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window_sdl.h"
+
+namespace {
+
+constexpr int kScreenW = 1920;
+constexpr int kScreenH = 1080;
+
+bool HasProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts a program in a process group of its own, quiet.
+pid_t Start(const std::vector<std::string>& argv)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Gone with the test program, also when it is killed.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setpgid(0, 0);
+        FILE* null = std::fopen("/dev/null", "w");
+        dup2(fileno(null), 1);
+        dup2(fileno(null), 2);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void End(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(-pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return platform::DefWindowProc(h, m, w, l);
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool framed = false;  // its parent is not the root: a manager's frame
+    bool operator==(const Geometry&) const = default;
+};
+
+std::string Describe(const Geometry& g)
+{
+    return std::to_string(g.width) + "x" + std::to_string(g.height) + " at (" +
+           std::to_string(g.x) + "," + std::to_string(g.y) + ")";
+}
+
+class WindowManagerArrivalTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!HasProgram("Xvfb"))
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        s_server = fork();
+        if (s_server == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setpgid(0, 0);
+            close(fds[0]);
+            FILE* null = std::fopen("/dev/null", "w");
+            dup2(fileno(null), 2);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen =
+                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        const ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (n <= 0)
+            return;
+        s_display = ":" + std::string(number, number + n - (number[n - 1] == '\n' ? 1 : 0));
+        // The window layer and the managers meet this server only.
+        setenv("DISPLAY", s_display.c_str(), 1);
+        s_x = XOpenDisplay(s_display.c_str());
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_x)
+            XCloseDisplay(s_x);
+        s_x = nullptr;
+        End(s_server);
+    }
+
+    void SetUp() override
+    {
+        if (!s_x)
+            GTEST_SKIP() << "no Xvfb of the test's own (display \"" << s_display << "\")";
+        platform::ResetMessageQueue();
+    }
+    void TearDown() override
+    {
+        End(m_manager);
+        if (m_window)
+            platform::DestroyWindow(m_window);
+        platform::DestroyRetiredWindows();
+        Serve(std::chrono::milliseconds(100));
+        platform::ResetMessageQueue();
+    }
+
+    static void Serve(std::chrono::milliseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+            MSG m;
+            if (platform::PeekMessage(&m, true)) {
+                if (m.message != WM_QUIT)
+                    platform::DispatchMessage(&m);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    // Serves messages until the condition holds; false when it did not within the limit.
+    static bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            Serve(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    static bool ManagerRuns()
+    {
+        XWindowAttributes root;
+        return XGetWindowAttributes(s_x, DefaultRootWindow(s_x), &root) &&
+               (root.all_event_masks & SubstructureRedirectMask);
+    }
+
+    // The window's own place and size as the X server has them.
+    Geometry Outside() const
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        Geometry g;
+        if (!SDL_GetWindowWMInfo(platform::GetSdlWindow(m_window), &info))
+            return g;
+        const Window w = info.info.x11.window;
+        XWindowAttributes attributes;
+        Window child = None;
+        if (!XGetWindowAttributes(s_x, w, &attributes) ||
+            !XTranslateCoordinates(s_x, w, DefaultRootWindow(s_x), 0, 0, &g.x, &g.y, &child))
+            return g;
+        g.width = attributes.width;
+        g.height = attributes.height;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(s_x, w, &root, &parent, &children, &count)) {
+            g.framed = parent != root;
+            if (children)
+                XFree(children);
+        }
+        return g;
+    }
+
+    HWND m_window = nullptr;
+    pid_t m_manager = -1;
+    static inline pid_t s_server = -1;
+    static inline std::string s_display;
+    static inline Display* s_x = nullptr;
+};
+
+TEST_F(WindowManagerArrivalTest, AManagerStartedLaterGetsTheWindowPlacedAgain)
+{
+    // The program's two modes: borderless and topmost over the display, and its framed window
+    // (a 1280x720 client area where it first stands).
+    struct Mode {
+        const char* name;
+        uint32_t style, exStyle;
+        RECT client;
+    };
+    const Mode modes[] = {
+        {"full screen", WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, RECT{0, 0, kScreenW, kScreenH}},
+        {"framed", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0,
+         RECT{320, 189, 320 + 1280, 189 + 720}},
+    };
+    for (const char* manager : {"twm", "openbox"}) {
+        ASSERT_TRUE(HasProgram(manager)) << "no " << manager << " (scripts/deps installs it)";
+        for (const Mode& mode : modes) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + manager + " started later");
+            RECT outer = mode.client;
+            platform::AdjustWindowRect(&outer, mode.style, mode.exStyle);
+            WindowCreateInfo info;
+            info.title = "arrival";
+            info.style = mode.style;
+            info.exStyle = mode.exStyle;
+            info.x = outer.left;
+            info.y = outer.top;
+            info.width = outer.right - outer.left;
+            info.height = outer.bottom - outer.top;
+            info.proc = &Proc;
+            m_window = platform::CreateWindow(info);
+            ASSERT_NE(m_window, nullptr) << platform::GetLastWindowError();
+            const Geometry wanted{mode.client.left, mode.client.top,
+                                  mode.client.right - mode.client.left,
+                                  mode.client.bottom - mode.client.top, false};
+            ASSERT_TRUE(ServeUntil([&] { return Outside() == wanted; }, std::chrono::seconds(5)))
+                << "with no manager: " << Describe(Outside());
+
+            m_manager = Start({manager});
+            ASSERT_TRUE(ServeUntil([&] { return ManagerRuns() && Outside().framed; },
+                                   std::chrono::seconds(15)))
+                << manager << " did not take the window";
+            // Full screen covers the display, frameless or in a frame the manager keeps off it;
+            // the framed window stands framed with its client area where it stood.
+            const auto placed = [&] {
+                const Geometry g = Outside();
+                return g.x == wanted.x && g.y == wanted.y && g.width == wanted.width &&
+                       g.height == wanted.height;
+            };
+            ServeUntil(placed, std::chrono::seconds(10));
+            // Placed for good: the manager's last word is in.
+            Serve(std::chrono::milliseconds(1500));
+            const Geometry seen = Outside();
+            EXPECT_TRUE(placed()) << "the window is " << Describe(seen)
+                                  << (seen.framed ? ", framed" : "") << ", wanted "
+                                  << Describe(wanted);
+            if (mode.exStyle == 0) {
+                EXPECT_TRUE(seen.framed) << "the framed window has no frame";
+            }
+
+            End(m_manager);
+            m_manager = -1;
+            ASSERT_TRUE(ServeUntil([] { return !ManagerRuns(); }, std::chrono::seconds(10)));
+            platform::DestroyWindow(m_window);
+            m_window = nullptr;
+            platform::DestroyRetiredWindows();
+            Serve(std::chrono::milliseconds(200));
+        }
+    }
+}
+
+}  // namespace
