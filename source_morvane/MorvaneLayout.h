@@ -61,3 +61,7 @@ constexpr int32_t MorvaneBigSymbolPlace(int32_t big)
 {
     return big < 3 ? 0 : big < 7 ? 1 : 2;
 }
+
+// The jackpot show's effects each name themselves in their own part of the strip above the reels:
+// parts of this width from the left (stars, gun and fire; neon; the 400 firework; the 304 one).
+constexpr int32_t kMorvaneEffectSlot = 130;
