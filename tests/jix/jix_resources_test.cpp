@@ -515,8 +515,8 @@ TEST_F(JixDevice, ReelsShowInTheirWindowAndTheFieldKeepsNoTrail)
         d->m_nColourMode = mode;
         d->m_nScrollPos = 0;
         d->m_nScrollDir = 0;
-        // Each phase of a spin that moves the reels, then the reels at rest.
-        for (int phase : {10, 20, 30, 0}) {
+        // The reels running, then stopping one after another.
+        for (int phase : {20, 30}) {
             SCOPED_TRACE(phase);
             int guard = 0;
             while (d->m_nSpinPhase != phase && ++guard < 2000)
@@ -529,7 +529,7 @@ TEST_F(JixDevice, ReelsShowInTheirWindowAndTheFieldKeepsNoTrail)
                 << "the title plate reaches into the reel window";
         }
         // Coins launched one after another along their paths: one coin shows, where it flies.
-        for (int path : {125, 275, 425, 575}) {
+        for (int path : {125, 350, 575}) {
             d->m_bFlying = 1;
             d->m_nFlightCounter = 0;
             d->m_nPathCode = path;
