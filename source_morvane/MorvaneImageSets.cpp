@@ -122,8 +122,8 @@ const MorvaneImageName kDoubleSetC[] = {
 };
 
 const MorvaneImageName kJackpotStars[] = {
-    {"Image/JACPOT/bg_star_01", kMorvaneEffectSlot, 30},
-    {"Image/JACPOT/bg_star_02", kMorvaneEffectSlot, 30},
+    {"Image/JACPOT/bg_star_01", 5 * kMorvaneEffectSlot, 30},
+    {"Image/JACPOT/bg_star_02", 5 * kMorvaneEffectSlot, 30},
 };
 const MorvaneImageName kJackpotGirlStrip[] = {{"image/JACPOT/girl", 528, 354}};  // two cells
 const MorvaneImageName kJackpotBanner[] = {{"image/jackpot", 484, 850}};         // ten rows
@@ -358,19 +358,20 @@ const MorvaneImageSetDef g_MorvaneImageSets[static_cast<int>(MorvaneImageSet::Co
     // The show's effects drawn over the top of the reels: as wide as reaches their own part of
     // the strip above the reels (their last kMorvaneEffectSlot columns), as high as the strip,
     // or the band below the top row's letters, that they are drawn in.
-    Numbered(S::Neon, L::Effect, "Image/HighAllocationNeon/neon_%02d", 3, 1, 2 * kMorvaneEffectSlot,
+    Numbered(S::Neon, L::Effect, "Image/HighAllocationNeon/neon_%02d", 3, 1, 6 * kMorvaneEffectSlot,
              30),
     Numbered(S::Gun, L::Effect, "Image/blank/gun_%02d", 19, 1, kMorvaneEffectSlot, 30),
     Numbered(S::Light, L::Effect, "Image/light/light_%02d", 11, 1, 64, 30),
     Numbered(S::Firework512, L::Effect, "Image/firework/512/512_bomb_%02d", 29, 1, 64, 30),
     Numbered(S::Firework400, L::Effect, "Image/firework/400/400_bomb_%02d", 10, 1,
-             3 * kMorvaneEffectSlot, 30),
+             2 * kMorvaneEffectSlot, 30),
     Numbered(S::Firework240, L::Effect, "Image/firework/240/240_bomb_%02d", 16, 1, 64, 64),
     Numbered(S::Firework304, L::Effect, "Image/firework/304/304_bomb_%02d", 16, 1,
              4 * kMorvaneEffectSlot - 300, 30),
-    // The 320 firework, drawn at (15, 100) beside the others, names itself below the top row's
-    // letters (its last 30 rows).
-    Numbered(S::Firework320, L::Effect, "Image/firework/320/320_bomb_%02d", 31, 1, 64, 88),
+    // The 320 firework, drawn at (15, 100) in the jackpot show (and at (300, 83) or (480, 180) in
+    // others): as high as keeps it above the top row's letters from (15, 100).
+    Numbered(S::Firework320, L::Effect, "Image/firework/320/320_bomb_%02d", 31, 1,
+             kMorvaneEffectSlot - 15, 18),
     Named(S::JackpotStars, L::Effect, kJackpotStars),
     Named(S::JackpotGirlStrip, L::Effect, kJackpotGirlStrip),
     Named(S::JackpotBanner, L::Effect, kJackpotBanner),
