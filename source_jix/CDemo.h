@@ -36,6 +36,10 @@ public:
     // host runs 1/60 s ticks 1.45 times as fast (87 a second). The game's own lengths reach 2450;
     // a longer one from a server would hold the machine with no way for the player to go on.
     static constexpr int32_t kMaxPresentationLength = 7200;
+    // The background frame's left part ends and its right strip starts here: between them lies
+    // the reel window, and only there do the reels show.
+    static constexpr int kReelWindowLeft = 792;
+    static constexpr int kReelWindowRight = 1168;
 
     explicit CDemo(CJixHost* pHost);
     virtual ~CDemo();

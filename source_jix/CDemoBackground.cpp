@@ -96,8 +96,8 @@ void CDemo::AnimateScroll()
                                    (kChangeFrames - 1 - m_nChangeFrame);
     }
     CX2DSprite* pSprite = m_pSurface ? m_pSurface->Get(nSlot) : nullptr;
-    const CXSpriteRect left{0, 0, 792, 768};
+    const CXSpriteRect left{0, 0, kReelWindowLeft, 768};
     DrawSprite(&left, 0, 0, pSprite);
-    const CXSpriteRect right{1168, 0, 1280, 768};
-    DrawSprite(&right, 1168, 0, pSprite);
+    const CXSpriteRect right{kReelWindowRight, 0, 1280, 768};
+    DrawSprite(&right, kReelWindowRight, 0, pSprite);
 }

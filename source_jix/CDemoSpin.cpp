@@ -8,6 +8,7 @@
 #include "CDemoSurface.h"
 #include "CXLog.h"
 #include "CXSaturate.h"
+#include "CXSpriteBatch.h"
 #include "JixReelStrips.h"
 #include "JixSoundTable.h"
 
@@ -56,11 +57,18 @@ int CDemo::CellScreenX(int x)
     return xWrapped > 678 ? xWrapped : -1;
 }
 
+// A cell shows only its part inside the reel window: what runs on past it would lie under the
+// background frame, which the game draws after the reels.
 void CDemo::DrawCell(int nReel, int x, int nIndex)
 {
     const int xShown = CellScreenX(x);
-    if (xShown >= 0)
-        DrawSlot(kJixFirstSymbolSlot + Symbol(nReel, nIndex), xShown, kReelY[nReel]);
+    if (xShown < 0 || !m_pSurface)
+        return;
+    const int nCut = std::max(0, kReelWindowLeft - xShown);
+    const CXSpriteRect rect{nCut, 0, kReelWindowRight - xShown, 768};
+    if (rect.right > nCut)
+        DrawSprite(&rect, xShown + nCut, kReelY[nReel],
+                   m_pSurface->Get(kJixFirstSymbolSlot + Symbol(nReel, nIndex)));
 }
 
 void CDemo::DrawReelCells(int nReel, int nFirstX, int nStepX, int nCells, int nFirstIndex)

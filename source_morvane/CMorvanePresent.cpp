@@ -246,7 +246,10 @@ void CMorvaneMain::ShowWinDigits()
     if ((m_nWinState < 50 && ReelSettle[3] % 30 < 20) ||
         (m_nWinState == 50 && (m_nEndCount <= 20 || counting))) {
         SetWinAmount(m_nWinAmount);
-        DrawWinEffect();
+        // While the double-up plays, its cards put the win at stake and show it themselves: the
+        // large digits of the win before it would be stale.
+        if (!m_byDoubleDue)
+            DrawWinEffect();
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "MorvaneLayout.h"
+
 namespace {
 
 using L = MorvaneImageLoader;
@@ -120,8 +122,8 @@ const MorvaneImageName kDoubleSetC[] = {
 };
 
 const MorvaneImageName kJackpotStars[] = {
-    {"Image/JACPOT/bg_star_01", 64, 64},
-    {"Image/JACPOT/bg_star_02", 64, 64},
+    {"Image/JACPOT/bg_star_01", 5 * kMorvaneEffectSlot, 30},
+    {"Image/JACPOT/bg_star_02", 5 * kMorvaneEffectSlot, 30},
 };
 const MorvaneImageName kJackpotGirlStrip[] = {{"image/JACPOT/girl", 528, 354}};  // two cells
 const MorvaneImageName kJackpotBanner[] = {{"image/jackpot", 484, 850}};         // ten rows
@@ -353,20 +355,29 @@ const MorvaneImageSetDef g_MorvaneImageSets[static_cast<int>(MorvaneImageSet::Co
     Named(S::DoubleSetA, L::DoubleGame, kDoubleSetA),
     Named(S::DoubleSetB, L::DoubleGame, kDoubleSetB),
     Named(S::DoubleSetC, L::DoubleGame, kDoubleSetC),
-    Numbered(S::Neon, L::Effect, "Image/HighAllocationNeon/neon_%02d", 3, 1, 64, 64),
-    Numbered(S::Gun, L::Effect, "Image/blank/gun_%02d", 19, 1, 64, 64),
-    Numbered(S::Light, L::Effect, "Image/light/light_%02d", 11, 1, 64, 64),
-    Numbered(S::Firework512, L::Effect, "Image/firework/512/512_bomb_%02d", 29, 1, 64, 64),
-    Numbered(S::Firework400, L::Effect, "Image/firework/400/400_bomb_%02d", 10, 1, 64, 64),
+    // The show's effects drawn over the top of the reels: as wide as reaches their own part of
+    // the strip above the reels (their last kMorvaneEffectSlot columns), as high as the strip,
+    // or the band below the top row's letters, that they are drawn in.
+    Numbered(S::Neon, L::Effect, "Image/HighAllocationNeon/neon_%02d", 3, 1, 6 * kMorvaneEffectSlot,
+             30),
+    Numbered(S::Gun, L::Effect, "Image/blank/gun_%02d", 19, 1, kMorvaneEffectSlot, 30),
+    Numbered(S::Light, L::Effect, "Image/light/light_%02d", 11, 1, 64, 30),
+    Numbered(S::Firework512, L::Effect, "Image/firework/512/512_bomb_%02d", 29, 1, 64, 30),
+    Numbered(S::Firework400, L::Effect, "Image/firework/400/400_bomb_%02d", 10, 1,
+             2 * kMorvaneEffectSlot, 30),
     Numbered(S::Firework240, L::Effect, "Image/firework/240/240_bomb_%02d", 16, 1, 64, 64),
-    Numbered(S::Firework304, L::Effect, "Image/firework/304/304_bomb_%02d", 16, 1, 64, 64),
-    Numbered(S::Firework320, L::Effect, "Image/firework/320/320_bomb_%02d", 31, 1, 64, 64),
+    Numbered(S::Firework304, L::Effect, "Image/firework/304/304_bomb_%02d", 16, 1,
+             4 * kMorvaneEffectSlot - 300, 30),
+    // The 320 firework, drawn at (15, 100) in the jackpot show (and at (300, 83) or (480, 180) in
+    // others): as high as keeps it above the top row's letters from (15, 100).
+    Numbered(S::Firework320, L::Effect, "Image/firework/320/320_bomb_%02d", 31, 1,
+             kMorvaneEffectSlot - 15, 18),
     Named(S::JackpotStars, L::Effect, kJackpotStars),
     Named(S::JackpotGirlStrip, L::Effect, kJackpotGirlStrip),
     Named(S::JackpotBanner, L::Effect, kJackpotBanner),
-    Numbered(S::Dance, L::Effect, "image/Highdance/dancecut_b/dance_%02d", 36, 0, 64, 64),
+    Numbered(S::Dance, L::Effect, "image/Highdance/dancecut_b/dance_%02d", 36, 0, 64, 30),
     Named(S::JackpotGirl, L::Effect, kJackpotGirl),
-    Numbered(S::Fire, L::Effect, "image/fire2/fire%04d", 25, 0, 64, 64),
+    Numbered(S::Fire, L::Effect, "image/fire2/fire%04d", 25, 0, kMorvaneEffectSlot, 30),
     Numbered(S::Horse, L::Animation, "image/Horse/horse%04d", 169, 7, 64, 64),
     Numbered(S::Yang, L::Animation, "image/yang/yang%04d", 56, 4, 64, 64),
     Numbered(S::LightBoom, L::Animation, "image/Lighting/LightBoom/bomb%04d", 20, 0, 64, 64),

@@ -61,3 +61,9 @@ constexpr int32_t MorvaneBigSymbolPlace(int32_t big)
 {
     return big < 3 ? 0 : big < 7 ? 1 : 2;
 }
+
+// The jackpot show's effects each name themselves in their own part of the strip above the reels,
+// parts of this width from the left: the 320 firework (the gun and the fire before the show), the
+// 400 firework, none, the 304 firework, the stars, the neon. A picture reaches to the end of its
+// part, where its name stands.
+constexpr int32_t kMorvaneEffectSlot = 130;

@@ -54,6 +54,27 @@ protected:
         return TurnedPicture(jix);
     }
 
+    // Runs `ticks` game ticks as the host does (only the last one draws, into the picture the
+    // earlier ones left) and reads the deck's portrait picture back.
+    std::vector<uint32_t> Played(CJix& jix, int ticks)
+    {
+        Run(jix, ticks);
+        return TurnedPicture(jix);
+    }
+    void Run(CJix& jix, int ticks)
+    {
+        CDemo* d = jix.GetEngine();
+        for (int i = 0; i < ticks; ++i) {
+            EXPECT_TRUE(m_device->Gfx_BeginScene(jix.m_pTarget->GetTarget()));
+            CXSpriteBatch* batch = EngineGetSpriteBatch();
+            EXPECT_TRUE(batch->Begin(CXSPRITE_ALPHABLEND));
+            d->m_bDraw = i == ticks - 1;
+            d->RunTick();
+            batch->End();
+            m_device->Gfx_EndScene(false);
+        }
+    }
+
     std::vector<uint32_t> TurnedPicture(CJix& jix)
     {
         EXPECT_TRUE(m_device->Gfx_BeginScene(nullptr));
@@ -456,6 +477,112 @@ TEST_F(JixDevice, BackgroundNamesAndTheReelFrameLeaveTheMachineNumberAndTheCount
         for (int x = 0; x < 768; ++x)
             covered += bare[size_t(y) * 768 + size_t(x)] != framed[size_t(y) * 768 + size_t(x)];
     EXPECT_EQ(covered, 0) << "the reel frame runs into the counters";
+}
+
+// Pixels of a part of the portrait (x, y, right, bottom exclusive) close to a colour.
+int Near(const std::vector<uint32_t>& portrait, uint32_t rgb, int left, int top, int right,
+         int bottom)
+{
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = portrait[size_t(y) * 768 + size_t(x)];
+            int worst = 0;
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst,
+                                 std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)));
+            n += worst <= 6;
+        }
+    return n;
+}
+
+// The game in play on the generated tree, turned onto the deck, in each colour mode of its
+// background: the running reels show only in their window (portrait y 792 to 1168), never under
+// the counters below it or the title plate above it; the plate stays above the window; a coin in
+// flight leaves no trail.
+TEST_F(JixDevice, ReelsShowInTheirWindowAndTheFieldKeepsNoTrail)
+{
+    Start(false);
+    LoadedGame game;
+    ASSERT_TRUE(game.ok);
+    CJix& jix = game.jix;
+    CDemo* d = jix.GetEngine();
+    constexpr uint32_t kSymbolFill = 0xE0D0A0, kCoinFill = 0xE0C040, kPlateFill = 0x806030;
+    d->m_nEngineState = CDemo::kEngineGame;
+    d->m_nSpinsLeft = 20;
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        d->m_nColourMode = mode;
+        d->m_nScrollPos = 0;
+        d->m_nScrollDir = 0;
+        // The reels running, then stopping one after another.
+        for (int phase : {20, 30}) {
+            SCOPED_TRACE(phase);
+            int guard = 0;
+            while (d->m_nSpinPhase != phase && ++guard < 2000)
+                Run(jix, 1);
+            const std::vector<uint32_t> portrait = Played(jix, 6);
+            EXPECT_EQ(Near(portrait, kSymbolFill, 0, 1168, 768, 1280), 0)
+                << "reels under the counters";
+            EXPECT_EQ(Near(portrait, kSymbolFill, 0, 0, 768, 792), 0) << "reels above the window";
+            EXPECT_EQ(Near(portrait, kPlateFill, 0, 792, 768, 1168), 0)
+                << "the title plate reaches into the reel window";
+        }
+        // Coins launched one after another along their paths: one coin shows, where it flies.
+        for (int path : {125, 350, 575}) {
+            d->m_bFlying = 1;
+            d->m_nFlightCounter = 0;
+            d->m_nPathCode = path;
+            Run(jix, 150);
+        }
+        EXPECT_LE(Near(Played(jix, 1), kCoinFill, 0, 0, 768, 1280), 40 * 40) << "a coin trail";
+    }
+}
+
+// The pending win's digits over the middle cells, a winning cell's animation among them: every
+// symbol's name reads as it does without the digits.
+TEST_F(JixDevice, WinDigitsLeaveTheSymbolNames)
+{
+    Start(false);
+    LoadedGame game;
+    ASSERT_TRUE(game.ok);
+    CJix& jix = game.jix;
+    constexpr int kCellX[3] = {793, 917, 1041}, kReelY[4] = {528, 394, 260, 126};
+    // The twelve cells at rest; the middle one of reel 1 won and shows its animation.
+    const auto cells = [&](CDemo& d) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (r != 1 || c != 1)
+                    d.DrawSlot(kJixFirstSymbolSlot + d.Symbol(r, d.m_anReelStop[r] - 1 + c),
+                               kCellX[c], kReelY[r]);
+        d.DrawSlot(95, 905, 383);
+    };
+    const std::vector<uint32_t> bare = DrawnOnDeck(jix, cells);
+    const std::vector<uint32_t> counted = DrawnOnDeck(jix, [&](CDemo& d) {
+        cells(d);
+        d.m_nStopTick = 300;
+        d.m_nPresentationLength = 600;
+        d.m_nPendingWin = 88888;
+        d.m_bDigitsShown = 0;
+        d.DrawWinCounters();
+    });
+    ASSERT_NE(bare, counted) << "no digits drawn";
+    // The names' ink: black or white pixels inside each cell (4 pixels in from its edge). A cell
+    // at landscape (x, y), 120 x 130, shows at portrait (767 - y - 129 .. 767 - y, x .. x + 119).
+    int ink = 0, covered = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            for (int y = kCellX[c] + 4; y < kCellX[c] + 116; ++y)
+                for (int x = 767 - kReelY[r] - 125; x < 767 - kReelY[r] - 4; ++x) {
+                    if (!Near(bare, 0x000000, x, y, x + 1, y + 1) &&
+                        !Near(bare, 0xFFFFFF, x, y, x + 1, y + 1))
+                        continue;
+                    ++ink;
+                    covered +=
+                        bare[size_t(y) * 768 + size_t(x)] != counted[size_t(y) * 768 + size_t(x)];
+                }
+    ASSERT_GT(ink, 1000);
+    EXPECT_EQ(covered, 0) << "the digits lie on the symbols' names";
 }
 
 }  // namespace

@@ -289,6 +289,17 @@ TEST_F(MorvaneScreensTest, PresentationPicturesLeaveTheSymbolLetters)
              m.RunJackpotShow(false);
          }},
         {"jackpot banner", S::JackpotBanner, [](CMorvaneMain& m) { m.DrawJackpot(); }},
+        {"jackpot fire", S::Fire,
+         [](CMorvaneMain& m) {
+             m.m_nStageCount = 300;
+             m.RunJackpotShow(true);
+         }},
+        {"jackpot gun", S::Gun,
+         [](CMorvaneMain& m) {
+             m.m_nShowStep = 0;
+             m.m_nStageCount = 1200;
+             m.RunJackpotShow(true);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +312,22 @@ TEST_F(MorvaneScreensTest, PresentationPicturesLeaveTheSymbolLetters)
         for (const Box& name : kCounterNames)
             EXPECT_EQ(Changed(with, without, name), 0);
     }
+    // The effects the show draws together over the reels, each left out in turn.
+    const auto show = [](CMorvaneMain& m) {
+        m.m_nShowStep = 20;
+        m.m_nStageCount = 1200;
+        m.RunJackpotShow(true);
+    };
+    for (S effect : {S::JackpotStars, S::Neon, S::Firework400, S::Firework320, S::Firework304,
+                     S::Firework240, S::Firework512}) {
+        SCOPED_TRACE(int(effect));
+        const Frame with = Draw(show);
+        const Frame without = DrawWithout(effect, -1, show);
+        EXPECT_GT(Changed(with, without, {0, 0, kWidth, kHeight}), 0) << "nothing drawn";
+        for (const Box& band : LetterBands())
+            EXPECT_EQ(Changed(with, without, band), 0)
+                << "covers the letters at " << band.left << "," << band.top;
+    }
     // Every row of the banner has its name.
     for (int row = 0; row < 10; ++row) {
         SCOPED_TRACE(row);
@@ -312,4 +339,27 @@ TEST_F(MorvaneScreensTest, PresentationPicturesLeaveTheSymbolLetters)
                           {161, 403, 161 + 484, 403 + 85}),
                   300);
     }
+}
+
+// A small win taken to the double-up and doubled by a card: the double-up shows the win at stake
+// itself, and no large digits of the win before it are left on the screen.
+TEST_F(MorvaneScreensTest, TheDoubleUpLeavesNoDigitsOfTheWinBeforeIt)
+{
+    CMorvaneMain& m = Main();
+    m.m_Rec.Win[1] = 300;
+    m.SetWinAmount(300);
+    m.m_nPendingWin = 300;
+    m.m_byDoubleDue = 1;
+    m.m_nDoubleSteps = 30;
+    m.m_nStageSteps = 120;
+    m.m_Rec.nRand = 0;
+    m.AnsPerformanceValue(0, 17, 1, 600);
+    Draw(nullptr);  // the first step marks the double-up shown (the row marks go)
+    const Frame with = Draw(nullptr);
+    const Frame without = DrawWithout(S::SmallDigits, -1, nullptr);
+    // Where the large digits stand over the middle row (the card game's own pictures change
+    // from step to step elsewhere).
+    EXPECT_EQ(Changed(with, without, {0, 240, kWidth, 240 + 144}), 0)
+        << "the large digits of the win before the card";
+    EXPECT_EQ(m.m_nWinAmount, 600);
 }

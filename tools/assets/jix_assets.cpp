@@ -1,7 +1,9 @@
 // The Jix placeholders: one labelled PNG per image-list slot and one short tone per sound-table
 // row. Their texts are set turned, as the game turns its whole picture into the upright deck. The
-// opening and the plain backgrounds have the game's picture size; the long animation runs are
-// small, so that a game loads its 1755 images quickly. Names come from the game's own tables.
+// opening and the backgrounds of every colour mode have the game's picture size (the game never
+// clears its picture: each tick's backgrounds cover what the last one drew); the long animation
+// runs are small, so that a game loads its 1755 images quickly. Names come from the game's own
+// tables.
 #include "jix_assets.h"
 
 #include <cstdio>
@@ -15,6 +17,18 @@
 
 namespace {
 
+// A reel cell, and the band of it (on the deck: its lower part) where the symbol's name stands,
+// clear of the pending win's digits drawn from x 936 over the middle cells (x 917).
+constexpr int kCellWidth = 120, kCellHeight = 130;
+constexpr int kWinDigitWidth = 40;
+constexpr int kWinCellOffset = 12;
+constexpr int kWinDigitsInCell = 936 - 917;
+constexpr PlaceholderRect kSymbolName = {kWinDigitsInCell + kWinDigitWidth + 4, 0,
+                                         kCellWidth - (kWinDigitsInCell + kWinDigitWidth + 4),
+                                         kCellHeight};
+// The title plate at (696, 283): left of the reel window (x 793), centred on the reels' rows.
+constexpr PlaceholderRect kPlate = {0, 0, 92, 218};
+
 struct JixLook {
     int first, last;  // slots
     int width, height;
@@ -24,34 +38,36 @@ struct JixLook {
 // Later rows win; slots no row names are 64 x 64 grey.
 const JixLook kLooks[] = {
     {1, 8, 1280, 768, 0xFF203048},   // opening, plain backgrounds
-    {9, 20, 320, 192, 0xFF283858},   // "trans" and "dark_moon" backgrounds
+    {9, 20, 1280, 768, 0xFF283858},  // "trans" and "dark_moon" backgrounds
     {21, 22, 420, 60, 0xFFC08020},   // insert coin
     {23, 23, 200, 100, 0xFFD0D0E0},  // cloud
     {24, 35, 40, 40, 0xFFE0C040},    // coin frames
-    // Reel frames and titles, drawn at (696, 283): they end before the counters' captions at
-    // x 1179.
-    {36, 42, 480, 420, 0xFF806030},
-    {43, 77, 300, 60, 0xFF6A3A8A},  // presentation titles
+    // Title plates, the presentation titles and the fever title, drawn at (696, 283): above the
+    // reel window on the deck, ending before its first cells (x 793).
+    {36, 42, kPlate.width, kPlate.height, 0xFF806030},
+    {43, 77, kPlate.width, kPlate.height, 0xFF6A3A8A},
     {78, 85, 60, 40, 0xFF8A6A3A},
     {86, 86, 20, 12, 0xFFE0E0E0},  // comma
     // Counter captions, each as long as its counter's digits run (the game lays the counters
     // along its picture's height, which the deck shows across).
-    {87, 87, 36, 150, 0xFF3A5A8A},     // credit
-    {88, 88, 36, 100, 0xFF3A5A8A},     // gift
-    {89, 89, 36, 70, 0xFF3A5A8A},      // spin
-    {90, 94, 120, 120, 0xFF602020},    // devil
-    {95, 476, 62, 67, 0xFF7A5A2A},     // reel win animations
+    {87, 87, 36, 150, 0xFF3A5A8A},   // credit
+    {88, 88, 36, 100, 0xFF3A5A8A},   // gift
+    {89, 89, 36, 70, 0xFF3A5A8A},    // spin
+    {90, 94, 120, 120, 0xFF602020},  // devil
+    // Reel win animations, drawn 12 left of and above the cell they stand for: the whole cell.
+    {95, 476, kCellWidth + kWinCellOffset, kCellHeight + kWinCellOffset, 0xFF7A5A2A},
     {477, 571, 64, 64, 0xFFA04010},    // fire
     {572, 646, 100, 150, 0xFF2A6A3A},  // trees, bird, flags
     {655, 678, 120, 40, 0xFF4A4A6A},
-    {679, 689, 120, 130, 0xFFE0D0A0},  // reel symbols
-    {690, 746, 60, 60, 0xFF3A7A7A},    // wheel pockets
-    {747, 809, 190, 210, 0xFF2A2A4A},  // ticket-out pictures
+    {679, 689, kCellWidth, kCellHeight, 0xFFE0D0A0},  // reel symbols
+    {690, 746, 60, 60, 0xFF3A7A7A},                   // wheel pockets
+    {747, 809, 190, 210, 0xFF2A2A4A},                 // ticket-out pictures
     {810, 811, 16, 16, 0xFFC0C0C0},
     {812, 891, 100, 150, 0xFF5A3A6A},  // character previews
     // Digits; the counters step 19 (spins, score) and 25 (credit) along the picture's height,
-    // the pending win about 67 with a comma between its hundreds and thousands.
-    {892, 901, 64, 44, 0xFF202020},
+    // the pending win about 67 with a comma between its hundreds and thousands. The pending win's
+    // digits stand on the middle cells (x 936): they end before the symbols' names.
+    {892, 901, kWinDigitWidth, 44, 0xFF202020},
     {902, 911, 24, 19, 0xFF202020},
     {912, 921, 26, 24, 0xFF202020},
     {922, 1676, 64, 64, 0xFF4A2A5A},    // character actions and the dragon
@@ -77,6 +93,15 @@ void AddColumnLetters(PlaceholderImage& image, const std::string& letters)
 // 560 along the top, 4 to 34 down.
 constexpr PlaceholderRect kBackgroundName = {4, 208, 30, 460};
 
+// The symbol a reel win animation shows, from its folder: "reel_ani/bar1_basic/..." is bar1,
+// the joker change "reel_ani/joker_etc/..." the joker.
+std::string AnimatedSymbol(const std::string& name)
+{
+    const size_t from = name.find('/') + 1;
+    std::string folder = name.substr(from, name.find('/', from) - from);
+    return folder.substr(0, folder.find('_'));
+}
+
 PlaceholderImage LookOf(int slot)
 {
     PlaceholderImage image;
@@ -93,11 +118,6 @@ PlaceholderImage LookOf(int slot)
             image.height = look.height;
             image.fill = look.fill;
         }
-    if (slot == kJixPlainFrameSlot || slot == kJixLitFrameSlot) {
-        // The frame lies over the reels: only its edge is drawn.
-        image.label.clear();
-        image.windows.push_back({4, 4, image.width - 8, image.height - 8});
-    }
     const PlaceholderRect whole{0, 0, image.width, image.height};
     if (slot >= 1 && slot <= 20) {
         // The backgrounds' names along the deck's top, right of where the deck writes its machine
@@ -112,7 +132,18 @@ PlaceholderImage LookOf(int slot)
         AddColumnLetters(image, "INSERT COIN");
     } else if (slot >= 679 && slot <= 689) {
         image.label.clear();
-        image.texts.push_back({whole, JixImageName(slot).substr(5)});  // after "Reel/"
+        image.texts.push_back({kSymbolName, JixImageName(slot).substr(5)});  // after "Reel/"
+    } else if (slot >= 95 && slot <= 476) {
+        // The cell in the win's colour, its symbol named where a still cell names it; the strips
+        // left of and above it stay open over the neighbouring cells' edges.
+        image.label.clear();
+        image.windows = {{0, 0, kWinCellOffset, image.height}, {0, 0, image.width, kWinCellOffset}};
+        image.texts.push_back(
+            {{kWinCellOffset + kSymbolName.x, kWinCellOffset, kSymbolName.width, kCellHeight},
+             AnimatedSymbol(name)});
+    } else if (slot >= 36 && slot <= 77) {
+        image.label.clear();
+        image.texts.push_back({whole, name.substr(name.rfind('/') + 1)});
     } else {
         for (const auto& [captioned, caption] : kCaptions)
             if (slot == captioned) {

@@ -203,6 +203,24 @@ void AddDoubleUpLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index
     }
 }
 
+// An effect of the jackpot show: transparent but for its name (without the frame number, so
+// that two frames drawn at one place read as one), in its last columns and rows (at most the
+// strip's height), within the strip or band its picture's size keeps it to.
+constexpr int kEffectNameHeight = 30;
+
+void AddEffectLook(PlaceholderImage& image, const std::string& file)
+{
+    std::string name = BaseName(file);
+    while (!name.empty() &&
+           (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '_'))
+        name.pop_back();
+    image.border = false;
+    image.fill = 0;
+    const int width = std::min(image.width, static_cast<int>(kMorvaneEffectSlot));
+    const int height = std::min(image.height, kEffectNameHeight);
+    image.texts.push_back({{image.width - width, image.height - height, width, height}, name});
+}
+
 PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
 {
     PlaceholderImage image;
@@ -233,6 +251,19 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
         break;
     case S::JackpotBanner:
         AddBannerRows(image);
+        break;
+    case S::JackpotStars:
+    case S::Neon:
+    case S::Gun:
+    case S::Fire:
+    case S::Light:
+    case S::Dance:
+    case S::Firework512:
+    case S::Firework400:
+    case S::Firework304:
+    case S::Firework320:
+    case S::Firework240:
+        AddEffectLook(image, file);
         break;
     case S::SmallDigits:
         // The win's large digits stand over the reels: the glyph alone, low in its cell.
