@@ -45,10 +45,11 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 
-# cx_test(name DIRS dir... LABEL label [DEPS target...])
-# One GoogleTest program per subsystem; each test suite becomes a CTest test with the label.
+# cx_test(name DIRS dir... LABEL label [DEPS target...] [SLICES Suite=n...])
+# One GoogleTest program per subsystem; each test suite becomes a CTest test with the label, a suite
+# in SLICES n + 1 of them (cx_discover_suites).
 function(cx_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;DEPS;SLICES" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -66,7 +67,7 @@ function(cx_test name)
   # Every suite runs through the executor that repeats a run spoiled only by the leak checker's
   # tracer crashing at exit.
   cx_discover_suites(${name} LABEL ${ARG_LABEL} EXECUTOR ${PROJECT_SOURCE_DIR}/tests/support/run_test.sh
-    ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy" SLICES ${ARG_SLICES})
 endfunction()
 
 # cx_bench(name SOURCES file... DEPS target...)

@@ -185,7 +185,9 @@ protected:
     virtual void OnChargeRefused(uint32_t /*amount*/) {}
     // Game answers: (game type, machine number, ...). Blocks are null when the answer has none.
     // An answer cut short arrives as a refusal: the enter answers with null (or a record not
-    // complete), the others refused, with no block and no complete record.
+    // complete), the others refused, with no block and no complete record; a Jix play start (16),
+    // bonus (17) or ticket-out (20) as OnJixAnswerCut, as its refusal carries meters that this one
+    // never wrote.
     virtual void OnJixEnter(int32_t, int32_t, const uint8_t* /*spinData180*/) {}
     virtual void OnJixCoinIn(int32_t /*result*/, int32_t, int32_t) {}
     virtual void OnJixPlayStart(int32_t, int32_t, bool /*granted*/, uint32_t /*value*/) {}
@@ -194,6 +196,7 @@ protected:
     {}
     virtual void OnJixSpinEnd(int32_t, int32_t, bool /*ok*/) {}
     virtual void OnJixTicketOut(int32_t, int32_t, int32_t /*result*/) {}
+    virtual void OnJixAnswerCut(int32_t, int32_t, uint16_t /*id*/) {}
     virtual void OnJixGameFin(int32_t, int32_t, bool /*ok*/) {}
     virtual void OnMorvaneEnter(int32_t, int32_t, const uint8_t* /*spinData200*/) {}
     virtual void OnMorvaneCoinIn(int32_t /*result*/, int32_t, int32_t) {}

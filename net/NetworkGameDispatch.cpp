@@ -260,7 +260,7 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
         if (!GameAnswerTaken(wId, key))
             return;
         if (GameAnswerCut(wId, key, reader)) {
-            OnJixPlayStart(key.nGameType, key.nMachineNo, false, 0);
+            OnJixAnswerCut(key.nGameType, key.nMachineNo, wId);
             return;
         }
         StoreMeters(m_table, key, meters);
@@ -275,7 +275,7 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
         if (!GameAnswerTaken(wId, key))
             return;
         if (GameAnswerCut(wId, key, reader)) {
-            OnJixBonus(key.nGameType, key.nMachineNo, false, 0);
+            OnJixAnswerCut(key.nGameType, key.nMachineNo, wId);
             return;
         }
         StoreMeters(m_table, key, meters);
@@ -318,7 +318,7 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
         if (!GameAnswerTaken(wId, answer.key))
             return;
         if (GameAnswerCut(wId, answer.key, reader)) {
-            OnJixTicketOut(answer.key.nGameType, answer.key.nMachineNo, 0);
+            OnJixAnswerCut(answer.key.nGameType, answer.key.nMachineNo, wId);
             return;
         }
         answer.Store(m_table);

@@ -7,7 +7,6 @@
 #include "CDemoTrace.h"
 #include "CJixHost.h"
 #include "CXLog.h"
-#include "CXSaturate.h"
 #include "JixSender.h"
 #include "MachineTable.h"
 
@@ -289,30 +288,28 @@ void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
     m_bActionSent = 0;
 }
 
-void CDemoLink::OnAnsPlayStart(bool bOk, uint32_t dwValue)
+void CDemoLink::OnAnsPlayStart(bool bOk)
 {
     if (!TakeAnswer(JixRequest::PlayStart))
         return;
+    // The answer's score stands, and ends a count-up running or held (as every whole answer's
+    // does): the score shown never moves on from a value the server has replaced.
+    RefreshMachine(true);
     if (bOk) {
         Accepted(JixRequest::PlayStart);
-        RefreshMachine(false);
-        const int32_t nValue = int32_t(dwValue);
-        if (nValue > 0)
-            m_pOwner->SetScore(m_bPlaying ? CXSubSat32(m_pOwner->m_nScoreShown, nValue)
-                                          : m_pOwner->m_nScore);
         m_pOwner->ChooseWalkAction();
         return;
     }
-    RefreshMachine(true);
     m_pOwner->TicketTest();
     Refused(JixRequest::PlayStart);
 }
 
-void CDemoLink::OnAnsBonus(bool bOk, uint32_t dwAmount)
+void CDemoLink::OnAnsBonus(bool bOk)
 {
     if (!TakeAnswer(JixRequest::Bonus))
         return;
-    RefreshMachine(false);
+    // The score it carries (the bonus's amount in it) stands, as the play start's does.
+    RefreshMachine(true);
     if (!bOk) {
         // The coin's level is asked for again at the refusals' pace; given up, the player is
         // told.
@@ -321,17 +318,17 @@ void CDemoLink::OnAnsBonus(bool bOk, uint32_t dwAmount)
         return;
     }
     Accepted(JixRequest::Bonus);
-    const int32_t nAmount = int32_t(dwAmount);
-    if (nAmount > 0) {
-        if (m_bPlaying) {
-            m_pOwner->SetScore(CXAddSat32(m_pOwner->m_nScoreShown, nAmount));
-        } else {
-            m_pOwner->SetScore(m_pOwner->m_nScore);
-            m_pOwner->TicketTest();
-        }
-    } else if (!m_bPlaying) {
+    if (!m_bPlaying)
         m_pOwner->TicketTest();
-    }
+}
+
+void CDemoLink::OnAnsCut(JixRequest request)
+{
+    if (!TakeAnswer(request))
+        return;
+    if (request == JixRequest::Bonus)
+        m_nBonusRetry = m_nBonusAsked;
+    Refused(request);
 }
 
 void CDemoLink::OnAnsTicketOut(bool bValid)

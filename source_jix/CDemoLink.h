@@ -58,8 +58,13 @@ public:
     bool Awaits(uint16_t wId) const { return m_Requests.Awaits(wId, uint16_t(JixRequest::Enter)); }
 
     // Answers.
-    void OnAnsPlayStart(bool bOk, uint32_t dwValue);
-    void OnAnsBonus(bool bOk, uint32_t dwAmount);
+    // A whole play start or bonus answer: its score is shown, and a count-up running or held
+    // ends there.
+    void OnAnsPlayStart(bool bOk);
+    void OnAnsBonus(bool bOk);
+    // A play start, bonus or ticket-out answer cut short: the refusal of its request, which wrote
+    // nothing; what is shown stays (the machine table still holds older meters).
+    void OnAnsCut(JixRequest request);
     // A granted spin-data block (kSize bytes); null is ignored.
     void OnAnsSpinData(const uint8_t* pBlock);
     void OnAnsTicketOut(bool bValid);

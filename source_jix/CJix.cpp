@@ -295,16 +295,22 @@ bool CJix::OnAnsCoinIn(int32_t nCredit)
     return true;
 }
 
-void CJix::OnAnsPlayStart(bool bOk, uint32_t dwValue)
+void CJix::OnAnsPlayStart(bool bOk)
 {
     if (m_pEngine)
-        m_pEngine->GetLink()->OnAnsPlayStart(bOk, dwValue);
+        m_pEngine->GetLink()->OnAnsPlayStart(bOk);
 }
 
-void CJix::OnAnsBonus(bool bOk, uint32_t dwAmount)
+void CJix::OnAnsBonus(bool bOk)
 {
     if (m_pEngine)
-        m_pEngine->GetLink()->OnAnsBonus(bOk, dwAmount);
+        m_pEngine->GetLink()->OnAnsBonus(bOk);
+}
+
+void CJix::OnAnsCut(JixRequest request)
+{
+    if (m_pEngine)
+        m_pEngine->GetLink()->OnAnsCut(request);
 }
 
 void CJix::OnAnsSpinData(bool bGranted, const uint8_t* pBlock)
@@ -351,7 +357,8 @@ void CJix::OnAnsSpinEnd(bool bOk)
         return;
     }
     pLink->Accepted(JixRequest::SpinEnd);
-    pLink->RefreshMachine(false);
+    // Its score stands and ends the win's count-up, running or still to come.
+    pLink->RefreshMachine(true);
     m_nTotalGift = CXAddSat32(m_nTotalGift, m_pEngine->m_nWinSum);
     pLink->m_bSpinEnded = 1;
 }

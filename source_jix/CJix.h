@@ -63,8 +63,10 @@ public:
     // nCredit: the machine's credit in the machine table. False when not taken (no coin-in was
     // asked for).
     bool OnAnsCoinIn(int32_t nCredit);
-    void OnAnsPlayStart(bool bOk, uint32_t dwValue);
-    void OnAnsBonus(bool bOk, uint32_t dwAmount);
+    void OnAnsPlayStart(bool bOk);
+    void OnAnsBonus(bool bOk);
+    // A play start, bonus or ticket-out answer cut short (a refusal that changes nothing else).
+    void OnAnsCut(JixRequest request);
     void OnAnsSpinData(bool bGranted, const uint8_t* pBlock);
     void OnAnsSpinEnd(bool bOk);
     void OnAnsTicketOut(bool bValid);

@@ -89,6 +89,7 @@ protected:
                        const uint8_t* spinData180) override;
     void OnJixSpinEnd(int32_t gameType, int32_t machineNo, bool ok) override;
     void OnJixTicketOut(int32_t gameType, int32_t machineNo, int32_t result) override;
+    void OnJixAnswerCut(int32_t gameType, int32_t machineNo, uint16_t id) override;
     void OnJixGameFin(int32_t gameType, int32_t machineNo, bool ok) override;
     // Morvane answers (CNetClientMorvane.cpp).
     void OnMorvaneEnter(int32_t gameType, int32_t machineNo, const uint8_t* spinData200) override;

@@ -50,17 +50,20 @@ void CNetClient::OnJixCoinIn(int32_t result, int32_t gameType, int32_t machineNo
         pScreen->AnsCoinIn(result, gameType, machineNo, JixCoinInStep);
 }
 
+// The value (what the play took of the score, or the bonus's amount) is in the score the answer
+// carries, which the game shows.
 void CNetClient::OnJixPlayStart(int32_t gameType, int32_t machineNo, bool bGranted,
-                                uint32_t dwValue)
+                                uint32_t /*dwValue*/)
 {
     if (CJix* pJix = FindJixInLobby(gameType, machineNo))
-        pJix->OnAnsPlayStart(bGranted, dwValue);
+        pJix->OnAnsPlayStart(bGranted);
 }
 
-void CNetClient::OnJixBonus(int32_t gameType, int32_t machineNo, bool bGranted, uint32_t dwValue)
+void CNetClient::OnJixBonus(int32_t gameType, int32_t machineNo, bool bGranted,
+                            uint32_t /*dwValue*/)
 {
     if (CJix* pJix = FindJixInLobby(gameType, machineNo))
-        pJix->OnAnsBonus(bGranted, dwValue);
+        pJix->OnAnsBonus(bGranted);
 }
 
 void CNetClient::OnJixSpinData(int32_t gameType, int32_t machineNo, bool bGranted,
@@ -83,6 +86,12 @@ void CNetClient::OnJixTicketOut(int32_t gameType, int32_t machineNo, int32_t res
         return;
     if (CJix* pJix = dynamic_cast<CJix*>(pScreen->AnsTicketOut(gameType, machineNo)))
         pJix->OnAnsTicketOut(result != 0);
+}
+
+void CNetClient::OnJixAnswerCut(int32_t gameType, int32_t machineNo, uint16_t wId)
+{
+    if (CJix* pJix = FindJixInLobby(gameType, machineNo))
+        pJix->OnAnsCut(JixRequest(wId));
 }
 
 void CNetClient::OnJixGameFin(int32_t gameType, int32_t machineNo, bool bOk)

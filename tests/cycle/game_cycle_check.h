@@ -463,6 +463,15 @@ public:
     int Live() const { return m_live; }
     // At least three in four seeds ended a cycle with their own machine.
     bool MostLive() const { return 4 * m_live >= 3 * m_seeds; }
+    // The counts (seeds, live, fresh, spent), and another run's added: a check split in slices
+    // across processes is judged on the sum of theirs.
+    std::vector<int> Counts() const { return {m_seeds, m_live, m_fresh, m_spent}; }
+    void AddCounts(const std::vector<int>& counts)
+    {
+        int* fields[] = {&m_seeds, &m_live, &m_fresh, &m_spent};
+        for (size_t i = 0; i < counts.size() && i < 4; ++i)
+            *fields[i] += counts[i];
+    }
     std::string Line() const
     {
         return std::to_string(m_live) + " of " + std::to_string(m_seeds) +

@@ -46,15 +46,15 @@ protected:
         if (row)
             game->OnAnsCoinIn(row->m_nCredit);
     }
-    void OnJixPlayStart(int32_t, int32_t, bool granted, uint32_t value) override
+    void OnJixPlayStart(int32_t, int32_t, bool granted, uint32_t) override
     {
         answers.push_back(MsgJixPlayStart);
-        game->GetEngine()->GetLink()->OnAnsPlayStart(granted, value);
+        game->GetEngine()->GetLink()->OnAnsPlayStart(granted);
     }
-    void OnJixBonus(int32_t, int32_t, bool granted, uint32_t value) override
+    void OnJixBonus(int32_t, int32_t, bool granted, uint32_t) override
     {
         answers.push_back(MsgJixBonus);
-        game->GetEngine()->GetLink()->OnAnsBonus(granted, value);
+        game->GetEngine()->GetLink()->OnAnsBonus(granted);
     }
     void OnJixSpinData(int32_t, int32_t, bool granted, const uint8_t* block) override
     {

@@ -196,7 +196,9 @@ TEST(JixRules, SeriesMultiplier)
     EXPECT_EQ(e.demo.GetSeriesMultiplier(), 1);
 }
 
-TEST(JixRules, BonusAnswerAddsToTheShownScoreWhilePlayingElseRunsTheTicketTest)
+// A granted bonus shows the score its answer carries (the amount is in it), while a spin plays
+// too; outside a play it runs the ticket test.
+TEST(JixRules, BonusAnswerShowsTheServersScoreAndOutsideAPlayRunsTheTicketTest)
 {
     RecordingSender sender;
     MachineRow row(7, 0, 0, 10000);
@@ -211,17 +213,18 @@ TEST(JixRules, BonusAnswerAddsToTheShownScoreWhilePlayingElseRunsTheTicketTest)
 
     e.link.m_bPlaying = 1;
     e.demo.m_nScoreShown = 1200;
-    e.link.OnAnsBonus(true, 300);
+    e.link.OnAnsBonus(true);
     EXPECT_FALSE(e.link.Outstanding(JixRequest::Bonus));
-    EXPECT_EQ(e.demo.m_nScoreShown, 1500);
+    EXPECT_EQ(e.demo.m_nScoreShown, 10000);
     EXPECT_EQ(e.demo.m_bTicketWanted, 0);
     EXPECT_EQ(e.demo.m_nScore, 10000) << "refreshed from the table";
 
     e.link.m_bPlaying = 0;
-    e.link.OnAnsBonus(true, 300);
+    e.demo.m_nScoreShown = 1500;
+    e.link.OnAnsBonus(true);
     EXPECT_EQ(e.demo.m_nScoreShown, 1500) << "a second answer nobody asked for changes nothing";
     EXPECT_TRUE(e.link.ReqBonus(2));
-    e.link.OnAnsBonus(true, 300);
+    e.link.OnAnsBonus(true);
     EXPECT_EQ(e.demo.m_nScoreShown, 10000);
     EXPECT_EQ(e.demo.m_bTicketWanted, 1);
 
@@ -229,12 +232,12 @@ TEST(JixRules, BonusAnswerAddsToTheShownScoreWhilePlayingElseRunsTheTicketTest)
     jix_test::FakeClock clock(5000);
     e.host.SetClock(&clock);
     EXPECT_TRUE(e.link.ReqBonus(2));
-    e.link.OnAnsBonus(false, 0);
+    e.link.OnAnsBonus(false);
     EXPECT_EQ(e.demo.m_bTicketWanted, 0) << "a refused bonus runs no ticket test";
     EXPECT_FALSE(e.link.ReqBonus(2)) << "a refused bonus is asked again only after its second";
     clock.Advance(1000);
     EXPECT_TRUE(e.link.ReqBonus(2));
-    e.link.OnAnsBonus(true, 0);
+    e.link.OnAnsBonus(true);
     EXPECT_EQ(e.demo.m_bTicketWanted, 1);
 
     // Standalone levels reward on the spot.

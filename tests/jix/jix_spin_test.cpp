@@ -243,7 +243,7 @@ TEST(JixLink, RefusedPlayStartIsAskedAgainAfterASecondAndGivenUpAfterThreeRefusa
 
     EXPECT_TRUE(e.link.ReqPlayStart());
     EXPECT_FALSE(e.link.ReqPlayStart()) << "pending";
-    e.link.OnAnsPlayStart(false, 0);
+    e.link.OnAnsPlayStart(false);
     EXPECT_FALSE(e.link.Outstanding(JixRequest::PlayStart));
     clock.Advance(999);
     EXPECT_FALSE(e.link.ReqPlayStart()) << "999 ms after the refusal";
@@ -253,7 +253,7 @@ TEST(JixLink, RefusedPlayStartIsAskedAgainAfterASecondAndGivenUpAfterThreeRefusa
 
     // Across the clock's wrap the wait is still measured unsigned.
     clock.Set(0xFFFFFF00u);
-    e.link.OnAnsPlayStart(false, 0);
+    e.link.OnAnsPlayStart(false);
     clock.Set(0x000002E7u);  // 999 ms later
     EXPECT_FALSE(e.link.ReqPlayStart());
     clock.Set(0x000002E8u);
@@ -262,7 +262,7 @@ TEST(JixLink, RefusedPlayStartIsAskedAgainAfterASecondAndGivenUpAfterThreeRefusa
     // The third refusal in a row: the game stops asking, auto play stops and the machine may
     // be changed; the player's press asks again.
     e.host.m_bAutoPlay = 1;
-    e.link.OnAnsPlayStart(false, 0);
+    e.link.OnAnsPlayStart(false);
     clock.Advance(5000);
     EXPECT_FALSE(e.link.ReqPlayStart());
     EXPECT_EQ(e.host.m_bAutoPlay, 0);
@@ -273,7 +273,7 @@ TEST(JixLink, RefusedPlayStartIsAskedAgainAfterASecondAndGivenUpAfterThreeRefusa
 
     // Granted: the coin starts from the marker.
     e.demo.m_nLaunchHeight = 100;
-    e.link.OnAnsPlayStart(true, 0);
+    e.link.OnAnsPlayStart(true);
     EXPECT_EQ(e.demo.m_bFlying, 1);
     EXPECT_EQ(e.demo.m_nPathCode, 165);
 
@@ -341,8 +341,8 @@ TEST(JixLink, EachGameSendsThroughItsOwnSenderAndRunsOnItsOwnClock)
     b.link.RefreshMachine(true);
     ASSERT_TRUE(a.link.ReqPlayStart());
     ASSERT_TRUE(b.link.ReqPlayStart());
-    a.link.OnAnsPlayStart(false, 0);
-    b.link.OnAnsPlayStart(false, 0);
+    a.link.OnAnsPlayStart(false);
+    b.link.OnAnsPlayStart(false);
     clockA.Advance(CGameRequests::kRetryDelayMs);
     EXPECT_TRUE(a.link.ReqPlayStart());
     EXPECT_FALSE(b.link.ReqPlayStart()) << "game B's clock stands";

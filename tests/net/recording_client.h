@@ -192,6 +192,10 @@ protected:
     {
         Record("OnJixTicketOut", t, m, r);
     }
+    void OnJixAnswerCut(int32_t t, int32_t m, uint16_t id) override
+    {
+        Record("OnJixAnswerCut", t, m, id);
+    }
     void OnJixGameFin(int32_t t, int32_t m, bool o) override { Record("OnJixGameFin", t, m, o); }
     void OnMorvaneEnter(int32_t t, int32_t m, const uint8_t* b) override
     {

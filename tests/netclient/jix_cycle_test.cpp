@@ -11,6 +11,7 @@
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/cycle_slices.h"
 #include "cycle/jix_cycle_check.h"
 #include "jix_lobby_fixture.h"
 #include "support/fuzz_seeds.h"
@@ -77,20 +78,30 @@ protected:
 
 // Streams of fixed seeds (seven in eight without silences longer than an answer's wait), then
 // the corpus; across them every answer and form the game can wait for reaches it while it waits,
-// and most seeds end a cycle on their own machine.
+// and most seeds end a cycle on their own machine. Split in slices, each slice runs every n-th of
+// them and the gathering judges the claims on their counts added up (cycle/cycle_slices.h).
 TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
+    const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     jix_cycle::ExpectCoverage(m_coverage);
+    size_t item = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
+        if (!slice.Has(item++))
+            continue;
         SCOPED_TRACE(seed);
         EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1), "");
     }
     test_support::ReplayFuzzSeeds("jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) {
+        if (!slice.Has(item++))
+            return;
         // As the fuzz target reads it: the first byte says whether the stream keeps quiet.
         EXPECT_EQ(RunOn(bytes, !bytes.empty() && (bytes[0] & 1)), "");
     });
-    std::printf("Jix answers reached while awaited:\n%s%s\n", m_coverage.Table().c_str(),
-                m_tally.Line().c_str());
+    const bool bJudges = slice.Judges(m_coverage, m_tally);
+    std::printf("Jix answers reached while awaited%s:\n%s%s\n", slice.Name().c_str(),
+                m_coverage.Table().c_str(), m_tally.Line().c_str());
+    if (!bJudges)
+        return;
     EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
     EXPECT_TRUE(m_tally.MostLive()) << m_tally.Line();
 }
@@ -99,14 +110,20 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 // answered just inside and just past the bound, never answered (the one that finishes a cycle must
 // cost the machine after three re-enters); and the enter, the machine's first included, answered
 // only once the player was told the machine was lost, which must change nothing. The game keeps
-// every rule against each, and plays on once the server answers honestly again.
+// every rule against each, and plays on once the server answers honestly again. Split in slices,
+// each slice plays every n-th shape.
 TEST_F(JixCycleTest, EveryServerShapeHoldsEveryRule)
 {
+    const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
+    size_t item = 0;
     for (const cycle_check::Shape& shape : cycle_check::ShapesFor(jix_cycle::kWireIds)) {
+        if (!slice.Has(item++))
+            continue;
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }
-    std::printf("Jix shapes: %s\n", m_tally.Line().c_str());
+    if (m_tally.Seeds() > 0)
+        std::printf("Jix shapes%s: %s\n", slice.Name().c_str(), m_tally.Line().c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // answers for type 1 say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -243,25 +244,27 @@ TEST_F(JixAmountsTest, TicketOutCashesSpinsLeftTimesHundredClamped)
     }
 }
 
-TEST_F(JixAmountsTest, PlayStartAndBonusMoveTheShownScoreClamped)
+// While a spin plays, a granted play start or bonus shows the score its answer carries (what the
+// play took or the bonus gave is in it), whatever its value: capped on the display, with the
+// score's own digits, a negative one as 0.
+TEST_F(JixAmountsTest, PlayStartAndBonusShowTheScoreTheyCarryWhateverTheirValue)
 {
     struct Case {
         int32_t score;  // from the server, shown capped at 20000
         int32_t value;  // play-start cost or bonus amount
         bool bonus;
-        int32_t expected;  // the value the score display is set to
     };
     const Case cases[] = {
-        {INT_MIN, 1, false, INT_MIN},      {INT_MIN, INT_MAX, false, INT_MIN},
-        {0, INT_MAX, false, -INT_MAX},     {-1, INT_MAX, false, INT_MIN},
-        {INT_MAX, INT_MAX, true, INT_MAX}, {INT_MAX, 1, true, 20001},
-        {-1, INT_MAX, true, INT_MAX - 1},  {INT_MIN, INT_MAX, true, -1},
+        {INT_MIN, 1, false},  {INT_MIN, INT_MAX, false}, {0, INT_MAX, false},
+        {-1, INT_MAX, false}, {INT_MAX, INT_MAX, true},  {INT_MAX, 1, true},
+        {-1, INT_MAX, true},  {INT_MIN, INT_MAX, true},  {12345, 100, false},
+        {12345, 100, true},
     };
     for (const Case& c : cases) {
-        DeliverEnter(Enter(0, 0, c.score));
+        DeliverEnter(Enter(0, 0, 3000));
         // A granted spin-data answer: the coin of a spin is in play.
         Ask(Link(), JixRequest::SpinData);
-        Client().Deliver(GrantedSpinData(0, 0, c.score));
+        Client().Deliver(GrantedSpinData(0, 0, 3000));
         ASSERT_EQ(Link().m_bPlaying, 1);
         if (c.bonus) {
             Ask(Link(), JixRequest::Bonus);
@@ -271,10 +274,8 @@ TEST_F(JixAmountsTest, PlayStartAndBonusMoveTheShownScoreClamped)
             Ask(Link(), JixRequest::PlayStart);
             Client().Deliver(Append(Hex("1000 01 2a00 01"), {U(c.value), 0, 0, U(c.score)}));
         }
-        const int32_t shown = c.expected > 20000 ? 20000 : c.expected;
-        EXPECT_EQ(Demo().m_nScoreShown, shown) << c.score << " " << c.value;
-        EXPECT_EQ(Demo().m_anScoreQuot[0], c.expected < 0 ? 0 : c.expected)
-            << c.score << " " << c.value;
+        EXPECT_EQ(Demo().m_nScoreShown, std::min(c.score, 20000)) << c.score << " " << c.value;
+        EXPECT_EQ(Demo().m_anScoreQuot[0], std::max(c.score, 0)) << c.score << " " << c.value;
         Link().m_bPlaying = 0;
         Link().m_bSpinDataHeld = 0;
     }

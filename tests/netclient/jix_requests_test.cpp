@@ -636,3 +636,91 @@ TEST_F(JixRequestsTest, MetersTakenBeforeTheCountUpEndItAtTheServersScore)
         EXPECT_EQ(nMostShown, 0);
     }
 }
+
+// Each whole answer that carries the score, arriving while a spin's win counts up (10000 saved,
+// 5000 to count), ends the count-up at the score it carries; an answer cut short changes nothing,
+// also when the spin data's score is the one before the win. Sampled on every frame, the score
+// shown never goes back, and once the presentation is over it is the server's score.
+TEST_F(JixRequestsTest, AnAnswerDuringTheCountUpNeverTakesTheScoreShownBack)
+{
+    struct Case {
+        const char* name;
+        uint16_t id;                // the request answered
+        int32_t spinScore;          // the spin data's score
+        int32_t length;             // the presentation's ticks
+        std::function<void()> ask;  // asks mid count-up (none: the spin end held since the reels
+                                    // stopped, or the enter it brings 15 s later)
+        std::string answer;         // the answer's body after the machine key
+        int32_t end;                // the score shown once the presentation is over
+    };
+    const std::string meters = "e8030000 00000000 ";  // credit 1000, no spins, then the score
+    const Case cases[] = {
+        {"enter 14, the spin end unanswered for 15 s", MsgJixEnter, 15000, 1500, nullptr,
+         "0e00 01 2a00 " + meters + "8c3c0000" + ZeroBlock(), 15500},
+        {"play start 16 granted, paid from the score", MsgJixPlayStart, 15000, 600,
+         [this] { PressAutoPlay(true); }, "1000 01 2a00 01 64000000 " + meters + "343a0000", 14900},
+        {"play start 16 refused", MsgJixPlayStart, 15000, 600, [this] { PressAutoPlay(true); },
+         "1000 01 2a00 00 " + meters + "983a0000", 15000},
+        {"bonus 17 granted, 500", MsgJixBonus, 15000, 600, [this] { Demo().DecideBonus(4); },
+         "1100 01 2a00 " + meters + "8c3c0000 01 f4010000", 15500},
+        {"spin end 19", MsgJixSpinEnd, 15000, 600, nullptr,
+         "1300 01 2a00 01 " + meters + "8c3c0000", 15500},
+        {"ticket-out 20 refused", MsgJixTicketOut, 15000, 600,
+         [this] { ASSERT_TRUE(Link().ReqTicketOut()); },
+         "1400 01 2a00 " + meters + "8c3c0000 00 00000000", 15500},
+        {"game finish 22", MsgJixGameFin, 15000, 600, [this] { ASSERT_TRUE(Link().ReqGameFin()); },
+         "1600 01 2a00 01 " + meters + "8c3c0000", 15500},
+        {"play start 16 cut, the spin data's score before the win", MsgJixPlayStart, 10000, 600,
+         [this] { PressAutoPlay(true); }, "1000 01 2a00", 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter("e8030000 01000000 10270000");  // one spin, score 10000
+        int32_t nLast = Demo().m_nScoreShown;
+        std::string wentBack;
+        auto runUntil = [&](const std::function<bool()>& done, uint32_t ms) {
+            for (uint32_t t = 0; t < ms && !done(); t += 17) {
+                m_clock.Advance(17);
+                m_pJix->Frame(0.017f);
+                const int32_t n = Demo().m_nScoreShown;
+                if (n < nLast && wentBack.empty())
+                    wentBack = std::to_string(nLast) + " -> " + std::to_string(n) +
+                               " at stop tick " + std::to_string(Demo().m_nStopTick);
+                nLast = n;
+            }
+            return done();
+        };
+        ASSERT_TRUE(runUntil([this] { return Link().Outstanding(JixRequest::SpinData); }, 100));
+        CJixSpinData data;
+        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
+        data.SavedScore = 10000;
+        data.PresentationLength = c.length;
+        Bytes answer = Hex("1200 01 2a00 e8030000 00000000");
+        U32(answer, uint32_t(c.spinScore));
+        answer.push_back(1);
+        answer.resize(answer.size() + CJixSpinData::kSize);
+        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
+        Client().Deliver(answer);
+        ASSERT_TRUE(runUntil([this] { return Demo().m_nScoreShown > 10000; }, 30000))
+            << "the count-up runs";
+        ASSERT_TRUE(Link().Outstanding(JixRequest::SpinEnd)) << "held since the reels stopped";
+        if (c.ask)
+            c.ask();
+        ASSERT_TRUE(runUntil([&] { return Link().Awaits(c.id); }, 20000));
+        ASSERT_GT(Demo().m_nPendingWin, 0) << "the answer comes mid count-up";
+        Client().Deliver(Hex(c.answer));
+        ASSERT_TRUE(runUntil([this] { return Demo().m_nSpinPhase != 30; }, 20000));
+        EXPECT_EQ(Demo().m_nScoreShown, c.end) << "once the presentation is over";
+
+        // The server answers what is still awaited with the same score.
+        for (const char* head : {"1300 01 2a00 01 ", "1600 01 2a00 01 "}) {
+            Bytes body = Hex(head + meters);
+            U32(body, uint32_t(c.end));
+            Client().Deliver(body);
+        }
+        runUntil([] { return false; }, 1000);
+        EXPECT_EQ(Demo().m_nScoreShown, c.end);
+        EXPECT_EQ(wentBack, "") << "the score shown went back";
+    }
+}

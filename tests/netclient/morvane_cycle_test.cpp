@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cycle/cycle_slices.h"
 #include "cycle/morvane_cycle_lobby.h"
 #include "netclient_lobby_fixture.h"
 #include "support/fuzz_seeds.h"
@@ -65,20 +66,31 @@ protected:
 };
 
 // Across the seeds and the corpus every answer and form the game can wait for reaches it while
-// it waits, and most seeds end a cycle on their own machine.
+// it waits, and most seeds end a cycle on their own machine. Split in slices, each slice runs
+// every n-th of them and the gathering judges the claims on their counts added up
+// (cycle/cycle_slices.h).
 TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
+    const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     morvane_cycle::ExpectCoverage(s_coverage);
     s_tally = {};
+    size_t item = 0;
     for (uint32_t seed = 1; seed <= 160; ++seed) {
+        if (!slice.Has(item++))
+            continue;
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(RunOn(SeedBytes(seed)), "");
     }
     test_support::ReplayFuzzSeeds("morvane_cycle", 4, [&](const std::vector<uint8_t>& bytes) {
-        EXPECT_EQ(RunOn(bytes), "");
+        if (slice.Has(item++)) {
+            EXPECT_EQ(RunOn(bytes), "");
+        }
     });
-    std::printf("Morvane answers reached while awaited:\n%s%s\n", s_coverage.Table().c_str(),
-                s_tally.Line().c_str());
+    const bool bJudges = slice.Judges(s_coverage, s_tally);
+    std::printf("Morvane answers reached while awaited%s:\n%s%s\n", slice.Name().c_str(),
+                s_coverage.Table().c_str(), s_tally.Line().c_str());
+    if (!bJudges)
+        return;
     EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
     EXPECT_TRUE(s_tally.MostLive()) << s_tally.Line();
 }
@@ -88,14 +100,20 @@ TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 // finishes a cycle must cost the machine after three re-enters); and the enter, the machine's first
 // included, answered only once the player was told the machine was lost, which must change nothing.
 // The game keeps every rule against each, and plays on once the server answers honestly again.
+// Split in slices, each slice plays every n-th shape.
 TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
 {
+    const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     s_tally = {};
+    size_t item = 0;
     for (const cycle_check::Shape& shape : cycle_check::ShapesFor(morvane_cycle::kWireIds)) {
+        if (!slice.Has(item++))
+            continue;
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }
-    std::printf("Morvane shapes: %s\n", s_tally.Line().c_str());
+    if (s_tally.Seeds() > 0)
+        std::printf("Morvane shapes%s: %s\n", slice.Name().c_str(), s_tally.Line().c_str());
 }
 
 // Every stream starts from the same lobby on the check's clock: a stream played twice goes the
@@ -103,6 +121,9 @@ TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
 // answer's wait, and when its machine is lost and a fresh one is played.
 TEST_F(MorvaneCycleTest, AStreamPlayedTwiceGoesTheSameWay)
 {
+    // One claim over its four streams: not sliced (a sliced run plays them in its gathering).
+    if (!cycle_slices::Slice::OfThisTest().RunsUnsliced())
+        return;
     const struct {
         uint32_t seed;
         bool kind4;

@@ -7,6 +7,7 @@
 #include "CWndGame.h"
 #include "GameFactory.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/cycle_slices.h"
 #include "cycle/pelagorn_cycle_check.h"
 #include "netclient_lobby_fixture.h"
 #include "pelagorn_lobby_game.h"
@@ -109,6 +110,9 @@ protected:
 
 TEST_F(PelagornCycleTest, AnHonestServerAloneFinishesCycles)
 {
+    // One stream: not sliced (a sliced run plays it in its gathering).
+    if (!cycle_slices::Slice::OfThisTest().RunsUnsliced())
+        return;
     EXPECT_EQ(RunStream({}), "");
 }
 
@@ -117,6 +121,9 @@ TEST_F(PelagornCycleTest, AnHonestServerAloneFinishesCycles)
 // without silences longer than an answer's wait.
 TEST_F(PelagornCycleTest, AStreamPlayedTwiceGoesTheSameWay)
 {
+    // Three streams: not sliced (a sliced run plays them in its gathering).
+    if (!cycle_slices::Slice::OfThisTest().RunsUnsliced())
+        return;
     for (uint32_t seed : {5u, 8u, 22u}) {
         const std::vector<uint8_t> stream = pelagorn_cycle::SeedStream(seed, 160);
         const bool quiet = seed % 4 != 0;
@@ -129,20 +136,31 @@ TEST_F(PelagornCycleTest, AStreamPlayedTwiceGoesTheSameWay)
 }
 
 // Every seed's stream and then the corpus's; across them every answer and form the game can
-// wait for reaches it while it waits, and most seeds end a cycle on their own machine.
+// wait for reaches it while it waits, and most seeds end a cycle on their own machine. Split in
+// slices, each slice runs every n-th of them and the gathering judges the claims on their counts
+// added up (cycle/cycle_slices.h).
 TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
+    const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     pelagorn_cycle::ExpectCoverage(m_coverage);
+    size_t item = 0;
     for (uint32_t seed = 1; seed <= 96; ++seed) {
+        if (!slice.Has(item++))
+            continue;
         const size_t steps = 40u << (seed % 3);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(steps) + " steps");
         EXPECT_EQ(RunStream(pelagorn_cycle::SeedStream(seed, steps), seed % 4 != 0), "");
     }
     test_support::ReplayFuzzSeeds("pelagorn_cycle", 3, [&](const std::vector<uint8_t>& bytes) {
-        EXPECT_EQ(RunStream(bytes), "");
+        if (slice.Has(item++)) {
+            EXPECT_EQ(RunStream(bytes), "");
+        }
     });
-    std::printf("Pelagorn answers reached while awaited:\n%s%s\n", m_coverage.Table().c_str(),
-                m_tally.Line().c_str());
+    const bool bJudges = slice.Judges(m_coverage, m_tally);
+    std::printf("Pelagorn answers reached while awaited%s:\n%s%s\n", slice.Name().c_str(),
+                m_coverage.Table().c_str(), m_tally.Line().c_str());
+    if (!bJudges)
+        return;
     EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
     EXPECT_TRUE(m_tally.MostLive()) << m_tally.Line();
 }
@@ -151,14 +169,20 @@ TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 // answered just inside and just past the bound, never answered (the one that finishes a cycle must
 // cost the machine after three re-enters); and the enter, the machine's first included, answered
 // only once the player was told the machine was lost, which must change nothing. The game keeps
-// every rule against each, and plays on once the server answers honestly again.
+// every rule against each, and plays on once the server answers honestly again. Split in slices,
+// each slice plays every n-th shape.
 TEST_F(PelagornCycleTest, EveryServerShapeHoldsEveryRule)
 {
+    const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
+    size_t item = 0;
     for (const cycle_check::Shape& shape : cycle_check::ShapesFor(pelagorn_cycle::kWireIds)) {
+        if (!slice.Has(item++))
+            continue;
         SCOPED_TRACE(shape.Name());
         EXPECT_EQ(RunShape(shape), "");
     }
-    std::printf("Pelagorn shapes: %s\n", m_tally.Line().c_str());
+    if (m_tally.Seeds() > 0)
+        std::printf("Pelagorn shapes%s: %s\n", slice.Name().c_str(), m_tally.Line().c_str());
 }
 
 }  // namespace
