@@ -771,8 +771,13 @@ HWND platform::SetFocus(HWND hwnd)
         return prev;
     // The syllable in progress belongs to the window losing the focus (its edit box keeps it on
     // WM_KILLFOCUS); the input method starts afresh, and its own commit of that syllable, if it
-    // sends one, is not typed again.
-    if (st.composing) {
+    // sends one, is not typed again. A syllable whose start still waits in the queue was typed
+    // after what moves the focus now (the Enter that opens a field): it goes on in the window
+    // taking the focus.
+    const bool startQueued = std::any_of(st.input.begin(), st.input.end(), [](const MSG& m) {
+        return m.message == WM_IME_STARTCOMPOSITION;
+    });
+    if (st.composing && !startQueued) {
         st.lateCommit = st.composition;
         st.composing = false;
         st.composition.clear();

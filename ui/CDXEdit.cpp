@@ -93,6 +93,11 @@ LRESULT CDXEdit::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (it == EditBoxes().end())
         return platform::DefWindowProc(hwnd, msg, wParam, lParam);
     CDXEdit* edit = it->second;
+    // Keys typed with Alt are commands, never the box's text: the main window takes them, as it
+    // takes every key while no box has the focus (Alt+Enter switches the window mode, Alt+F4
+    // asks to close), wherever the focus is.
+    if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP)
+        return g_hDXWnd ? platform::SendMessage(g_hDXWnd, msg, wParam, lParam) : 0;
     // The box's own reads and writes of its text always reach the editor.
     if (!IsInputMessage(msg))
         return platform::CallWindowProc(edit->m_pEditProc, hwnd, msg, wParam, lParam);

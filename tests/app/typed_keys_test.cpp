@@ -3,11 +3,13 @@
 // (login framed and in full screen, the charge and exchange dialogs after Tab), and Tab or Enter
 // on the login screen reach the panel while the main window holds the focus (after Esc or a
 // closed message box). Shift and Ctrl count as each key was typed, however many keys one frame
-// serves: in the chat line's caret keys and in the events the games get.
+// serves: in the chat line's caret keys and in the events the games get. Chords with Alt reach the
+// main window wherever the focus is, and the box with the focus takes nothing of them.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -242,6 +244,83 @@ TEST_F(TypedKeysTest, GamesGetShiftAndCtrlAsEachKeyWasTyped)
         Push({shiftUp}, false);
         frame();
     }
+}
+
+// Alt+Enter typed as a quick chord switches the window mode once wherever the keyboard focus is,
+// and the box that has it takes no Enter from the chord: the focus and the text stay, no login is
+// tried and no box opens. Alt+F4 in a box asks to close, as in the main window, and the box keeps
+// its window.
+TEST_F(TypedKeysTest, AltChordsReachTheMainWindowWhereverTheFocusIs)
+{
+    const KeyStep altDown{SDL_SCANCODE_LALT, true}, altUp{SDL_SCANCODE_LALT, false};
+    const std::vector<KeyStep> altEnter = {
+        altDown, {SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_RETURN, false}, altUp};
+    CWndGame* lobby = nullptr;
+    struct Case {
+        const char* name;
+        std::function<CDXEdit*()> focus;  // opens the place and gives the box with the focus
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the login ID",
+         [this] {
+             g_pGameMain->SetMode(CGameMain::MODE_LOGIN);
+             return OpenLogin()->GetIdEdit();
+         },
+         "walker"},
+        {"the login password",
+         [this] {
+             CDXEdit* edit = OpenLogin()->GetPasswordEdit();
+             edit->TakeFocus();
+             return edit;
+         },
+         ""},
+        {"the chat line",
+         [this, &lobby] {
+             g_pGameMain->SetMode(CGameMain::MODE_LOBBY);
+             lobby = EnterLobby();
+             CDXEdit* edit = lobby->GetChat()->GetEdit();
+             edit->TakeFocus();
+             return edit;
+         },
+         "hi"},
+        {"the charge dialog's amount",
+         [&lobby] {
+             lobby->GetChargeDialog()->Show(true);
+             return lobby->GetChargeDialog()->GetAmountEdit();
+         },
+         "500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDXEdit* edit = c.focus();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->HasKeyboardFocus());
+        edit->SetText(c.text);
+        for (int press = 0; press < 2; ++press) {
+            const bool before = g_bFullScreen;
+            Push(altEnter, false);
+            ServeInput();
+            g_pGameMain->ProcessInput();
+            EXPECT_NE(g_bFullScreen, before) << "one switch per chord, chord " << press + 1;
+            EXPECT_TRUE(edit->HasKeyboardFocus());
+            EXPECT_STREQ(edit->GetTextBuffer(), c.text);
+            EXPECT_FALSE(Box()->IsVisible()) << Box()->GetText();
+        }
+    }
+
+    static int s_exitAsked;
+    s_exitAsked = 0;
+    s_dev->System_SetState(GFX_STATE_EXIT_CALLBACK, reinterpret_cast<intptr_t>(+[] {
+                               ++s_exitAsked;
+                               return false;
+                           }));
+    CDXEdit* edit = OpenLogin()->GetIdEdit();
+    Push({altDown, {SDL_SCANCODE_F4, true}, {SDL_SCANCODE_F4, false}, altUp}, false);
+    ServeInput();
+    s_dev->System_SetState(GFX_STATE_EXIT_CALLBACK, 0);
+    EXPECT_EQ(s_exitAsked, 1) << "Alt+F4 in the ID edit";
+    EXPECT_TRUE(platform::IsWindow(edit->GetEditWindow()));
 }
 
 }  // namespace

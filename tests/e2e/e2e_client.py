@@ -53,14 +53,73 @@ def xdrive(*args):
                           text=True).stdout.strip()
 
 
+# The client of the run while it runs (logged_in): the waits count its work.
+_client = None
+# A client whose frame loop did no work for this long has stalled.
+STALL_SECONDS = 30
+
+
+def client_work():
+    """Seconds of processor time the client's main thread has had, or None when no client runs.
+    That thread runs the frame loop, so this counts the frames drawn: a loaded machine gives the
+    client less of each second, and its game clock, which takes a frame of more than 0.2 s as one
+    frame's time, slows alike."""
+    if _client is None or _client.poll() is not None:
+        return None
+    try:
+        with open(f"/proc/{_client.pid}/task/{_client.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+class Budget:
+    """The time a wait has: `seconds` of the wall clock and, while the client runs, as many seconds
+    of its frame loop's work (client_work), so that a wait holds on a loaded machine as long as
+    the client keeps drawing frames. Spent when both are, or when the client has stalled (its
+    frame loop did no work for STALL_SECONDS) or ended."""
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+        self.start = self.moved = time.monotonic()
+        self.work_start = self.work_last = client_work()
+
+    def spent(self):
+        now = time.monotonic()
+        work = client_work()
+        if work is not None and self.work_last is not None and work > self.work_last:
+            self.work_last, self.moved = work, now
+        if now - self.start < self.seconds:
+            return False
+        if work is None or self.work_start is None:
+            return True
+        return work - self.work_start >= self.seconds or now - self.moved >= max(self.seconds, STALL_SECONDS)
+
+    def seen(self):
+        """What the client did during the wait, for a failure message."""
+        elapsed = time.monotonic() - self.start
+        if self.work_start is None:
+            return f"{elapsed:.0f} s"
+        if _client is not None and _client.poll() is not None:
+            return f"{elapsed:.0f} s; the client ended with exit code {_client.returncode}"
+        worked = f"{elapsed:.0f} s, in which the client's frame loop worked {self.work_last - self.work_start:.1f} s"
+        stalled = time.monotonic() - self.moved
+        return worked + (f" and then stalled for {stalled:.0f} s" if stalled >= STALL_SECONDS else "")
+
+
 def wait_for(what, predicate, seconds, log=None):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    """Waits until the predicate holds, for a Budget of `seconds`; fails saying what it waited for
+    and what the client did meanwhile, with the tail of the dev server's log when `log` is given."""
+    budget = Budget(seconds)
+    while not budget.spent():
         if predicate():
             return
         time.sleep(0.25)
+    if predicate():
+        return
     tail = "" if log is None else "\n--- dev server log ---\n" + "\n".join(log().splitlines()[-20:])
-    raise SystemExit(f"FAIL: no {what} within {seconds} s{tail}")
+    raise SystemExit(f"FAIL: no {what} within a wait of {seconds} s ({budget.seen()}){tail}")
 
 
 def read_ppm(path):
@@ -135,15 +194,18 @@ EMPTY_PAGE_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125 + 5 * 115 - 
 def act_until(action, what, predicate, seconds, log, every=5.0):
     """Repeats the action (a click, a close) until the predicate holds: one that lands while the
     client is still busy is simply made again."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    budget = Budget(seconds)
+    while not budget.spent():
         action()
         try:
-            wait_for(what, predicate, min(every, max(0.5, deadline - time.monotonic())))
+            wait_for(what, predicate, every)
             return
         except SystemExit:
             continue
-    wait_for(what, predicate, 0.5, log)
+    if predicate():
+        return
+    tail = "\n--- dev server log ---\n" + "\n".join(log().splitlines()[-20:]) if log else ""
+    raise SystemExit(f"FAIL: no {what} within a wait of {seconds} s ({budget.seen()}){tail}")
 
 
 def select_machine(log, deck_machine_button, game, game_type, deck):
@@ -368,6 +430,7 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
     """Runs the client against the dev server (its play mode with the further arguments), types an
     ID and a password into the login panel with type_login (which ends with Enter); the caller
     checks what follows. Both processes end and the work folder goes on leaving the block."""
+    global _client
     use_xdrive(xdrive_path)
     work = tempfile.mkdtemp(prefix=prefix)
     server = client = None
@@ -388,11 +451,13 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
         client = subprocess.Popen([os.path.join(work, "client")], cwd=work, env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _client = client
         wait_for("login panel", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) == LOGIN_PANEL_FILL, 180)
         session = Session(work, server_log.name, client)
         _log_in(session, type_login)
         yield session
     finally:
+        _client = None
         for process in (client, server):
             if process and process.poll() is None:
                 process.terminate()

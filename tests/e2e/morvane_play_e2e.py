@@ -19,7 +19,7 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import act_until, full_screen_shot, run_in_lobby, select_machine, wait_for, xdrive  # noqa: E402
+from e2e_client import Budget, act_until, full_screen_shot, run_in_lobby, select_machine, wait_for, xdrive  # noqa: E402
 
 SPIN_ORDER = ["loss", "small win", "middle four A"]
 
@@ -111,18 +111,18 @@ def finished_cycles(log):
 
 def wait_while_playing(what, predicate, idle_seconds, log):
     """Waits for the predicate while the machine plays on: it fails only when no request of the
-    machine's came for idle_seconds. A loaded machine draws fewer frames, and the game's clock,
-    which counts a slow frame as 0.2 s at most, then runs slower than the wall clock."""
+    machine's came within a wait of idle_seconds (a Budget: on a loaded machine it lasts as long
+    as the client keeps drawing frames)."""
     seen = len(events(log()))
-    idle_since = time.monotonic()
+    idle = Budget(idle_seconds)
     while not predicate():
         now_seen = len(events(log()))
         if now_seen != seen:
-            seen, idle_since = now_seen, time.monotonic()
-        elif time.monotonic() - idle_since > idle_seconds:
+            seen, idle = now_seen, Budget(idle_seconds)
+        elif idle.spent():
             tail = "\n".join(log().splitlines()[-20:])
-            raise SystemExit(f"FAIL: no {what}: the machine asked nothing for {idle_seconds} s"
-                             f"\n--- dev server log ---\n{tail}")
+            raise SystemExit(f"FAIL: no {what}: the machine asked nothing within a wait of {idle_seconds} s "
+                             f"({idle.seen()})\n--- dev server log ---\n{tail}")
         time.sleep(0.25)
 
 
@@ -175,15 +175,15 @@ def switch_auto_play_on(log):
     """Clicks the auto-play radio until the machine asks for a spin (message 25). The radio
     toggles, so it is clicked only while it shows itself off, and a click is given time to show."""
     asked = lambda: request(25, "MsgMorvaneSpinData") in log()
-    deadline = time.monotonic() + 90
+    budget = Budget(90)
     clicks = 0
-    while not asked() and time.monotonic() < deadline:
+    while not asked() and not budget.spent():
         if not auto_play_shown():
             xdrive("click", *AUTO_PLAY_BUTTON)
             clicks += 1
         try:
             wait_for("auto play on", lambda: asked() or auto_play_shown(), 10)
-            wait_for("a spin asked for (message 25)", asked, max(0.5, deadline - time.monotonic()))
+            wait_for("a spin asked for (message 25)", asked, 10)
         except SystemExit:
             continue
     wait_for("a spin asked for (message 25) with auto play on", asked, 0.5, log)

@@ -12,6 +12,7 @@ outside:
 - Alt+Enter typed as one quick chord (Alt and Enter pressed and released with no pause between
   the keys) switches to the framed window and back, and the framed window comes back exactly
   where it first was, round trip after round trip;
+- Alt+Enter in the chat line switches too, and the line is not sent;
 - the caption bar's to-window button switches too, and under a window manager so does its
   maximise request (what the frame's maximise box sends);
 - Alt+Enter pressed three times 0.3 s apart, and again at shorter gaps, switches once per press
@@ -26,7 +27,7 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
+from e2e_client import Budget, read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
 
 MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
 MANAGER_NAME = os.path.basename(MANAGER) if MANAGER else None
@@ -45,6 +46,10 @@ FRAMED = (320, 189, 1280, 720)
 TO_WINDOW_BUTTON = (1840, 10)
 EXIT_BUTTON = (1880, 10)
 BUTTON_SIZE = 26
+# The chat line (340x24 at 22, 343 of the chat area at 0, 698), and "hi" as its request carries it:
+# kind 0, then the UTF-16LE text after its byte count.
+CHAT_INPUT = (22 + 170, 698 + 343 + 12)
+CHAT_HI = "<- 100 MsgChat: 64 00 00 04 00 68 00 69 00"
 # Deck 2's machine button (180x80 at the bottom of the lobby, from x 960).
 DECK2_MACHINE_BUTTON = (960, 1000, 180, 80)
 
@@ -80,12 +85,12 @@ def check_caption_bar(session, name, seconds=10):
     last row: a button (or deck 2's machine button at the lobby's bottom) shows its frame on its
     first and last row, other colours just outside them, and its fill just inside them. The client
     may take a few frames to draw after a switch: the screen is read again until it does."""
-    deadline = time.monotonic() + seconds
+    budget = Budget(seconds)
     while True:
         try:
             return caption_bar_whole(session, name)
         except SystemExit:
-            if time.monotonic() >= deadline:
+            if budget.spent():
                 raise
             time.sleep(0.5)
 
@@ -122,8 +127,10 @@ def switches(session):
 def presses(session, count, gap):
     """Alt+Enter `count` times, `gap` seconds apart, from full screen: each press switches once,
     so the log's switches alternate from framed, one per press, and the window ends in the mode
-    the last press asked for."""
+    the last press asked for. The count starts once the log has the switch to the full screen on
+    the screen: the client logs a switch after it has moved the window."""
     log = session.log
+    wait_for("the switch to full screen logged", lambda: switches(session)[-1:] == ["full screen"], 30, log)
     before = len(switches(session))
     for _ in range(count):
         alt_enter()
@@ -156,6 +163,22 @@ def main(session):
         alt_enter()
         wait_for(f"full screen after Alt+Enter in the framed window (trip {trip + 1})", full_screen, 30, log)
     check_caption_bar(session, "after_alt_enter.ppm")
+
+    # The chat line clicked and typed into: Alt+Enter switches from there too and sends no line;
+    # the line is still there for Enter to send.
+    xdrive("click", *CHAT_INPUT)
+    xdrive("type", "hi")
+    alt_enter()
+    wait_framed_at("the framed window after Alt+Enter in the chat line", log)
+    # Under a manager whose keyboard focus follows the pointer (twm) the keys go where it is.
+    xdrive("move", FRAMED[0] + FRAMED[2] // 2, FRAMED[1] + FRAMED[3] // 2)
+    alt_enter()
+    wait_for("full screen after Alt+Enter in the chat line", full_screen, 30, log)
+    if "<- 100 MsgChat" in log():
+        raise SystemExit("FAIL: Alt+Enter in the chat line sent it:\n" + log())
+    xdrive("key", "Return")
+    wait_for("the chat line 'hi' sent by Enter after the switches", lambda: CHAT_HI in log(), 30, log)
+    xdrive("key", "Escape")
 
     xdrive("click", TO_WINDOW_BUTTON[0] + 13, TO_WINDOW_BUTTON[1] + 13)
     wait_framed_at("the framed window after the to-window button", log)

@@ -81,6 +81,14 @@ protected:
         std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
         platform::HandleSdlEvent(e);
     }
+    void Editing(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        e.edit.windowID = windowId;
+        std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
+        platform::HandleSdlEvent(e);
+    }
     void Click(int clicks, bool down)
     {
         SDL_Event e{};
@@ -192,7 +200,7 @@ TEST_F(WindowMessagesTest, MovingReportsTheNewClientSizeAtOnce)
 std::string g_Typed[2];
 HWND g_Field[2] = {};
 
-LRESULT FieldProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
+LRESULT FieldProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const int i = hwnd == g_Field[1];
     if (msg == WM_CHAR && wParam == 9 && i == 0)
@@ -201,14 +209,21 @@ LRESULT FieldProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
         g_Typed[i] += static_cast<char>(wParam);
     else if (msg == WM_KEYDOWN)
         g_Typed[i] += "<" + std::to_string(wParam) + ">";
+    else if (msg == WM_IME_STARTCOMPOSITION)
+        g_Typed[i] += "[start]";
+    else if (msg == WM_IME_COMPOSITION)
+        g_Typed[i] +=
+            ((lParam & GCS_RESULTSTR) ? "[result " : "[shown ") + std::to_string(wParam) + "]";
+    else if (msg == WM_IME_ENDCOMPOSITION)
+        g_Typed[i] += "[end]";
     return 0;
 }
 
-TEST_F(WindowMessagesTest, KeysPumpedTogetherGoToTheFocusTheyFindWhenRead)
+void CreateFields(HWND main)
 {
     for (HWND& field : g_Field) {
         WindowCreateInfo info;
-        info.parent = hwnd;
+        info.parent = main;
         info.style = WS_CHILD;
         info.proc = &FieldProc;
         field = platform::CreateWindow(info);
@@ -217,6 +232,12 @@ TEST_F(WindowMessagesTest, KeysPumpedTogetherGoToTheFocusTheyFindWhenRead)
     g_Typed[0].clear();
     g_Typed[1].clear();
     platform::SetFocus(g_Field[0]);
+}
+
+TEST_F(WindowMessagesTest, KeysPumpedTogetherGoToTheFocusTheyFindWhenRead)
+{
+    CreateFields(hwnd);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     // One pump's worth: "ab", Tab, "cd", all queued before any is dispatched.
     const std::pair<SDL_Scancode, const char*> typed[] = {{SDL_SCANCODE_A, "a"},
                                                           {SDL_SCANCODE_B, "b"},
@@ -242,6 +263,27 @@ TEST_F(WindowMessagesTest, KeysPumpedTogetherGoToTheFocusTheyFindWhenRead)
     EXPECT_EQ(g_Seen[0].hwnd, hwnd);
     EXPECT_EQ(g_Seen[0].wParam, static_cast<WPARAM>('e'));
     platform::DestroyWindow(g_Field[0]);
+}
+
+// Tab and the first letter of a syllable read together (a loaded machine reads a quick typist's
+// keys in one pump): the syllable was begun after the Tab that moves the focus, so it goes on in
+// the field the focus moved to, one composition from its first letter to its result.
+TEST_F(WindowMessagesTest, ASyllableBegunAfterTheKeyThatMovesTheFocusGoesOnInTheNextField)
+{
+    CreateFields(hwnd);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Key(SDL_SCANCODE_TAB, true);
+    Key(SDL_SCANCODE_TAB, false);
+    Editing("\xE3\x85\x87");  // U+3147, CP949 A4B7
+    Drain();
+    EXPECT_TRUE(platform::IsComposing());
+    Editing("\xEC\x95\x84");  // U+C544, CP949 BEC6
+    Text("\xEC\x95\x84");
+    Drain();
+    EXPECT_EQ(g_Typed[0], "<9>");
+    EXPECT_EQ(g_Typed[1], "[start][shown 42167][shown 48838][result 48838][end]\xBE\xC6");
+    for (HWND field : g_Field)
+        platform::DestroyWindow(field);
 }
 
 }  // namespace
