@@ -391,12 +391,12 @@ TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
     // cut after each of its fields: the flag missing, or the card's fields after it.
     const Bytes card = Hex("1e00 02 2a00 01 00000000 2a000000 01 20030000");
     const std::pair<size_t, const char*> cardCuts[] = {
-        {5, "the key"},   {6, "its flag"},         {10, "the index"},
-        {14, "the card"}, {15, "the card's flag"}, {17, "inside the amount"},
+        {5, "after the key"},   {6, "after its flag"},         {10, "after the index"},
+        {14, "after the card"}, {15, "after the card's flag"}, {17, "inside the amount"},
     };
-    for (const auto& [length, after] : cardCuts)
+    for (const auto& [length, where] : cardCuts)
         cases.push_back(
-            {std::string("double-up card 30 cut after ") + after, 1000, 3000,
+            {std::string("double-up card 30 cut ") + where, 1000, 3000,
              [this] {
                  Main().m_nWinAmount = 400;
                  ASSERT_TRUE(Main().GetLink().ReqPerformanceValue(0, 1));
