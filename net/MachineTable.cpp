@@ -1,11 +1,19 @@
 #include "MachineTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 CMachineTable g_MachineTable;
 
 void CMachineTable::Reset()
 {
     for (CMachineState& row : m_aRows)
         row = CMachineState{};
+}
+
+void CMachineTable::SetRows(const CMachineRows& rows)
+{
+    std::copy(std::begin(rows.m_aRows), std::end(rows.m_aRows), m_aRows);
 }
 
 CMachineState* CMachineTable::FindByIndex(int32_t nIndex)

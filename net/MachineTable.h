@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct CMachineRows;
+
 // One machine the player sits at. Index 0..3 is the deck, -1 an empty row. Game type: 1 Jix, 2 and
 // 4 Morvane (bets 100 and 200), 3 Pelagorn, 0 none.
 struct CMachineState {
@@ -23,6 +25,8 @@ public:
 
     // Empties every row; the header and the nickname stay.
     void Reset();
+    // Every row from a machine table an answer carried whole; the header and the nickname stay.
+    void SetRows(const CMachineRows& rows);
     CMachineState* FindByIndex(int32_t nIndex);
     // A key with machine number 0 names no machine (empty rows carry 0) and finds nothing.
     CMachineState* Find(int32_t nGameType, int32_t nMachineNo);
@@ -32,6 +36,11 @@ public:
     int32_t m_nGiftTickets = 0;
     CMachineState m_aRows[kRows];
     char16_t m_szNickname[kNicknameUnits] = {};
+};
+
+// The four rows a machine table answer (9, 108, 109) carries, built whole before any is written.
+struct CMachineRows {
+    CMachineState m_aRows[CMachineTable::kRows];
 };
 
 extern CMachineTable g_MachineTable;

@@ -9,12 +9,12 @@ CNetFieldReader::CNetFieldReader(const uint8_t* pData, int32_t nSize)
 {}
 
 template <class T>
-T CNetFieldReader::Field(bool (HiByteBuffer::*read)(T&), T missing)
+T CNetFieldReader::Field(bool (HiByteBuffer::*read)(T&))
 {
-    T value = missing;
+    T value{};
     if (m_bWhole && !(m_view.*read)(value)) {
         m_bWhole = false;
-        value = missing;
+        value = T{};
     }
     return value;
 }
@@ -34,14 +34,9 @@ uint32_t CNetFieldReader::U32()
     return Field(&HiByteBuffer::ReadU32);
 }
 
-uint16_t CNetFieldReader::U16Or(uint16_t wMissing)
+float CNetFieldReader::F32()
 {
-    return Field(&HiByteBuffer::ReadU16, wMissing);
-}
-
-float CNetFieldReader::F32Or(float fMissing)
-{
-    return Field(&HiByteBuffer::ReadF32, fMissing);
+    return Field(&HiByteBuffer::ReadF32);
 }
 
 MachineKey CNetFieldReader::Key()

@@ -2,8 +2,7 @@
 // The one reader of a message's or a record's fields, in order, little-endian. It fails closed: the
 // first field the bytes do not hold whole fails it, and it stays failed, so that field and every
 // later one read as 0 and no field is ever read from another field's bytes. What was read is
-// applied only when Whole(). A field that must have a value when it is missing says so by name at
-// the call (the Or readers).
+// applied only when Whole(): no missing field is ever taken for a value.
 
 #include <cstdint>
 
@@ -31,9 +30,7 @@ public:
     uint16_t U16();
     uint32_t U32();
     int32_t I32() { return int32_t(U32()); }
-    // A missing field reads as the named value instead of 0 (the reader still fails).
-    uint16_t U16Or(uint16_t wMissing);
-    float F32Or(float fMissing);
+    float F32();
     MachineKey Key();
     // n bytes into pDest; a shortfall leaves pDest alone.
     bool Bytes(void* pDest, int32_t nCount);
@@ -45,7 +42,7 @@ public:
 
 private:
     template <class T>
-    T Field(bool (HiByteBuffer::*read)(T&), T missing = T{});
+    T Field(bool (HiByteBuffer::*read)(T&));
 
     HiByteBuffer m_view;
     bool m_bWhole = true;

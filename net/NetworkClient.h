@@ -103,9 +103,11 @@ public:
     bool ReqPelagorn42(uint8_t byGameType, uint16_t wMachineNo);
     bool ReqPelagornGameFin(uint8_t byGameType, uint16_t wMachineNo);
 
-    // Parsers of the structured answers; each reads on after the id.
-    virtual void ParseChatLine(CNetFieldReader& reader);         // 101
-    virtual void ParseMachineTable(CNetFieldReader& reader);     // 9, 108, 109
+    // Parsers of the structured answers; each reads on after the id and hands on only an answer
+    // read whole.
+    virtual void ParseChatLine(CNetFieldReader& reader);  // 101
+    // The table of 9, 108 and 109; its answer writes it only when the reader stayed whole.
+    static CMachineRows ParseMachineTable(CNetFieldReader& reader);
     virtual void ParsePrizeNoticeA(CNetFieldReader& reader);     // 111
     virtual void ParsePrizeNoticeB(CNetFieldReader& reader);     // 112
     virtual void ParsePrizeNoticeC(CNetFieldReader& reader);     // 113
@@ -243,6 +245,8 @@ private:
     bool GameAnswerTaken(uint16_t wId, const MachineKey& key);
     // Whether the body fell short of a field its answer carries (logged when it did).
     bool GameAnswerCut(uint16_t wId, const MachineKey& key, const CNetFieldReader& reader);
+    // The same for a lobby answer, which is then dropped whole.
+    static bool LobbyAnswerCut(uint16_t wId, const CNetFieldReader& reader);
     void ParseMorvanePerformanceValue(CNetFieldReader& reader);  // 30
     using CoinInHandler = void (NetworkClient::*)(int32_t, int32_t, int32_t);
     void TakeCoinIn(uint16_t wId, CNetFieldReader& reader, CoinInHandler handler);  // 15, 24, 35

@@ -1,10 +1,12 @@
 // Decoding of received messages by id: the login, lobby, money, reservation and notice answers
-// here, the games' families in NetworkGameDispatch.cpp. A lobby answer's missing trailing fields
-// read as 0 (or as the value the parser names), except that the money and gift tickets are written
-// only from an answer read whole.
+// here, the games' families in NetworkGameDispatch.cpp. A lobby answer is whole or it is nothing:
+// its fields are read into a record first, and only an answer read whole writes the machine table,
+// the money, the gift tickets or reaches a handler. One cut short is logged and dropped (a screen
+// that waits for it is freed by its own time limit).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "MessageIds.h"
 #include "NetFieldReader.h"
@@ -13,24 +15,15 @@
 
 using namespace netmsg;
 
-namespace {
-
-// The gift-ticket rate of an answer 110 that ends before it.
-constexpr float kDefaultGiftTicketRate = 0.1f;
-
-// Money and gift tickets are written only from an answer read whole; one cut short is logged and
-// dropped (a dialog that waits for it is freed by its own time limit).
-bool MoneyAnswerWhole(uint16_t wId, const CNetFieldReader& reader)
+bool NetworkClient::LobbyAnswerCut(uint16_t wId, const CNetFieldReader& reader)
 {
     if (reader.Whole())
-        return true;
+        return false;
     char szText[64];
     std::snprintf(szText, sizeof szText, "answer %u cut short: dropped", unsigned(wId));
-    NetLogError("NetworkClient::DispatchMessage", szText);
-    return false;
+    NetLogError("NetworkClient::LobbyAnswerCut", szText);
+    return true;
 }
-
-}  // namespace
 
 // Reads the id and hands the body to the dispatcher of its concern; request ids and unknown ids are
 // ignored.
@@ -55,9 +48,12 @@ void NetworkClient::DispatchMessage(HiByteBuffer& buffer)
 bool NetworkClient::DispatchLobbyMessage(uint16_t wId, CNetFieldReader& reader)
 {
     switch (wId) {
-    case MsgVersionCheckResult:
-        OnVersionCheckResult(reader.U8() == 1);
+    case MsgVersionCheckResult: {
+        const uint8_t byResult = reader.U8();
+        if (!LobbyAnswerCut(wId, reader))
+            OnVersionCheckResult(byResult == 1);
         return true;
+    }
     case MsgLoginResult:
         ParseLoginResult(reader);
         return true;
@@ -73,10 +69,14 @@ bool NetworkClient::DispatchLobbyMessage(uint16_t wId, CNetFieldReader& reader)
     case MsgChatLine:
         ParseChatLine(reader);
         return true;
-    case MsgDeckSwap:
-        ParseMachineTable(reader);
+    case MsgDeckSwap: {
+        const CMachineRows rows = ParseMachineTable(reader);
+        if (LobbyAnswerCut(wId, reader))
+            return true;
+        m_table.SetRows(rows);
         OnDeckSwap();
         return true;
+    }
     case MsgMachineRemove:
         ParseMachineRemove(reader);
         return true;
@@ -100,7 +100,7 @@ bool NetworkClient::DispatchMoneyMessage(uint16_t wId, CNetFieldReader& reader)
     case MsgCoinCharged: {
         const uint32_t dwMoney = reader.U32();
         const uint8_t byKind = reader.U8();
-        if (MoneyAnswerWhole(wId, reader)) {
+        if (!LobbyAnswerCut(wId, reader)) {
             m_table.m_nMoney = int32_t(dwMoney);
             OnCoinCharged(byKind);
         }
@@ -109,15 +109,18 @@ bool NetworkClient::DispatchMoneyMessage(uint16_t wId, CNetFieldReader& reader)
     case MsgGiftTicketCount: {
         const uint32_t dwGiftTickets = reader.U32();
         reader.Skip(1);  // a byte the client does not use
-        if (MoneyAnswerWhole(wId, reader)) {
+        if (!LobbyAnswerCut(wId, reader)) {
             m_table.m_nGiftTickets = int32_t(dwGiftTickets);
             OnGiftTicketCount();
         }
         return true;
     }
-    case MsgChargeRequestResult:
-        OnChargeRequestResult(reader.U8());
+    case MsgChargeRequestResult: {
+        const int32_t nCode = reader.U8();
+        if (!LobbyAnswerCut(wId, reader))
+            OnChargeRequestResult(nCode);
         return true;
+    }
     case MsgExchangeRequestResult:
         ParseExchangeRequestResult(reader);
         return true;
@@ -125,11 +128,16 @@ bool NetworkClient::DispatchMoneyMessage(uint16_t wId, CNetFieldReader& reader)
         ParseGiftTicket(reader);
         return true;
     case MsgExchangeDone:
-        OnExchangeDone(reader.U32());
+    case MsgChargeRefused: {
+        const uint32_t dwAmount = reader.U32();
+        if (LobbyAnswerCut(wId, reader))
+            return true;
+        if (wId == MsgExchangeDone)
+            OnExchangeDone(dwAmount);
+        else
+            OnChargeRefused(dwAmount);
         return true;
-    case MsgChargeRefused:
-        OnChargeRefused(reader.U32());
-        return true;
+    }
     default:
         return false;
     }
@@ -186,6 +194,8 @@ bool NetworkClient::DispatchNoticeMessage(uint16_t wId, CNetFieldReader& reader)
 void NetworkClient::ParseLoginResult(CNetFieldReader& reader)
 {
     const uint8_t byCode = reader.U8();
+    if (LobbyAnswerCut(MsgLoginResult, reader))
+        return;
     if (byCode == 0)
         m_table.m_byLoggedIn = 1;
     OnLoginResult(byCode);
@@ -196,38 +206,53 @@ void NetworkClient::ParseUserInfo(CNetFieldReader& reader)
     reader.U8();
     char16_t szName[CMachineTable::kNicknameUnits / 2 + 1] = {};
     reader.Text(szName, CMachineTable::kNicknameUnits);
+    const uint32_t dwMoney = reader.U32();
+    const uint32_t dwGiftTickets = reader.U32();
+    const CMachineRows rows = ParseMachineTable(reader);
+    if (LobbyAnswerCut(MsgUserInfo, reader))
+        return;
     std::fill(std::begin(m_table.m_szNickname), std::end(m_table.m_szNickname), u'\0');
     std::copy(std::begin(szName), std::end(szName), m_table.m_szNickname);
-    m_table.m_nMoney = int32_t(reader.U32());
-    m_table.m_nGiftTickets = int32_t(reader.U32());
-    ParseMachineTable(reader);
+    m_table.m_nMoney = int32_t(dwMoney);
+    m_table.m_nGiftTickets = int32_t(dwGiftTickets);
+    m_table.SetRows(rows);
     OnUserInfo();
 }
 
 void NetworkClient::ParseChannelInfo(CNetFieldReader& reader)
 {
+    struct Entry {
+        int32_t nMachineNo;
+        int32_t nState;
+    };
     const int32_t nPage = reader.U8();
     const uint16_t wCount = reader.U16();
-    OnChannelInfoBegin(nPage, wCount);
-    for (int32_t i = 0; i < wCount && reader.GetRemaining() > 0; ++i) {
-        const uint16_t wNumber = reader.U16();
-        const int32_t nState = reader.U8();
-        if (!reader.Whole())
-            break;  // an entry cut short is none
-        OnChannelInfoEntry(nPage, wNumber, nState);
+    // A count the body does not hold stops the reading at the body's end.
+    std::vector<Entry> entries;
+    for (int32_t i = 0; i < wCount && reader.Whole(); ++i) {
+        const int32_t nMachineNo = reader.U16();
+        entries.push_back({nMachineNo, reader.U8()});
     }
+    if (LobbyAnswerCut(MsgChannelInfo, reader))
+        return;
+    OnChannelInfoBegin(nPage, wCount);
+    for (const Entry& entry : entries)
+        OnChannelInfoEntry(nPage, entry.nMachineNo, entry.nState);
     OnChannelInfoEnd();
 }
 
 void NetworkClient::ParseMachineSelectResult(CNetFieldReader& reader)
 {
     const int32_t nCode = reader.U8();
+    // A refusal carries nothing more.
+    const int32_t nDeck = nCode == 0 ? reader.U8() : 0;
+    const MachineKey key = nCode == 0 ? reader.Key() : MachineKey{};
+    if (LobbyAnswerCut(MsgMachineSelectResult, reader))
+        return;
     if (nCode != 0) {
         OnMachineSelectResult(nCode, 0, 0, 0);
         return;
     }
-    const int32_t nDeck = reader.U8();
-    const MachineKey key = reader.Key();
     if (CMachineState* pRow = m_table.FindByIndex(nDeck)) {
         *pRow = CMachineState{};
         pRow->m_nIndex = nDeck;
@@ -241,7 +266,7 @@ void NetworkClient::ParseExchangeRequestResult(CNetFieldReader& reader)
 {
     const int32_t nCode = reader.U8();
     const uint32_t dwMoney = nCode == 0 ? reader.U32() : 0;
-    if (!MoneyAnswerWhole(MsgExchangeRequestResult, reader))
+    if (LobbyAnswerCut(MsgExchangeRequestResult, reader))
         return;
     if (nCode == 0)
         m_table.m_nMoney = int32_t(dwMoney);
@@ -251,8 +276,12 @@ void NetworkClient::ParseExchangeRequestResult(CNetFieldReader& reader)
 void NetworkClient::ParseMachineRemove(CNetFieldReader& reader)
 {
     const int32_t nCode = reader.U8();
+    // Only a removal carries the table.
+    const CMachineRows rows = nCode == 0 ? ParseMachineTable(reader) : CMachineRows{};
+    if (LobbyAnswerCut(MsgMachineRemove, reader))
+        return;
     if (nCode == 0)
-        ParseMachineTable(reader);
+        m_table.SetRows(rows);
     OnMachineRemove(nCode);
 }
 
@@ -265,20 +294,22 @@ void NetworkClient::ParseGiftTicket(CNetFieldReader& reader)
     }
     const int32_t nSubKind = reader.U8();
     if (nSubKind == 0) {
-        float fRate = reader.F32Or(kDefaultGiftTicketRate);
-        // The rate is shown as a percentage: anything a dialog cannot show becomes 0.
-        if (!std::isfinite(fRate) || fRate < 0.0f || fRate > 100.0f)
-            fRate = 0.0f;
+        float fRate = reader.F32();
         const uint32_t dwA = reader.U32();
         reader.U32();
         const uint32_t dwB = reader.U32();
+        if (LobbyAnswerCut(MsgGiftTicket, reader))
+            return;
+        // The rate is shown as a percentage: anything a dialog cannot show becomes 0.
+        if (!std::isfinite(fRate) || fRate < 0.0f || fRate > 100.0f)
+            fRate = 0.0f;
         OnGiftTicketInfo(fRate, dwA, dwB);
     } else if (nSubKind == 1) {
         const uint32_t dwMoney = reader.U32();
         const uint32_t dwGiftTickets = reader.U32();
         const uint32_t dwC = reader.U32();
         const uint32_t dwD = reader.U32();
-        if (!MoneyAnswerWhole(MsgGiftTicket, reader))
+        if (LobbyAnswerCut(MsgGiftTicket, reader))
             return;
         m_table.m_nMoney = int32_t(dwMoney);
         m_table.m_nGiftTickets = int32_t(dwGiftTickets);

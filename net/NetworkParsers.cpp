@@ -1,8 +1,14 @@
-// Parsers of the structured answers. Loops over counts stop when the body is exhausted; an entry
-// cut short is none.
+// Parsers of the structured answers. Each reads its whole answer into a record first and hands it
+// on only when the body held every field: an answer cut short (a count the body does not hold
+// included) is dropped whole. Loops over counts stop where the body ends.
+#include <vector>
+
 #include "CivilDate.h"
+#include "MessageIds.h"
 #include "NetFieldReader.h"
 #include "NetworkClient.h"
+
+using namespace netmsg;
 
 namespace {
 
@@ -11,9 +17,6 @@ constexpr int32_t kNameBytes = 40;
 constexpr int32_t kChatNameBytes = 20;
 constexpr int32_t kChatTextBytes = 256;
 constexpr int32_t kNoticeBytes = 512;
-
-// A reservation list's hours when its answer ends before them.
-constexpr uint16_t kDefaultReserveHours = 24;
 
 // A zero-filled text buffer two bytes longer than its limit, so it is always terminated.
 template <int32_t LimitBytes>
@@ -49,11 +52,11 @@ void ReadMachineValues(CNetFieldReader& reader, uint16_t (&awMachineNo)[4], uint
 
 }  // namespace
 
-void NetworkClient::ParseMachineTable(CNetFieldReader& reader)
+CMachineRows NetworkClient::ParseMachineTable(CNetFieldReader& reader)
 {
-    m_table.Reset();
+    CMachineRows rows;
     for (int32_t i = 0; i < CMachineTable::kRows; ++i) {
-        CMachineState& row = m_table.m_aRows[i];
+        CMachineState& row = rows.m_aRows[i];
         row.m_nIndex = i;
         row.m_nGameType = reader.U8();
         if (row.m_nGameType == 1 || row.m_nGameType == 3) {
@@ -67,6 +70,7 @@ void NetworkClient::ParseMachineTable(CNetFieldReader& reader)
             row.m_nScore = int32_t(reader.U32());
         }
     }
+    return rows;
 }
 
 void NetworkClient::ParseChatLine(CNetFieldReader& reader)
@@ -82,6 +86,8 @@ void NetworkClient::ParseChatLine(CNetFieldReader& reader)
     }
     CountedText<kChatTextBytes> text;
     text.Read(reader);
+    if (LobbyAnswerCut(MsgChatLine, reader))
+        return;
     OnChatLine(szName, text.sz, (byFlags & 0x04) != 0, (byFlags & 0x80) != 0, (byFlags & 0x01) != 0,
                (byFlags & 0x08) != 0);
 }
@@ -93,6 +99,8 @@ void NetworkClient::ParsePrizeNoticeA(CNetFieldReader& reader)
     CountedText<kNameBytes> name;
     name.Read(reader);
     const int32_t nSymbol = reader.U8();
+    if (LobbyAnswerCut(MsgPrizeNoticeA, reader))
+        return;
     OnPrizeNoticeA(name.sz, nGameType, nMachineNo, nSymbol);
 }
 
@@ -104,6 +112,8 @@ void NetworkClient::ParsePrizeNoticeB(CNetFieldReader& reader)
     name.Read(reader);
     const int32_t nSymbol = reader.U8();
     const uint32_t dwAmount = reader.U32();
+    if (LobbyAnswerCut(MsgPrizeNoticeB, reader))
+        return;
     OnPrizeNoticeB(name.sz, nGameType, nMachineNo, nSymbol, dwAmount);
 }
 
@@ -122,6 +132,8 @@ void NetworkClient::ParsePrizeNoticeC(CNetFieldReader& reader)
     notice.m_nValue = reader.U8();
     notice.m_dwAnnouncedAmount = reader.U32();
     notice.m_nJackpotKind = reader.U8();
+    if (LobbyAnswerCut(MsgPrizeNoticeC, reader))
+        return;
     OnPrizeNoticeC(notice);
 }
 
@@ -130,6 +142,8 @@ void NetworkClient::ParseUserEnterLeave(CNetFieldReader& reader)
     const uint8_t byKind = reader.U8();
     CountedText<kNameBytes> name;
     name.Read(reader);
+    if (LobbyAnswerCut(MsgUserEnterLeave, reader))
+        return;
     if (byKind <= 1)
         OnUserEnterLeave(byKind == 0, name.sz);
 }
@@ -137,7 +151,8 @@ void NetworkClient::ParseUserEnterLeave(CNetFieldReader& reader)
 void NetworkClient::ParseReserveInfo(CNetFieldReader& reader)
 {
     const int32_t nCount = reader.U8();
-    for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
+    std::vector<CReserveInfoEntry> entries;
+    for (int32_t i = 0; i < nCount && reader.Whole(); ++i) {
         CivilDateTime start;
         start.nYear = reader.U16();
         start.nMonth = reader.U8();
@@ -149,30 +164,31 @@ void NetworkClient::ParseReserveInfo(CNetFieldReader& reader)
         FormatCivilDateTime(start, entry.m_szStart, 21);
         FormatCivilDateTime(ReservationEnd(start, nDuration), entry.m_szEnd, 21);
         ReadMachineValues(reader, entry.m_awMachineNo, entry.m_abyValue);
-        if (!reader.Whole())
-            break;
-        OnReserveInfoEntry(entry);
+        entries.push_back(entry);
     }
+    if (LobbyAnswerCut(MsgReserveInfo, reader))
+        return;
+    for (const CReserveInfoEntry& entry : entries)
+        OnReserveInfoEntry(entry);
     OnReserveInfoEnd();
 }
 
 void NetworkClient::ParseReserveStatus(CNetFieldReader& reader)
 {
-    OnReserveStatus(reader.U16Or(kDefaultReserveHours));
+    const int32_t nHours = reader.U16();
+    const int32_t nCount = reader.U8();
+    std::vector<MachineKey> reserved;
+    for (int32_t i = 0; i < nCount && reader.Whole(); ++i)
+        reserved.push_back(reader.Key());
+    if (LobbyAnswerCut(MsgReserveStatus, reader))
+        return;
+    OnReserveStatus(nHours);
     for (CMachineState& row : m_table.m_aRows)
         row.m_byReserved = 0;
-    const int32_t nCount = reader.U8();
-    int32_t nLastMachineNo = 0;
-    for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
-        const int32_t nGameType = reader.U8();
-        const int32_t nMachineNo = reader.U16();
-        if (!reader.Whole())
-            break;
-        nLastMachineNo = nMachineNo;
-        if (CMachineState* pRow = m_table.Find(nGameType, nMachineNo))
+    for (const MachineKey& key : reserved)
+        if (CMachineState* pRow = m_table.Find(key.nGameType, key.nMachineNo))
             pRow->m_byReserved = 1;
-    }
-    OnReserveStatusList(nLastMachineNo);
+    OnReserveStatusList(reserved.empty() ? 0 : reserved.back().nMachineNo);
 }
 
 void NetworkClient::ParseReserveResult(CNetFieldReader& reader)
@@ -181,65 +197,71 @@ void NetworkClient::ParseReserveResult(CNetFieldReader& reader)
     result.m_bApproved = reader.U8() > 0;
     ReadMachineValues(reader, result.m_awMachineNo, result.m_abyValue);
     result.m_wHours = reader.U16();
+    if (LobbyAnswerCut(MsgReserveResult, reader))
+        return;
     OnReserveResult(result);
 }
 
 void NetworkClient::ParseMachineLog(CNetFieldReader& reader)
 {
+    std::vector<CMachineLogEntry> deckEntries;
     for (int32_t nDeck = 0; nDeck < CMachineTable::kRows; ++nDeck) {
         const int32_t nGameType = reader.U8();
         if (nGameType == 0)
             continue;
         const int32_t nMachineNo = reader.U16();
         const int32_t nCount = reader.U8();
-        for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
-            const CMachineLogEntry entry = ReadLogEntry(reader, nGameType, nMachineNo);
-            if (reader.Whole())
-                OnDeckLogEntry(entry);
-        }
+        for (int32_t i = 0; i < nCount && reader.Whole(); ++i)
+            deckEntries.push_back(ReadLogEntry(reader, nGameType, nMachineNo));
     }
+    std::vector<CMachineLogEntry> gameEntries;
     const int32_t nCount = reader.U8();
-    for (int32_t i = 0; i < nCount && reader.GetRemaining() > 0; ++i) {
+    for (int32_t i = 0; i < nCount && reader.Whole(); ++i) {
         const int32_t nGameType = reader.U8();
         const int32_t nMachineNo = reader.U16();
-        const CMachineLogEntry entry = ReadLogEntry(reader, nGameType, nMachineNo);
-        if (reader.Whole())
-            OnGameLogEntry(entry);
+        gameEntries.push_back(ReadLogEntry(reader, nGameType, nMachineNo));
     }
+    if (LobbyAnswerCut(MsgMachineLog, reader))
+        return;
+    for (const CMachineLogEntry& entry : deckEntries)
+        OnDeckLogEntry(entry);
+    for (const CMachineLogEntry& entry : gameEntries)
+        OnGameLogEntry(entry);
     OnMachineLogEnd();
 }
 
 void NetworkClient::ParseStaffCallResult(CNetFieldReader& reader)
 {
-    OnStaffCallResult(reader.U8());
+    const int32_t nFlag = reader.U8();
+    if (!LobbyAnswerCut(MsgStaffCallResult, reader))
+        OnStaffCallResult(nFlag);
 }
 
 void NetworkClient::ParseMachineRelease(CNetFieldReader& reader)
 {
-    const int32_t nGameType = reader.U8();
-    OnMachineRelease(nGameType, reader.U16());
+    const MachineKey key = reader.Key();
+    if (!LobbyAnswerCut(MsgMachineRelease, reader))
+        OnMachineRelease(key.nGameType, key.nMachineNo);
 }
 
 void NetworkClient::ParseNotice(CNetFieldReader& reader)
 {
     CountedText<kNoticeBytes> text;
     text.Read(reader);
-    OnNotice(text.sz);
+    if (!LobbyAnswerCut(MsgNotice, reader))
+        OnNotice(text.sz);
 }
 
 void NetworkClient::ParseNoticeList(CNetFieldReader& reader)
 {
     const int32_t nCount = reader.U8();
-    if (nCount == 0)
+    std::vector<CountedText<kNoticeBytes>> texts;
+    for (int32_t i = 0; i < nCount && reader.Whole(); ++i)
+        texts.emplace_back().Read(reader);
+    if (LobbyAnswerCut(MsgNoticeList, reader) || nCount == 0)
         return;
     OnNoticeListBegin();
-    // Each entry starts with its 16-bit count; a stray last byte is no entry.
-    for (int32_t i = 0; i < nCount && reader.GetRemaining() >= 2; ++i) {
-        CountedText<kNoticeBytes> text;
-        text.Read(reader);
-        if (!reader.Whole())
-            break;
+    for (const auto& text : texts)
         OnNoticeListEntry(text.sz);
-    }
     OnNoticeListEnd();
 }

@@ -141,3 +141,46 @@ TEST(NetCorpus, ACutGameOrMoneyAnswerWritesNothing)
     }
     EXPECT_GT(cuts, 1000);
 }
+
+// Every lobby answer of the corpus, cut anywhere: it reaches no handler and writes nothing of the
+// table (rows, reserved flags, money, gift tickets, nickname, the logged-in flag).
+TEST(NetCorpus, ACutLobbyAnswerReachesNoHandlerAndWritesNothing)
+{
+    const std::filesystem::path dir = std::filesystem::path(CX_FIXTURES_DIR) / "net" / "corpus";
+    const auto snapshot = [](const CMachineTable& t) {
+        std::string s = std::to_string(t.m_byLoggedIn) + " " + std::to_string(t.m_nMoney) + " " +
+                        std::to_string(t.m_nGiftTickets);
+        for (const CMachineState& row : t.m_aRows)
+            s += " " + std::to_string(row.m_nIndex) + ":" + std::to_string(row.m_nGameType) + "/" +
+                 std::to_string(row.m_nMachineNo) + " " + std::to_string(row.m_nCredit) + "/" +
+                 std::to_string(row.m_nWin) + "/" + std::to_string(row.m_nScore) + "/" +
+                 std::to_string(row.m_byReserved);
+        for (char16_t c : t.m_szNickname)
+            s += " " + std::to_string(int(c));
+        return s;
+    };
+    int cuts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        const int id = body[0] | body[1] << 8;
+        if ((id >= 14 && id <= 43) || id == 1001)
+            continue;
+        for (size_t n = 2; n < body.size(); ++n) {
+            SCOPED_TRACE(entry.path().filename().string() + " cut to " + std::to_string(n));
+            CMachineTable table;
+            table.m_aRows[1] = {1, 2, 42, 1000, 0, 3000, 1};
+            table.m_nMoney = 777;
+            table.m_nGiftTickets = 9;
+            table.m_szNickname[0] = u'k';
+            const std::string before = snapshot(table);
+            RecordingClient client(table);
+            client.Dispatch(std::vector<uint8_t>(body.begin(), body.begin() + long(n)));
+            EXPECT_EQ(snapshot(table), before);
+            EXPECT_EQ(client.calls, std::vector<std::string>{});
+            ++cuts;
+        }
+    }
+    EXPECT_GT(cuts, 300);
+}

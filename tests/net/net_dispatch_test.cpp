@@ -55,7 +55,8 @@ TEST_F(LobbyDispatch, LoginAndVersionAnswers)
     RunCases({
         {"1 accepted", "0100 01", {"OnVersionCheckResult(true)"}},
         {"1 refused", "0100 02", {"OnVersionCheckResult(false)"}},
-        {"1 short", "0100", {"OnVersionCheckResult(false)"}},
+        {"1 cut short is no refusal", "0100", {}},
+        {"5 cut short is no login", "0500", {}},
         {"5 refused", "0500 03", {"OnLoginResult(3)"}},
     });
     EXPECT_EQ(table.m_byLoggedIn, 0);
@@ -92,13 +93,11 @@ TEST_F(LobbyDispatch, ChannelInfoAndMachineSelect)
          "0b00 02 0200 0500 01 0600 00",
          {"OnChannelInfoBegin(2,2)", "OnChannelInfoEntry(2,5,1)", "OnChannelInfoEntry(2,6,0)",
           "OnChannelInfoEnd()"}},
-        {"11 count beyond the body",
-         "0b00 02 0a00 0500 01",
-         {"OnChannelInfoBegin(2,10)", "OnChannelInfoEntry(2,5,1)", "OnChannelInfoEnd()"}},
-        {"11 the last entry cut short",
-         "0b00 02 a8a8 0500 01 07",
-         {"OnChannelInfoBegin(2,43176)", "OnChannelInfoEntry(2,5,1)", "OnChannelInfoEnd()"}},
-        {"11 empty", "0b00", {"OnChannelInfoBegin(0,0)", "OnChannelInfoEnd()"}},
+        {"11 no machines", "0b00 02 0000", {"OnChannelInfoBegin(2,0)", "OnChannelInfoEnd()"}},
+        {"11 count beyond the body is cut short", "0b00 02 0a00 0500 01", {}},
+        {"11 the last entry cut short", "0b00 02 a8a8 0500 01 07", {}},
+        {"11 empty", "0b00", {}},
+        {"13 granted, cut short", "0d00 00 01 03", {}},
         {"13 refused reads nothing further",
          "0d00 05 01 03 0900",
          {"OnMachineSelectResult(5,0,0,0)"}},
@@ -120,14 +119,19 @@ TEST_F(LobbyDispatch, ChatLines)
          "6500 00 8d 0200 4100 0200 4200 0200 4300",
          {"OnChatLine('A','C',true,true,true,true)"}},
         {"non-zero result is dropped", "6500 01 00 0200 4100 0200 4200", {}},
-        {"text over 256 bytes is empty",
+        {"text over 256 bytes the body does not hold is cut short",
          "6500 00 00 0200 4100 0201 4100",
-         {"OnChatLine('A','',false,false,false,false)"}},
+         {}},
         {"name over 20 bytes is skipped",
          "6500 00 00 1600 41004100410041004100410041004100410041004100 0200 5a00",
          {"OnChatLine('','Z',false,false,false,false)"}},
-        {"only the result", "6500", {"OnChatLine('','',false,false,false,false)"}},
+        {"only the result", "6500", {}},
+        {"text cut short", "6500 00 00 0200 4100 0400 4200", {}},
     });
+    Bytes overLimit = Hex("6500 00 00 0200 4100 0201");
+    overLimit.resize(overLimit.size() + 258, 0x41);
+    EXPECT_EQ(Run(overLimit), Calls{"OnChatLine('A','',false,false,false,false)"})
+        << "text over 256 bytes is empty";
 }
 
 TEST_F(LobbyDispatch, MoneyAnswers)
@@ -154,12 +158,17 @@ TEST_F(LobbyDispatch, GiftTicketAnswers)
         {"info skips the third value",
          "6e00 00 00 0000003f 0a000000 63000000 14000000",
          {"OnGiftTicketInfo(0.5,10,20)"}},
-        {"info short", "6e00 00 00", {"OnGiftTicketInfo(0.1,0,0)"}},
+        {"info cut short", "6e00 00 00", {}},
+        {"info cut before its last value", "6e00 00 00 0000003f 0a000000 63000000", {}},
         {"info NaN rate",
          "6e00 00 00 0000c07f 01000000 00000000 02000000",
          {"OnGiftTicketInfo(0,1,2)"}},
-        {"info infinite rate", "6e00 00 00 0000807f", {"OnGiftTicketInfo(0,0,0)"}},
-        {"info negative rate", "6e00 00 00 000080bf", {"OnGiftTicketInfo(0,0,0)"}},
+        {"info infinite rate",
+         "6e00 00 00 0000807f 00000000 00000000 00000000",
+         {"OnGiftTicketInfo(0,0,0)"}},
+        {"info negative rate",
+         "6e00 00 00 000080bf 00000000 00000000 00000000",
+         {"OnGiftTicketInfo(0,0,0)"}},
         {"other sub-kind", "6e00 00 02 01000000", {}},
     });
     EXPECT_EQ(Run(Hex("6e00 00 01 64000000 02000000 03000000 04000000")),
@@ -198,21 +207,25 @@ TEST_F(LobbyDispatch, NoticesAndPrizeAnnouncements)
         {"114 left", "7200 01 0200 4200", {"OnUserEnterLeave(false,'B')"}},
         {"114 other kind", "7200 02 0200 4300", {}},
         {"126", "7e00 0400 4e006f00", {"OnNotice('No')"}},
-        {"126 empty", "7e00", {"OnNotice('')"}},
+        {"126 empty text", "7e00 0000", {"OnNotice('')"}},
+        {"126 cut short", "7e00", {}},
         {"127",
          "7f00 02 0200 4100 0200 4200",
          {"OnNoticeListBegin()", "OnNoticeListEntry('A')", "OnNoticeListEntry('B')",
           "OnNoticeListEnd()"}},
-        {"127 count beyond the body",
-         "7f00 05 0200 4100",
-         {"OnNoticeListBegin()", "OnNoticeListEntry('A')", "OnNoticeListEnd()"}},
+        {"127 count beyond the body", "7f00 05 0200 4100", {}},
         {"127 count 0", "7f00 00 0200 4100", {}},
-        {"127 stray byte after the count",
-         "7f00 41 20",
-         {"OnNoticeListBegin()", "OnNoticeListEnd()"}},
+        {"127 stray byte after the count", "7f00 41 20", {}},
         {"127 missing count", "7f00", {}},
         {"124", "7c00 01", {"OnStaffCallResult(1)"}},
+        {"124 cut short", "7c00", {}},
         {"125", "7d00 03 0900", {"OnMachineRelease(3,9)"}},
+        {"125 cut inside the machine number", "7d00 03 09", {}},
+        {"111 cut inside the name", "6f00 01 0700 0400 4100", {}},
+        {"113 cut before the jackpot kind",
+         "7100 03 0900 0200 4100 02 01020304 10270000 ff 05 20a10700",
+         {}},
+        {"114 cut before the name", "7200 00", {}},
     });
 }
 
@@ -228,13 +241,15 @@ TEST_F(LobbyDispatch, Reservations)
          {"OnReserveInfoEntry('2026-13-01 00:05','-001--1--1 -1:05',0,0,0,0,0,0,0,0)",
           "OnReserveInfoEnd()"}},
         {"116 count 0", "7400 00", {"OnReserveInfoEnd()"}},
-        {"116 count beyond the body, its entry cut short is none",
-         "7400 03 ea07 01 01 00 00 0000",
-         {"OnReserveInfoEnd()"}},
+        {"116 count beyond the body is cut short",
+         "7400 02 ea07 0c 1f 17 1e 1900 0500 03 0000 0000 0700 01",
+         {}},
+        {"116 an entry cut short", "7400 03 ea07 01 01 00 00 0000", {}},
         {"120",
          "7800 01 0500 02 0000 0700 03 0000 1800",
          {"OnReserveResult(true,5,2,0,0,7,3,0,0,24)"}},
-        {"120 short", "7800 00", {"OnReserveResult(false,0,0,0,0,0,0,0,0,0)"}},
+        {"120 cut short", "7800 00", {}},
+        {"120 cut before the hours", "7800 01 0500 02 0000 0700 03 0000", {}},
     });
 
     table.m_aRows[0] = {0, 1, 7, 0, 0, 0, 1};
@@ -245,7 +260,13 @@ TEST_F(LobbyDispatch, Reservations)
     EXPECT_EQ(table.m_aRows[0].m_byReserved, 1);
     EXPECT_EQ(table.m_aRows[1].m_byReserved, 1);
     EXPECT_EQ(table.m_aRows[2].m_byReserved, 0);
-    EXPECT_EQ(Run(Hex("7600")), (Calls{"OnReserveStatus(24)", "OnReserveStatusList(0)"}));
+    // Cut short, with or without its list: no flag is cleared or set.
+    for (const char* cut : {"7600", "7600 3000", "7600 3000 02 01 0700 03 09"}) {
+        EXPECT_EQ(Run(Hex(cut)), Calls{}) << cut;
+        EXPECT_EQ(table.m_aRows[0].m_byReserved, 1) << cut;
+        EXPECT_EQ(table.m_aRows[1].m_byReserved, 1) << cut;
+    }
+    EXPECT_EQ(Run(Hex("7600 1800 00")), (Calls{"OnReserveStatus(24)", "OnReserveStatusList(0)"}));
     EXPECT_EQ(table.m_aRows[0].m_byReserved, 0);
     EXPECT_EQ(table.m_aRows[1].m_byReserved, 0);
 }
@@ -258,10 +279,12 @@ TEST_F(LobbyDispatch, MachineLog)
          "0a000000 14000000",
          {"OnDeckLogEntry(1,7,12,31,23,30,4,1,2)", "OnGameLogEntry(3,9,1,2,3,4,5,10,20)",
           "OnMachineLogEnd()"}},
-        {"122 empty", "7a00", {"OnMachineLogEnd()"}},
-        {"122 counts beyond the body, its entry cut short is none",
-         "7a00 02 0800 ff 01 02 03 04 05",
-         {"OnMachineLogEnd()"}},
+        {"122 no logs", "7a00 00 00 00 00 00", {"OnMachineLogEnd()"}},
+        {"122 empty", "7a00", {}},
+        {"122 counts beyond the body", "7a00 02 0800 ff 01 02 03 04 05", {}},
+        {"122 cut before the game log's count",
+         "7a00  01 0700 01 0c 1f 17 1e 04 01000000 02000000  00  00  00",
+         {}},
     });
 }
 

@@ -41,15 +41,15 @@ TEST(NetFieldReader, AFieldCutShortFailsItAndEveryFieldAfterIt)
     }
 }
 
-TEST(NetFieldReader, NamedValuesKeysBlocksAndTexts)
+TEST(NetFieldReader, KeysBlocksAndTextsCutShort)
 {
     const Bytes cut = Hex("03 2a");
     CNetFieldReader reader(cut.data(), int32_t(cut.size()));
     const MachineKey key = reader.Key();
     EXPECT_FALSE(key.bRead);
     EXPECT_EQ(key.nMachineNo, 0);
-    EXPECT_EQ(reader.U16Or(24), 24) << "a missing field reads as the value named";
-    EXPECT_EQ(reader.F32Or(0.5f), 0.5f);
+    EXPECT_EQ(reader.U16(), 0) << "a missing field is no value: it reads as 0, the reader failed";
+    EXPECT_EQ(reader.F32(), 0.0f);
     EXPECT_FALSE(reader.Whole());
 
     // A block not all there is left alone; a skip past the end fails too.

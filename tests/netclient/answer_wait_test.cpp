@@ -292,8 +292,10 @@ TEST_F(AnswerWaitTest, ALateAnswerOfAnEarlierRequestLeavesTheNewWaitAlone)
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(net_test::ToHex(peer.ReadFrameBody().value_or(Bytes{})), "6300");
     CDlgMachineSelect* select = lobby->GetMachineSelect();
-    // Ten machines, the first taken: the page the player chose from shows it free.
-    const Bytes lateList = net_test::Hex("0b00 01 0a00 010000");
+    // Ten machines, the first taken: the page the player chose from shows it free. The list is
+    // whole (a list cut short is dropped).
+    const Bytes lateList = net_test::Hex(
+        "0b00 01 0a00 010000 020001 030001 040001 050001 060001 070001 080001 090001 0a0001");
     struct Case {
         const char* name;
         Bytes machineAnswer;  // empty: none comes

@@ -188,6 +188,52 @@ TEST_F(HandlersTest, PlayerDataOnTheLoginScreenOpensTheLobbyWithItsDecks)
     EXPECT_EQ(g_pWndMain->GetCurrentScreen(), lobby);
 }
 
+// Answers of the login road cut short: a player-data answer cut after any field opens no lobby and
+// writes no money, gift tickets, nickname or machine row; a login result cut short logs no one in;
+// a version answer cut short is no refusal (no box ends the program). The whole answer then opens
+// the lobby.
+TEST_F(HandlersTest, LoginAnswersCutShortChangeNothing)
+{
+    CWndLogin* login = EnterLogin();
+    ASSERT_NE(login, nullptr);
+    g_MachineTable.m_nGiftTickets = 9;
+    Client().Deliver(Hex("0500"));
+    EXPECT_EQ(g_MachineTable.m_byLoggedIn, 0) << "a cut login result logs no one in";
+    Client().Deliver(Hex("0100"));
+    EXPECT_FALSE(Box()->IsVisible()) << "a cut version answer is no refusal";
+
+    // Player data: the id, a byte, the nickname's count and units, money, gift tickets, then
+    // machine 42's row (kind, number, credit, score) and three empty rows.
+    std::vector<Bytes> fields = {
+        Hex("0900"),     Hex("00"), Hex("0600"), Hex("6c006500 6500"), Hex("70110100"),
+        Hex("04000000"), Hex("02"), Hex("2a00"), Hex("e8030000"),      Hex("b80b0000"),
+        Hex("00"),       Hex("00"), Hex("00")};
+    auto held = [] {
+        std::string s = LobbyView();
+        for (const CMachineState& row : g_MachineTable.m_aRows)
+            s += " " + std::to_string(row.m_nIndex) + ":" + std::to_string(row.m_nGameType) + "/" +
+                 std::to_string(row.m_nMachineNo);
+        return s + " nick " + std::to_string(g_MachineTable.m_szNickname[0]);
+    };
+    const std::string before = held();
+    Bytes body;
+    for (size_t n = 0; n < fields.size(); ++n) {
+        if (n > 0) {
+            SCOPED_TRACE(testing::Message() << "cut after field " << n - 1);
+            Client().Deliver(body);
+            EXPECT_EQ(g_pWndMain->GetCurrentScreen(), login) << "no lobby opens";
+            EXPECT_EQ(held(), before);
+        }
+        body.insert(body.end(), fields[n].begin(), fields[n].end());
+    }
+    Client().Deliver(body);
+    ASSERT_NE(dynamic_cast<CWndGame*>(g_pWndMain->GetCurrentScreen()), nullptr);
+    EXPECT_EQ(g_MachineTable.m_nMoney, 70000);
+    EXPECT_EQ(g_MachineTable.m_nGiftTickets, 4);
+    EXPECT_EQ(std::u16string(g_MachineTable.m_szNickname), u"lee");
+    EXPECT_EQ(Shows(Game(0)), (std::vector<int>{2, 42, 0}));
+}
+
 TEST_F(HandlersTest, SwapAndReleaseAnswersMoveTheDecks)
 {
     SetRow(1, 2, 42);

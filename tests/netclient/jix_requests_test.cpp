@@ -562,6 +562,23 @@ TEST_F(JixRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
     }
 }
 
+// A deck swap (108) cut right after machine 42's number, then spin data (18) cut after its key: the
+// row keeps credit 1000 and 2 spins, the cut 18 is a refusal that shows what the row holds, and
+// the spin data is asked again; no credit or spins of 0 that no answer carried stop the machine.
+TEST_F(JixRequestsTest, ACutSwapThenACutSpinDataKeepTheMetersAndAskAgain)
+{
+    Enter();
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 1000));
+    Client().Deliver(Hex("6c00 00 01 2a00"));
+    const CMachineState& row = g_MachineTable.m_aRows[1];
+    EXPECT_EQ(row.m_nCredit, 1000);
+    EXPECT_EQ(row.m_nWin, 2);
+    Client().Deliver(Hex("1200 01 2a00"));
+    EXPECT_EQ(Demo().m_nCredit, 1000);
+    EXPECT_EQ(Demo().m_nSpinsLeft, 2);
+    EXPECT_TRUE(RunUntilSent(MsgJixSpinData, 2, 3500)) << "the refusal is asked again";
+}
+
 // A win presentation that ends before the count-up has moved the whole win: while the game-fin
 // answer is awaited, the score shows what the spin leads to (the saved score and the pending win,
 // capped), never a value between that no answer carried.

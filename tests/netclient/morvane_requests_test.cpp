@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../morvane/morvane_fakes.h"
@@ -341,15 +342,15 @@ TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
 // An answer cut short anywhere after its machine key is a refusal of the request it answers: the
 // game's credit, score, win and ticket, the machine row, the money, the gift tickets and the
 // lobby's labels stay as they were, and the request is asked again (a double-up card counts as
-// refused); the whole answer then applies. No missing field reads as a value: a ticket paid, a
-// card that takes the stake, a credit or score of 0.
+// refused, cut after any of its fields); the whole answer then applies. No missing field reads as
+// a value: a ticket paid, a card that takes the stake, a credit or score of 0.
 TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
 {
     auto askedAgain = [this](MorvaneRequest r) {
         return [this, r] { return RunUntilSent(r, 2, 5000); };
     };
     struct Case {
-        const char* name;
+        std::string name;
         uint32_t credit, score;  // the machine's meters
         std::function<void()> ask;
         Bytes cut;
@@ -357,7 +358,7 @@ TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
         Bytes whole;
         std::function<bool()> applied;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"coin-in 24 accepted, cut before the credit", 1000, 3000,
          [this] { ASSERT_TRUE(Main().GetLink().ReqCoinIn(false)); },
          Hex("1800 00 10270000 02 2a00"), [this] { return Main().GetLink().ReqCoinIn(false); },
@@ -385,20 +386,27 @@ TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
              const CMachineState& row = g_MachineTable.m_aRows[kDeck];
              return row.m_nCredit == 900 && row.m_nScore == 3100;
          }},
-        // A win of 400 at stake on the double-up card.
-        {"double-up card 30 cut after the key", 1000, 3000,
-         [this] {
-             Main().m_nWinAmount = 400;
-             ASSERT_TRUE(Main().GetLink().ReqPerformanceValue(0, 1));
-         },
-         Hex("1e00 02 2a00"),
-         [this] {
-             return !Main().GetLink().ValueRequested() && Main().m_nValueState == 2 &&
-                    Main().GetLink().ReqPerformanceValue(0, 1);
-         },
-         Hex("1e00 02 2a00 01 00000000 2a000000 01 20030000"),
-         [this] { return Main().m_nScore == 3400 && Main().m_nWinAmount == 800; }},
     };
+    // A win of 400 at stake on the double-up card (index 0, card 42, won, amount 800), its answer
+    // cut after each of its fields: the flag missing, or the card's fields after it.
+    const Bytes card = Hex("1e00 02 2a00 01 00000000 2a000000 01 20030000");
+    const std::pair<size_t, const char*> cardCuts[] = {
+        {5, "after the key"},   {6, "after its flag"},         {10, "after the index"},
+        {14, "after the card"}, {15, "after the card's flag"}, {17, "inside the amount"},
+    };
+    for (const auto& [length, where] : cardCuts)
+        cases.push_back(
+            {std::string("double-up card 30 cut ") + where, 1000, 3000,
+             [this] {
+                 Main().m_nWinAmount = 400;
+                 ASSERT_TRUE(Main().GetLink().ReqPerformanceValue(0, 1));
+             },
+             Bytes(card.begin(), card.begin() + long(length)),
+             [this] {
+                 return !Main().GetLink().ValueRequested() && Main().m_nValueState == 2 &&
+                        Main().GetLink().ReqPerformanceValue(0, 1);
+             },
+             card, [this] { return Main().m_nScore == 3400 && Main().m_nWinAmount == 800; }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
