@@ -8,8 +8,9 @@
 // judged from the requests sent, must change nothing the player or server sees; requests keep
 // their pace and their bound; a lost machine must have had its enter fail or three re-enters;
 // what the player sees (credit, score, spins, the row, the lobby's labels) is always a value an
-// awaited answer carried whole, or what was shown before; and each honest cycle must leave what
-// the player sees as the server keeps it.
+// awaited answer carried whole, or what was shown before, and shows what such an answer carried
+// as the game takes it (a spin's score by its cycle's end); a machine told lost shows auto play
+// off; and each honest cycle must leave what the player sees as the server keeps it.
 
 #include <algorithm>
 #include <cstdint>

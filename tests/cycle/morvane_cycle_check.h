@@ -9,8 +9,10 @@
 // honest server (the dev server's play answers) answers every request and the player plays on.
 // It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
 // judged from the requests sent, must change nothing the player or the server sees; requests keep
-// their pace; a lost machine must have had its enter fail; a double-up belongs to its spin; and
-// each honest cycle must leave the game's meters and the machine row as the server keeps them.
+// their pace; a lost machine must have had its enter fail, and shows auto play off; a double-up
+// belongs to its spin; what an awaited answer carried shows as the game takes it (a spin's score
+// by its cycle's end); and each honest cycle must leave the game's meters and the machine row as
+// the server keeps them.
 
 #include <algorithm>
 #include <climits>

@@ -11,7 +11,10 @@
 // The check fails when an answer the game did not wait for changed the game's state or made it
 // send; when a request broke the shared wire's rules (its pace, its bound, the enter's failures,
 // the lost box); when what the player sees (credit, score, spins, the row, the lobby's labels)
-// settles on a value no awaited answer carried whole; or when, answered honestly, the machine
+// settles on a value no awaited answer carried whole, or has not come to show what an awaited
+// answer carried once its presentation ended (the scene's numbers as its frame draws them);
+// when a refused item hit changed the scene's numbers while a spin was held; when a machine
+// told lost still shows auto play on; or when, answered honestly, the machine
 // finishes no two spin cycles within the bound, or what the player sees after one differs from
 // the server's meters. The engine's random source is seeded by the check, so a stream gives the
 // same verdict every run. Run returns the first failure, empty when there is none.
