@@ -942,6 +942,45 @@ private:
     std::vector<Entry> m_owed;
 };
 
+// A press of auto play on, judged by what follows: within kPressMs of game time the game asks the
+// server for something, opens a box or shows auto play off. A press is not judged while the
+// player sees nothing to play with, a spin is under way or a request awaits its answer.
+class AutoPlayPress {
+public:
+    static constexpr uint32_t kPressMs = 3000;
+
+    void Pressed(uint32_t dwNow, const Wire& wire)
+    {
+        m_bOpen = true;
+        m_dwAt = dwNow;
+        m_nSent = wire.SentCount();
+    }
+    void BoxOpened() { m_bOpen = false; }
+    // Every frame: whether the switch shows auto play on and the player sees something to play
+    // with, and whether a spin is under way (from the answers). The failure, empty when none.
+    std::string Look(uint32_t dwNow, const Wire& wire, bool bShownOn, bool bCanPlay, bool bSpinOpen)
+    {
+        if (!m_bOpen)
+            return {};
+        if (!bShownOn || !bCanPlay || bSpinOpen || wire.SentCount() != m_nSent ||
+            !wire.WaitingIds().empty() || wire.LostShown()) {
+            m_bOpen = false;
+            return {};
+        }
+        if (dwNow - m_dwAt < kPressMs)
+            return {};
+        m_bOpen = false;
+        return "auto play pressed on shows on and the player has money to play, yet the game " +
+               std::string("asked for nothing within ") + std::to_string(kPressMs) + " ms" +
+               wire.History();
+    }
+
+private:
+    bool m_bOpen = false;
+    uint32_t m_dwAt = 0;
+    size_t m_nSent = 0;
+};
+
 // The little-endian 32-bit value at `at` of an answer body (the caller checked its length).
 inline uint32_t U32At(const std::vector<uint8_t>& a, size_t at)
 {

@@ -383,6 +383,8 @@ private:
         m_session.out.clear();
         m_pending.clear();
         m_bSpinGranted = false;
+        m_bSpinOpen = false;
+        m_press = {};
         Attach();
         Start();
     }
@@ -495,6 +497,10 @@ private:
     {
         const Carried c = CarriedBy(a);
         const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+        if (c.block)
+            m_bSpinOpen = true;
+        if (wId == netmsg::MsgJixGameFin && c.scoreSet)
+            m_bSpinOpen = false;
         // What the answer owes the player once taken (a lost machine owes nothing; an enter that
         // failed owes only the row its meters were written to).
         const bool bOwes = !m_wire.LostShown();
@@ -603,6 +609,22 @@ private:
         m_wire.Poll(m_clock.dwNow);
         Watch();
         Judge();
+        JudgePress();
+    }
+    // A press of auto play on is followed by a request, a box or the switch showing off, while
+    // the player sees money to play with (credit for a coin, or score that is not a ticket's).
+    void JudgePress()
+    {
+        const int32_t nCredit = Demo().m_nCreditShown;
+        const int32_t nScore = Demo().m_nScoreShown;
+        const bool bTicket =
+            nScore >= CDemo::kScoreCap || (nCredit < 100 && nScore > 0 && nScore % 5000 == 0);
+        const bool bCanPlay = !bTicket && (nCredit >= 100 || nScore % 5000 >= 100);
+        const std::string failure =
+            m_press.Look(m_clock.dwNow, m_wire, cycle_check::AutoPlayShown(m_world.pGame), bCanPlay,
+                         m_bSpinOpen);
+        if (!failure.empty())
+            Fail(failure);
     }
     // The message boxes that opened, told to the wire. A lost machine owes the player nothing
     // more, and its auto play is off.
@@ -611,6 +633,7 @@ private:
         for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox()) {
             const bool bLost = text == CJix::kLostText;
             m_wire.BoxOpened(bLost, m_clock.dwNow);
+            m_press.BoxOpened();
             if (!bLost)
                 continue;
             m_owed.DropAll();
@@ -863,6 +886,7 @@ private:
     void PressAutoPlay()
     {
         m_wire.PlayerPressed();
+        m_press.Pressed(m_clock.dwNow, m_wire);
         m_world.PressAutoPlay(true);
         Watch();
     }
@@ -950,6 +974,8 @@ private:
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Owed m_owed;
+    cycle_check::AutoPlayPress m_press;
+    bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
     bool m_bCompareDue = false;             // a cycle ended: the meters are compared
     cycle_check::SeedEnd m_end;

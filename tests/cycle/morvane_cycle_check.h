@@ -378,6 +378,8 @@ private:
         m_bGranted = false;
         m_bOfferTaken = false;
         m_bOfferShown = false;
+        m_bSpinOpen = false;
+        m_press = {};
         // The fresh machine's first enter is asked for as it is seated.
         m_bSeating = true;
         const bool seated = m_world.reseat();
@@ -406,6 +408,20 @@ private:
         m_wire.Poll(m_io.m_dwNow);
         Watch();
         Judge();
+        JudgePress();
+    }
+    // A press of auto play on is followed by a request, a box or the switch showing off, while
+    // the player sees money for a bet.
+    void JudgePress()
+    {
+        if (!Game())
+            return;
+        const int32_t bet = m_byKind == 2 ? 100 : 200;
+        const bool canPlay = Main().m_nDispCredit >= bet || Main().m_nDispScore >= bet;
+        const std::string failure = m_press.Look(
+            m_io.m_dwNow, m_wire, cycle_check::AutoPlayShown(Game()), canPlay, m_bSpinOpen);
+        if (!failure.empty())
+            Fail(failure);
     }
 
     // The message boxes that opened, told to the wire. A lost machine owes the player nothing
@@ -415,6 +431,7 @@ private:
         for (std::string text = m_world.takeBox(); !text.empty(); text = m_world.takeBox()) {
             const bool bLost = text == CMorvaneMain::kLostText;
             m_wire.BoxOpened(bLost, m_io.m_dwNow);
+            m_press.BoxOpened();
             if (!bLost)
                 continue;
             m_owed.DropAll();
@@ -659,6 +676,10 @@ private:
         // its win is presented, by the cycle's end).
         const bool bOwes = !m_wire.LostShown();
         const bool bShows = bOwes && (IdOf(a) != 23 || WholeEnter(a));
+        if (c.win)
+            m_bSpinOpen = true;
+        if (IdOf(a) == 33 && c.score)
+            m_bSpinOpen = false;
         const uint32_t dwDue = m_io.m_dwNow + kShowMs;
         const std::string from = "answer " + std::to_string(IdOf(a));
         if (c.credit) {
@@ -800,6 +821,7 @@ private:
     void PressAutoPlay()
     {
         m_wire.PlayerPressed();
+        m_press.Pressed(m_io.m_dwNow, m_wire);
         m_world.pressAutoPlay(true);
         Watch();
     }
@@ -992,6 +1014,8 @@ private:
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Owed m_owed;
+    cycle_check::AutoPlayPress m_press;
+    bool m_bSpinOpen = false;    // a spin granted and its game finish not yet taken
     int32_t m_nBookScore = 0;    // the score the answers carried last
     bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed
     bool m_bOfferShown = false;  // the double-up offer showed at the last look

@@ -613,6 +613,7 @@ private:
         m_book = {};
         m_owed.DropAll();
         m_spinHeld = false;
+        m_press = {};
         m_book.Start(Booked());
         Frames(1);
     }
@@ -749,6 +750,8 @@ private:
     // Auto play switched by the player: switching it on asks every request again at once.
     void Press(bool on)
     {
+        if (on)
+            m_press.Pressed(Now(), m_wire);
         m_machine.pressAutoPlay(on);
         if (on)
             m_wire.PlayerPressed();
@@ -761,6 +764,7 @@ private:
             m_wire.Poll(Now());
             Boxes();
             Judge();
+            JudgePress();
             // Answers the honest server gave during the frame arrive after it, and the ones a
             // shaped server held back when their time came.
             while (!m_sender.answers.empty() && Failure().empty()) {
@@ -785,6 +789,7 @@ private:
         for (std::string text = m_machine.takeBox(); !text.empty(); text = m_machine.takeBox()) {
             const bool lost = text == m_machine.lostText;
             m_wire.BoxOpened(lost, Now());
+            m_press.BoxOpened();
             if (!lost)
                 continue;
             m_owed.DropAll();
@@ -877,6 +882,19 @@ private:
         cycle_check::View v = Shown();
         v.erase(v.begin(), v.begin() + 3);
         return v;
+    }
+    // A press of auto play on is followed by a request, a box or the switch showing off, while
+    // the player sees a coin's worth of credit or gift, or spins.
+    void JudgePress()
+    {
+        const cycle_check::View drawn = DrawnScene();
+        const bool canPlay = std::stoll(drawn[0].second) >= kCoinPrice ||
+                             std::stoll(drawn[1].second) > 0 ||
+                             std::stoll(drawn[2].second) >= kCoinPrice;
+        const std::string failure =
+            m_press.Look(Now(), m_wire, cycle_check::AutoPlayShown(&Game()), canPlay, m_spinHeld);
+        if (!failure.empty())
+            Fail(failure);
     }
     // What the player sees drawn: the numbers the scene's frame draws for its credit, gift and
     // spins (as they count), then the row and the lobby's labels.
@@ -1082,6 +1100,7 @@ private:
     // What awaited answers still owe the player: the scene's numbers count to the last one set.
     cycle_check::Owed m_owed{true};
     bool m_spinHeld = false;  // a spin's data granted and its game finish not yet taken
+    cycle_check::AutoPlayPress m_press;
     int32_t m_giftMaximum = 20000;
     int32_t m_giftUnit = 5000;
     CXRandom m_random;
