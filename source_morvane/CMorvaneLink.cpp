@@ -284,8 +284,10 @@ void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t siz
     // end of a run spin clears that mark: the machine would never spin again.
     if (!m_Requests.Take(kSpinData))
         return;
-    // A bad record counts as a refused answer: asked again at the refusals' pace.
+    // A bad record counts as a refused answer: asked again at the refusals' pace. The meters a
+    // refusal brought to the machine row are shown, as after any answer that carries them.
     if (!granted || !record || !TakeRecord(record, size, m_Record, "CMorvaneLink::OnAnsSpinData")) {
+        RefreshMachine();
         Refuse(kSpinData);
         return;
     }

@@ -13,13 +13,16 @@
 //   each value an awaited answer carried whole; Look(meter, shown, now) for each value the game
 //   shows, every frame and after every answer. A value that stays kSettleMs (a count-up ended)
 //   must be one the server sent whole since the one shown before, or the one shown before.
+// - Owed: the meters an awaited answer carried, owed to the player until they show it: Owe each
+//   with the game time its presentation has ended by, Look with what the player sees.
 // - Coverage: Expect the (id, form) pairs a game can wait for; Reached notes one delivered while
 //   awaited, which counts only once the Book judged what followed it (Confirm). One per run.
 // - SeedTally: how seeds ended (a cycle on their own machine, or lost and played on a fresh one).
 // - View, Diff, Add: named values of what the player sees; DiffFromServer after an honest cycle.
 // - Shape, ShapesFor, ShapedServer: a server of one fixed shape (one id refused for ever, or
 //   granted once and then refused for ever, or answered just inside or just past the bound, or
-//   never answered; or the enter answered only once the machine was lost) that a check plays in
+//   never answered, or refused once and then never answered; or the game finish left unanswered
+//   once; or the enter answered only once the machine was lost) that a check plays in
 //   place of its stream: ShapedServer::Answer for each request sent, Due every frame, while
 //   Holds; then End, which judges; then the honest phase as after a stream (the answers held back
 //   still come at their time).
@@ -148,7 +151,8 @@ struct WireIds {
 //   enter request (which then falls under the re-enter rules);
 // - the lost box may open only after the last enter request failed (refused or short answer, or
 //   none within kAnswerWaitMs) or after kMaxReenters re-enters (enter requests after the
-//   machine's first) since a cycle last finished or the player pressed; answers taken between
+//   machine's first) since a cycle last finished or the player pressed, never while the last
+//   of them still waits within its bound; answers taken between
 //   them do not end the count, and a re-enter beyond kMaxReenters is one the machine should have
 //   been lost instead of;
 // - a failed enter is followed by another enter request or the lost box within kTellMs (a short
@@ -337,6 +341,11 @@ public:
         m_untold.clear();
         if (!bLost)
             return;
+        if (m_bEnterOut && m_nReenters >= kMaxReenters) {
+            Fail("the machine was told lost while its last re-enter still waited for its answer",
+                 ": " + std::to_string(dwNow - m_dwEnterAt) + " ms after it" + History());
+            return;
+        }
         if (m_bEnterFailed || m_nReenters >= kMaxReenters) {
             // The machine is given up: nothing it asked for is bound any more (money asked for
             // before may still be answered).
@@ -494,6 +503,8 @@ struct Shape {
         kLate,       // the id's answers come `delayMs` after their request went out
         kSilent,     // the id's requests never answered: the server's books never see them
         kAfterLoss,  // the id's answers held back until the player was told the machine was lost
+        kRefusedThenSilent,  // the id's first request refused, the ones after never answered
+        kSilentOnce,         // the id's first request never answered, the ones after honestly
     };
     Kind kind = Kind::kRefused;
     uint16_t id = 0;
@@ -522,6 +533,10 @@ struct Shape {
             return "never answered" + of;
         case Kind::kAfterLoss:
             return "answered once the machine was lost" + of;
+        case Kind::kRefusedThenSilent:
+            return "refused once, then never answered" + of;
+        case Kind::kSilentOnce:
+            return "first left unanswered" + of;
         default:
             return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") +
                    of;
@@ -530,8 +545,9 @@ struct Shape {
 };
 
 // Every shape for each id a game waits for: refused for ever, granted once and then refused for
-// ever, answered just inside and just past the bound, never answered; and the enter answered
-// only once the machine was lost.
+// ever, answered just inside and just past the bound, never answered, refused once and its retry
+// never answered; the game finish left unanswered once (the machine entered again owes it); and
+// the enter answered only once the machine was lost.
 inline std::vector<Shape> ShapesFor(const WireIds& ids)
 {
     std::vector<Shape> out;
@@ -541,7 +557,10 @@ inline std::vector<Shape> ShapesFor(const WireIds& ids)
         out.push_back({Shape::Kind::kLate, id, 0, Shape::kInsideMs});
         out.push_back({Shape::Kind::kLate, id, 0, Shape::kPastMs});
         out.push_back({Shape::Kind::kSilent, id, 0, 0});
+        out.push_back({Shape::Kind::kRefusedThenSilent, id, 0, 0});
     }
+    // A game finish owed as the machine is entered again (its spin's end confirmed).
+    out.push_back({Shape::Kind::kSilentOnce, ids.cycleEnd, 0, 0});
     out.push_back({Shape::Kind::kAfterLoss, ids.enter, 0, 0});
     return out;
 }
@@ -574,6 +593,14 @@ public:
             return {refusal()};
         case Shape::Kind::kSilent:
             return {};
+        case Shape::Kind::kRefusedThenSilent:
+            if (m_nAsked == 1)
+                return {refusal()};
+            return {};
+        case Shape::Kind::kSilentOnce:
+            if (m_nAsked == 1)
+                return {};
+            return honest();
         default:
             for (Bytes& answer : honest())
                 m_held.push_back({dwNow + m_shape.delayMs, std::move(answer)});
@@ -584,7 +611,7 @@ public:
     // shape until the player is told the machine was lost (kSilentHoldMs at the most).
     bool Holds(uint32_t dwStart, uint32_t dwNow, const Wire& wire) const
     {
-        if (m_shape.kind == Shape::Kind::kSilent)
+        if (m_shape.kind == Shape::Kind::kSilent || m_shape.kind == Shape::Kind::kRefusedThenSilent)
             return !wire.LostShown() && dwNow - dwStart < Shape::kSilentHoldMs;
         return dwNow - dwStart < Shape::kHoldMs;
     }
@@ -619,8 +646,9 @@ private:
     // whose id the game never asked for, or an enter held back from a machine whose first enter
     // was answered, proves nothing; answers that all come within their bound give the game no
     // cause to enter again; a server that never finishes a cycle must cost the machine after its
-    // re-enters; an enter never answered in time loses the machine, and its answer must have come
-    // after that.
+    // re-enters; a request left unanswered when the machine is entered again, and owed still
+    // (the game finish of a confirmed spin), is sent again once the machine is back; an enter
+    // never answered in time loses the machine, and its answer must have come after that.
     std::string Judge(const Wire& wire) const
     {
         if (m_nAsked == 0)
@@ -634,6 +662,10 @@ private:
             !wire.LostByReenters())
             return "no cycle could finish, yet the machine was not lost after " +
                    std::to_string(Wire::kMaxReenters) + " re-enters" + wire.History();
+        if (m_shape.kind == Shape::Kind::kSilentOnce && wire.Reenters() > 0 && !wire.LostShown() &&
+            m_nAsked < 2)
+            return "the request " + std::to_string(m_shape.id) +
+                   " owed when the machine was entered again was never sent again" + wire.History();
         if (m_shape.kind == Shape::Kind::kAfterLoss && wire.Entered())
             return "the machine was entered: its first enter was answered before the shape held "
                    "it" +
@@ -851,6 +883,111 @@ private:
         bool bJudged = true;
     };
     std::map<std::string, Meter> m_meters;
+};
+
+// Nothing stale: once an awaited answer's presentation has ended, each meter it carried shows
+// what it carried. Owe notes, per meter, the values an answer allows (its value and what the game
+// may show in its place) and the game time by which its presentation has ended; a look that
+// finds the meter showing one of them pays it, and a meter still owed past its time fails. Where
+// a display counts towards the last value set (bLatestOnly), a later answer that owes the meter
+// takes the earlier one's place; Drop forgets what the game's own moves carried the meter past
+// (a coin it dropped, a ticket it paid out), each seen on the wire.
+class Owed {
+public:
+    explicit Owed(bool bLatestOnly = false) : m_bLatestOnly(bLatestOnly) {}
+
+    void Owe(const std::string& meter, std::vector<std::string> values, uint32_t dwDue,
+             const std::string& from)
+    {
+        if (m_bLatestOnly)
+            Drop(meter);
+        m_owed.push_back({meter, std::move(values), dwDue, from});
+    }
+    template <class T>
+    void Owe(const std::string& meter, const T& value, uint32_t dwDue, const std::string& from)
+    {
+        if constexpr (std::is_convertible_v<T, std::string>)
+            Owe(meter, std::vector<std::string>{value}, dwDue, from);
+        else
+            Owe(meter, std::vector<std::string>{std::to_string(value)}, dwDue, from);
+    }
+    void Drop(const std::string& meter)
+    {
+        std::erase_if(m_owed, [&](const Entry& e) { return e.meter == meter; });
+    }
+    void DropAll() { m_owed.clear(); }
+    // What the player sees now: the failures of the meters still owed past their time, empty
+    // when none is.
+    std::string Look(const View& shown, uint32_t dwNow)
+    {
+        std::string out;
+        std::erase_if(m_owed, [&](const Entry& e) {
+            const auto it = std::find_if(shown.begin(), shown.end(),
+                                         [&](const auto& entry) { return entry.first == e.meter; });
+            if (it == shown.end())
+                return true;
+            if (std::find(e.values.begin(), e.values.end(), it->second) != e.values.end())
+                return true;
+            if (int32_t(dwNow - e.dwDue) < 0)
+                return false;
+            std::string values;
+            for (const std::string& v : e.values)
+                values += (values.empty() ? "" : " or ") + v;
+            out += (out.empty() ? "" : "; ") + e.meter + " still shows " + it->second + " when " +
+                   e.from + " carried " + values + " (a stale value)";
+            return true;
+        });
+        return out;
+    }
+
+private:
+    struct Entry {
+        std::string meter;
+        std::vector<std::string> values;
+        uint32_t dwDue;
+        std::string from;  // the answer, for a failure
+    };
+    bool m_bLatestOnly;
+    std::vector<Entry> m_owed;
+};
+
+// A press of auto play on, judged by what follows: within kPressMs of game time the game asks the
+// server for something, opens a box or shows auto play off. A press is not judged while the
+// player sees nothing to play with, a spin is under way or a request awaits its answer.
+class AutoPlayPress {
+public:
+    static constexpr uint32_t kPressMs = 3000;
+
+    void Pressed(uint32_t dwNow, const Wire& wire)
+    {
+        m_bOpen = true;
+        m_dwAt = dwNow;
+        m_nSent = wire.SentCount();
+    }
+    void BoxOpened() { m_bOpen = false; }
+    // Every frame: whether the switch shows auto play on and the player sees something to play
+    // with, and whether a spin is under way (from the answers). The failure, empty when none.
+    std::string Look(uint32_t dwNow, const Wire& wire, bool bShownOn, bool bCanPlay, bool bSpinOpen)
+    {
+        if (!m_bOpen)
+            return {};
+        if (!bShownOn || !bCanPlay || bSpinOpen || wire.SentCount() != m_nSent ||
+            !wire.WaitingIds().empty() || wire.LostShown()) {
+            m_bOpen = false;
+            return {};
+        }
+        if (dwNow - m_dwAt < kPressMs)
+            return {};
+        m_bOpen = false;
+        return "auto play pressed on shows on and the player has money to play, yet the game " +
+               std::string("asked for nothing within ") + std::to_string(kPressMs) + " ms" +
+               wire.History();
+    }
+
+private:
+    bool m_bOpen = false;
+    uint32_t m_dwAt = 0;
+    size_t m_nSent = 0;
 };
 
 // The little-endian 32-bit value at `at` of an answer body (the caller checked its length).

@@ -8,8 +8,9 @@
 // judged from the requests sent, must change nothing the player or server sees; requests keep
 // their pace and their bound; a lost machine must have had its enter fail or three re-enters;
 // what the player sees (credit, score, spins, the row, the lobby's labels) is always a value an
-// awaited answer carried whole, or what was shown before; and each honest cycle must leave what
-// the player sees as the server keeps it.
+// awaited answer carried whole, or what was shown before, and shows what such an answer carried
+// as the game takes it (a spin's score by its cycle's end); a machine told lost shows auto play
+// off; and each honest cycle must leave what the player sees as the server keeps it.
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include "MachineTable.h"
 #include "MessageIds.h"
 #include "PlayAnswers.h"
+#include "cycle/cycle_lobby.h"
 #include "cycle/game_cycle_check.h"
 
 namespace jix_cycle {
@@ -240,6 +242,8 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
 // unanswered request's wait and a re-enter's (15 s each), the refusal pace, a ticket-out run and a
 // coin's flight.
 constexpr uint32_t kFrameMs = 17;
+// The game shows what an answer carried as it takes it: game time within which it must show.
+constexpr uint32_t kShowMs = 3 * kFrameMs;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
 constexpr uint32_t kStreamMoney = 1000000000;
@@ -359,6 +363,7 @@ private:
             row.credit = uint32_t(std::max(pRow->m_nCredit, 0));
         Demo().m_nEngineState = CDemo::kEngineGame;
         m_book = {};
+        m_owed.DropAll();
         m_spinScores.clear();
         m_book.Start(Shown());
         // The server keeps the credit the lobby's row shows: the game may show it before the
@@ -378,6 +383,8 @@ private:
         m_session.out.clear();
         m_pending.clear();
         m_bSpinGranted = false;
+        m_bSpinOpen = false;
+        m_press = {};
         Attach();
         Start();
     }
@@ -489,17 +496,39 @@ private:
     void Record(const Bytes& a, int32_t nScoreShown)
     {
         const Carried c = CarriedBy(a);
+        const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+        if (c.block)
+            m_bSpinOpen = true;
+        if (wId == netmsg::MsgJixGameFin && c.scoreSet)
+            m_bSpinOpen = false;
+        // What the answer owes the player once taken (a lost machine owes nothing; an enter that
+        // failed owes only the row its meters were written to).
+        const bool bOwes = !m_wire.LostShown();
+        const bool bShows = bOwes && (wId != netmsg::MsgJixEnter || WholeEnter(a));
+        const uint32_t dwDue = m_clock.dwNow + kShowMs;
+        const std::string from = "answer " + std::to_string(wId);
         if (c.meters || c.creditOnly) {
             m_book.Sent("credit shown", c.credit);
             m_book.Sent("row credit", c.credit);
+            if (bShows)
+                m_owed.Owe("credit shown", c.credit, dwDue, from);
+            if (bOwes)
+                m_owed.Owe("row credit", c.credit, dwDue, from);
         }
         if (c.meters) {
             // The spins shown count one down as a spin starts, and a ticket-out cashes them; a
             // refusal after either shows the answer's spins again.
-            m_book.SentTogether("spins shown", {std::to_string(c.spins),
-                                                std::to_string(int64_t(c.spins) - 1), "0"});
+            const std::vector<std::string> spins = {std::to_string(c.spins),
+                                                    std::to_string(int64_t(c.spins) - 1), "0"};
+            m_book.SentTogether("spins shown", spins);
             m_book.Sent("row win", c.spins);
             m_book.Sent("row score", c.score);
+            if (bShows)
+                m_owed.Owe("spins shown", spins, dwDue, from);
+            if (bOwes) {
+                m_owed.Owe("row win", c.spins, dwDue, from);
+                m_owed.Owe("row score", c.score, dwDue, from);
+            }
         }
         // The scores one answer allows are booked together: showing one of them (a bonus on the
         // score shown) leaves the others (the server's score a later refusal shows) standing.
@@ -519,23 +548,35 @@ private:
         if (!scores.empty())
             scores.insert(scores.end(), m_spinScores.begin(), m_spinScores.end());
         if (c.bonus && c.value > 0) {
-            const uint16_t wId = uint16_t(a[0] | a[1] << 8);
             const int64_t n = wId == netmsg::MsgJixBonus ? int64_t(nScoreShown) + c.value
                                                          : int64_t(nScoreShown) - c.value;
             scores.push_back(Capped(std::max<int64_t>(n, INT32_MIN)));
         }
         if (!scores.empty())
             m_book.SentTogether("score shown", scores);
-        if (c.money)
+        // The answers that set the score show it (a spin's block shows its score as its win
+        // counts up, by the cycle's end).
+        if (!scores.empty() && (c.scoreSet || (c.bonus && c.value > 0)) && bShows)
+            m_owed.Owe("score shown", scores, dwDue, from);
+        if (c.money) {
             m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
-        if (c.tickets)
+            if (bOwes)
+                m_owed.Owe("money label", cycle_check::Thousands(c.nMoney), dwDue, from);
+        }
+        if (c.tickets) {
             m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+            if (bOwes)
+                m_owed.Owe("ticket label", cycle_check::Thousands(c.nTickets), dwDue, from);
+        }
     }
     // What the player sees, judged by the book; once all of it has settled, the answers reached
     // before count.
     void Judge()
     {
-        const std::string failure = m_book.Judge(Shown(), m_clock.dwNow, m_pCoverage);
+        const cycle_check::View shown = Shown();
+        std::string failure = m_book.Judge(shown, m_clock.dwNow, m_pCoverage);
+        if (failure.empty())
+            failure = m_owed.Look(shown, m_clock.dwNow);
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
     }
@@ -568,12 +609,37 @@ private:
         m_wire.Poll(m_clock.dwNow);
         Watch();
         Judge();
+        JudgePress();
     }
-    // The message boxes that opened, told to the wire.
+    // A press of auto play on is followed by a request, a box or the switch showing off, while
+    // the player sees money to play with (credit for a coin, or score that is not a ticket's).
+    void JudgePress()
+    {
+        const int32_t nCredit = Demo().m_nCreditShown;
+        const int32_t nScore = Demo().m_nScoreShown;
+        const bool bTicket =
+            nScore >= CDemo::kScoreCap || (nCredit < 100 && nScore > 0 && nScore % 5000 == 0);
+        const bool bCanPlay = !bTicket && (nCredit >= 100 || nScore % 5000 >= 100);
+        const std::string failure =
+            m_press.Look(m_clock.dwNow, m_wire, cycle_check::AutoPlayShown(m_world.pGame), bCanPlay,
+                         m_bSpinOpen);
+        if (!failure.empty())
+            Fail(failure);
+    }
+    // The message boxes that opened, told to the wire. A lost machine owes the player nothing
+    // more, and its auto play is off.
     void Watch()
     {
-        for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox())
-            m_wire.BoxOpened(text == CJix::kLostText, m_clock.dwNow);
+        for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox()) {
+            const bool bLost = text == CJix::kLostText;
+            m_wire.BoxOpened(bLost, m_clock.dwNow);
+            m_press.BoxOpened();
+            if (!bLost)
+                continue;
+            m_owed.DropAll();
+            if (cycle_check::AutoPlayShown(m_world.pGame))
+                Fail("the machine was told lost with auto play still on" + m_wire.History());
+        }
     }
 
     void Frames(uint32_t n)
@@ -820,6 +886,7 @@ private:
     void PressAutoPlay()
     {
         m_wire.PlayerPressed();
+        m_press.Pressed(m_clock.dwNow, m_wire);
         m_world.PressAutoPlay(true);
         Watch();
     }
@@ -906,6 +973,9 @@ private:
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
+    cycle_check::Owed m_owed;
+    cycle_check::AutoPlayPress m_press;
+    bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
     bool m_bCompareDue = false;             // a cycle ended: the meters are compared
     cycle_check::SeedEnd m_end;

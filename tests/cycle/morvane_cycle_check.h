@@ -9,8 +9,10 @@
 // honest server (the dev server's play answers) answers every request and the player plays on.
 // It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
 // judged from the requests sent, must change nothing the player or the server sees; requests keep
-// their pace; a lost machine must have had its enter fail; a double-up belongs to its spin; and
-// each honest cycle must leave the game's meters and the machine row as the server keeps them.
+// their pace; a lost machine must have had its enter fail, and shows auto play off; a double-up
+// belongs to its spin; what an awaited answer carried shows as the game takes it (a spin's score
+// by its cycle's end); and each honest cycle must leave the game's meters and the machine row as
+// the server keeps them.
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +37,7 @@
 #include "CMorvaneSpinData.h"
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
+#include "cycle/cycle_lobby.h"
 #include "cycle/game_cycle_check.h"
 
 namespace morvane_cycle {
@@ -49,6 +52,8 @@ constexpr uint32_t kHonestBoundMs = 6 * 60 * 1000;
 // A frame of the deck (60 a second); the clock moves 17 ms on two frames of three, else 16.
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr uint32_t kFrameMs = 16;
+// The game shows what an answer carried as it takes it: game time within which it must show.
+constexpr uint32_t kShowMs = 3 * (kFrameMs + 1);
 // The score a gift ticket takes.
 constexpr uint32_t kTicketUnit = 5000;
 
@@ -373,6 +378,8 @@ private:
         m_bGranted = false;
         m_bOfferTaken = false;
         m_bOfferShown = false;
+        m_bSpinOpen = false;
+        m_press = {};
         // The fresh machine's first enter is asked for as it is seated.
         m_bSeating = true;
         const bool seated = m_world.reseat();
@@ -382,6 +389,7 @@ private:
             return;
         }
         m_book = {};
+        m_owed.DropAll();
         m_book.Start(Shown());
         AnswerAll();
     }
@@ -400,13 +408,36 @@ private:
         m_wire.Poll(m_io.m_dwNow);
         Watch();
         Judge();
+        JudgePress();
+    }
+    // A press of auto play on is followed by a request, a box or the switch showing off, while
+    // the player sees money for a bet.
+    void JudgePress()
+    {
+        if (!Game())
+            return;
+        const int32_t bet = m_byKind == 2 ? 100 : 200;
+        const bool canPlay = Main().m_nDispCredit >= bet || Main().m_nDispScore >= bet;
+        const std::string failure = m_press.Look(
+            m_io.m_dwNow, m_wire, cycle_check::AutoPlayShown(Game()), canPlay, m_bSpinOpen);
+        if (!failure.empty())
+            Fail(failure);
     }
 
-    // The message boxes that opened, told to the wire.
+    // The message boxes that opened, told to the wire. A lost machine owes the player nothing
+    // more, and its auto play is off.
     void Watch()
     {
-        for (std::string text = m_world.takeBox(); !text.empty(); text = m_world.takeBox())
-            m_wire.BoxOpened(text == CMorvaneMain::kLostText, m_io.m_dwNow);
+        for (std::string text = m_world.takeBox(); !text.empty(); text = m_world.takeBox()) {
+            const bool bLost = text == CMorvaneMain::kLostText;
+            m_wire.BoxOpened(bLost, m_io.m_dwNow);
+            m_press.BoxOpened();
+            if (!bLost)
+                continue;
+            m_owed.DropAll();
+            if (cycle_check::AutoPlayShown(Game()))
+                Fail("the machine was told lost with auto play still on" + m_wire.History());
+        }
     }
 
     // Where the machine stands, for a failure.
@@ -640,14 +671,33 @@ private:
         // A record out of range fails the enter, but the meters before it came whole: the
         // protocol client writes them to the row.
         const Carried c = CarriedBy(a, IdOf(a) == 23 && a.size() >= 13 + CMorvaneSpinData::kSize);
+        // What the answer owes the player once taken (a lost machine owes nothing; an enter that
+        // failed owes only the row its meters were written to; a granted spin shows its score as
+        // its win is presented, by the cycle's end).
+        const bool bOwes = !m_wire.LostShown();
+        const bool bShows = bOwes && (IdOf(a) != 23 || WholeEnter(a));
+        if (c.win)
+            m_bSpinOpen = true;
+        if (IdOf(a) == 33 && c.score)
+            m_bSpinOpen = false;
+        const uint32_t dwDue = m_io.m_dwNow + kShowMs;
+        const std::string from = "answer " + std::to_string(IdOf(a));
         if (c.credit) {
             m_book.Sent("credit shown", c.nCredit);
             m_book.Sent("row credit", c.nCredit);
+            if (bShows)
+                m_owed.Owe("credit shown", c.nCredit, dwDue, from);
+            if (bOwes)
+                m_owed.Owe("row credit", c.nCredit, dwDue, from);
         }
         if (c.score) {
             m_nBookScore = c.nScore;
             m_book.Sent("score shown", c.nScore);
             m_book.Sent("row score", c.nScore);
+            if (bShows && !c.win)
+                m_owed.Owe("score shown", c.nScore, dwDue, from);
+            if (bOwes)
+                m_owed.Owe("row score", c.nScore, dwDue, from);
         }
         if (c.win && c.nWin > 0) {
             m_book.Sent("score shown", std::max<int64_t>(int64_t(c.nScore) - c.nWin, 0));
@@ -660,18 +710,27 @@ private:
             m_book.Sent("score shown", std::max<int64_t>(int64_t(m_nBookScore) - c.nWin, 0));
             m_book.Sent("score shown", m_nBookScore);
         }
-        if (c.money)
+        if (c.money) {
             m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
-        if (c.tickets)
+            if (bOwes)
+                m_owed.Owe("money label", cycle_check::Thousands(c.nMoney), dwDue, from);
+        }
+        if (c.tickets) {
             m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+            if (bOwes)
+                m_owed.Owe("ticket label", cycle_check::Thousands(c.nTickets), dwDue, from);
+        }
     }
-    // What the player sees, judged by the book; once all of it has settled, the answers reached
-    // before count.
+    // What the player sees, judged by the book and by what awaited answers still owe it; once
+    // all of it has settled, the answers reached before count.
     void Judge()
     {
         if (!Game())
             return;
-        const std::string failure = m_book.Judge(Shown(), m_io.m_dwNow, m_pCoverage);
+        const cycle_check::View shown = Shown();
+        std::string failure = m_book.Judge(shown, m_io.m_dwNow, m_pCoverage);
+        if (failure.empty())
+            failure = m_owed.Look(shown, m_io.m_dwNow);
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
     }
@@ -762,6 +821,7 @@ private:
     void PressAutoPlay()
     {
         m_wire.PlayerPressed();
+        m_press.Pressed(m_io.m_dwNow, m_wire);
         m_world.pressAutoPlay(true);
         Watch();
     }
@@ -953,6 +1013,9 @@ private:
     bool m_bGranted = false;  // in the honest phase, a spin granted and not yet finished
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
+    cycle_check::Owed m_owed;
+    cycle_check::AutoPlayPress m_press;
+    bool m_bSpinOpen = false;    // a spin granted and its game finish not yet taken
     int32_t m_nBookScore = 0;    // the score the answers carried last
     bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed
     bool m_bOfferShown = false;  // the double-up offer showed at the last look

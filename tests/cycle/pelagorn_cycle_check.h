@@ -11,7 +11,10 @@
 // The check fails when an answer the game did not wait for changed the game's state or made it
 // send; when a request broke the shared wire's rules (its pace, its bound, the enter's failures,
 // the lost box); when what the player sees (credit, score, spins, the row, the lobby's labels)
-// settles on a value no awaited answer carried whole; or when, answered honestly, the machine
+// settles on a value no awaited answer carried whole, or has not come to show what an awaited
+// answer carried once its presentation ended (the scene's numbers as its frame draws them);
+// when a refused item hit changed the scene's numbers while a spin was held; when a machine
+// told lost still shows auto play on; or when, answered honestly, the machine
 // finishes no two spin cycles within the bound, or what the player sees after one differs from
 // the server's meters. The engine's random source is seeded by the check, so a stream gives the
 // same verdict every run. Run returns the first failure, empty when there is none.
@@ -31,11 +34,15 @@
 #include "CPelagornSender.h"
 #include "CX2DEngine.h"
 #include "CXDrawCOIN.h"
+#include "CXDrawConfig.h"
+#include "CXDrawFRAME.h"
+#include "CXDrawNUMBER.h"
 #include "CXDrawREEL.h"
 #include "CXRandom.h"
 #include "CXSceneGAME.h"
 #include "PlayAnswers.h"
 #include "PlayPelagorn.h"
+#include "cycle/cycle_lobby.h"
 #include "cycle/game_cycle_check.h"
 
 namespace pelagorn_cycle {
@@ -54,6 +61,12 @@ constexpr double kFrameSeconds = 0.05;
 // game did not take a press.
 constexpr int32_t kCoinPrice = 100;
 constexpr uint32_t kPressAgainMs = 1000;
+// Game time within which the row and the labels show what an answer carried (the protocol client
+// writes them as it takes the answer), and within which the scene's numbers have counted to it:
+// a count takes at most 100 / 30 s of wall time, and the title an enter answer brings up holds
+// the scene for three seconds of game time first.
+constexpr uint32_t kRowShowMs = 200;
+constexpr uint32_t kCountMs = 4000 + 3300;
 
 // What the check drives; the test (or fuzz target) provides it for one deck's game.
 struct Machine {
@@ -598,6 +611,9 @@ private:
         if (!m_machine.reseat(number))
             Fail("no fresh machine");
         m_book = {};
+        m_owed.DropAll();
+        m_spinHeld = false;
+        m_press = {};
         m_book.Start(Booked());
         Frames(1);
     }
@@ -734,6 +750,8 @@ private:
     // Auto play switched by the player: switching it on asks every request again at once.
     void Press(bool on)
     {
+        if (on)
+            m_press.Pressed(Now(), m_wire);
         m_machine.pressAutoPlay(on);
         if (on)
             m_wire.PlayerPressed();
@@ -746,6 +764,7 @@ private:
             m_wire.Poll(Now());
             Boxes();
             Judge();
+            JudgePress();
             // Answers the honest server gave during the frame arrive after it, and the ones a
             // shaped server held back when their time came.
             while (!m_sender.answers.empty() && Failure().empty()) {
@@ -763,11 +782,20 @@ private:
         }
     }
 
-    // The message boxes that opened, told to the wire.
+    // The message boxes that opened, told to the wire. A lost machine owes the player nothing
+    // more, and its auto play is off.
     void Boxes()
     {
-        for (std::string text = m_machine.takeBox(); !text.empty(); text = m_machine.takeBox())
-            m_wire.BoxOpened(text == m_machine.lostText, Now());
+        for (std::string text = m_machine.takeBox(); !text.empty(); text = m_machine.takeBox()) {
+            const bool lost = text == m_machine.lostText;
+            m_wire.BoxOpened(lost, Now());
+            m_press.BoxOpened();
+            if (!lost)
+                continue;
+            m_owed.DropAll();
+            if (cycle_check::AutoPlayShown(&Game()))
+                Fail("the machine was told lost with auto play still on" + m_wire.History());
+        }
     }
 
     // An answer through the protocol client; one the game did not wait for must change nothing
@@ -792,6 +820,7 @@ private:
         Boxes();
         const Snapshot before = Snapshot::Of(Game());
         const cycle_check::View view = m_machine.view();
+        const cycle_check::View drawn = DrawnScene();
         if (!awaited)
             m_wire.BeginQuiet();
         m_machine.deliver(answer);
@@ -802,6 +831,13 @@ private:
             m_told.Answer(awaited, honest, id == 35, id == 41);
         if (awaited) {
             const bool nothingHeld = !m_shaped || !m_shaped->Holding();
+            // While a spin's data is held, the spin's own answers own the scene's meters.
+            if (id == 37 && !Accepts(answer) && m_spinHeld) {
+                const std::string changed = cycle_check::Diff(drawn, DrawnScene());
+                if (!changed.empty())
+                    Fail("a refused 37 while a spin was held changed what the player sees: " +
+                         changed + m_wire.History());
+            }
             Record(answer);
             Boxes();
             Judge();
@@ -847,26 +883,133 @@ private:
         v.erase(v.begin(), v.begin() + 3);
         return v;
     }
-    // The book takes what an awaited answer carried whole.
+    // A press of auto play on is followed by a request, a box or the switch showing off, while
+    // the player sees a coin's worth of credit or gift, or spins.
+    void JudgePress()
+    {
+        const cycle_check::View drawn = DrawnScene();
+        const bool canPlay = std::stoll(drawn[0].second) >= kCoinPrice ||
+                             std::stoll(drawn[1].second) > 0 ||
+                             std::stoll(drawn[2].second) >= kCoinPrice;
+        const std::string failure =
+            m_press.Look(Now(), m_wire, cycle_check::AutoPlayShown(&Game()), canPlay, m_spinHeld);
+        if (!failure.empty())
+            Fail(failure);
+    }
+    // What the player sees drawn: the numbers the scene's frame draws for its credit, gift and
+    // spins (as they count), then the row and the lobby's labels.
+    cycle_check::View Drawn()
+    {
+        const CXDrawFRAME* frame = Game().GetSceneGAME()->m_pFrame;
+        const auto number = [&](uint32_t index) -> int64_t {
+            const CXDrawNUMBER* n =
+                frame && index < frame->m_Scores.GetSize() ? frame->m_Scores.GetAt(index) : nullptr;
+            return n ? int64_t(CXToUInt32(n->m_dShown)) : -1;
+        };
+        return cycle_check::PlayerView(number(CXDrawFRAME::kCreditScore), number(0),
+                                       number(CXDrawFRAME::kGiftScore), m_machine.view());
+    }
+    // The scene's own numbers of what the player sees drawn.
+    cycle_check::View DrawnScene()
+    {
+        cycle_check::View v = Drawn();
+        v.resize(3);
+        return v;
+    }
+    // A meter as the frame draws it: never below 0; the gift no higher than the gift maximum.
+    static std::string Drawn(int32_t value) { return std::to_string(std::max(value, 0)); }
+    std::string DrawnGift(int32_t gift) const { return Drawn(std::min(gift, m_giftMaximum)); }
+
+    // The book takes what an awaited answer carried whole, and what the answer owes the player:
+    // the row and the labels at once, the scene's numbers once they counted to it. The scene
+    // shows its own meters where the answer writes them: an enter (after the title), a coin-in's
+    // credit, a ticket-out, a game finish, a granted spin, and the refusals of a coin drop, a spin
+    // and an item hit while no spin is held. A gift of a whole unit or more may go out as a
+    // ticket at once (gift and spins then show 0). The game's own moves carry the numbers past
+    // an answer: a coin dropped (credit or gift), an item hit (gift, spins), a prize (gift).
     void Record(const Bytes& a)
     {
         const Carried c = CarriedBy(a);
-        if (c.bCredit)
+        const uint16_t id = uint16_t(a[0] | a[1] << 8);
+        const bool accepted = Accepts(a);
+        const bool owes = !m_wire.LostShown();
+        const std::string from = "answer " + std::to_string(id);
+        const uint32_t rowDue = Now() + kRowShowMs;
+        if (c.bCredit) {
             m_book.Sent("row credit", c.credit);
-        if (c.bScore)
+            if (owes)
+                m_owed.Owe("row credit", c.credit, rowDue, from);
+        }
+        if (c.bScore) {
             m_book.Sent("row score", c.score);
-        if (c.bSpins)
+            if (owes)
+                m_owed.Owe("row score", c.score, rowDue, from);
+        }
+        if (c.bSpins) {
             m_book.Sent("row win", c.spins);
-        if (c.money)
+            if (owes)
+                m_owed.Owe("row win", c.spins, rowDue, from);
+        }
+        if (c.money) {
             m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
-        if (c.tickets)
+            if (owes)
+                m_owed.Owe("money label", cycle_check::Thousands(c.nMoney), rowDue, from);
+        }
+        if (c.tickets) {
             m_book.Sent("ticket label", cycle_check::Thousands(c.nTickets));
+            if (owes)
+                m_owed.Owe("ticket label", cycle_check::Thousands(c.nTickets), rowDue, from);
+        }
+        if (id == 34 && c.bCredit) {
+            // The enter record's gift maximum and unit (offsets 16 and 20 of the record).
+            const int32_t maximum = int32_t(cycle_check::U32At(a, 5 + 16));
+            const int32_t unit = int32_t(cycle_check::U32At(a, 5 + 20));
+            if (maximum > 0)
+                m_giftMaximum = maximum;
+            if (unit > 0)
+                m_giftUnit = unit;
+            m_spinHeld = false;
+        }
+        if (id == 38 && accepted && c.bCredit)
+            m_spinHeld = true;
+        if (id == 43 && accepted)
+            m_spinHeld = false;
+        if ((id == 36 || id == 37 || id == 38 || id == 39) && accepted) {
+            m_owed.Drop("score shown");
+            if (id == 36)
+                m_owed.Drop("credit shown");
+            if (id == 37)
+                m_owed.Drop("spins shown");
+        }
+        const bool scene =
+            owes && c.bCredit &&
+            (id == 34 || id == 35 || id == 41 || (id == 43 && accepted) || (id == 38 && accepted) ||
+             (!accepted && (id == 36 || id == 38)) || (!accepted && id == 37 && !m_spinHeld));
+        if (!scene)
+            return;
+        const uint32_t due = Now() + kCountMs;
+        m_owed.Owe("credit shown", Drawn(c.credit), due, from);
+        const bool giftOut = c.score >= m_giftUnit;
+        // A granted spin's prize adds to the gift as its reels stop.
+        if (c.bScore && id != 38)
+            m_owed.Owe("score shown",
+                       giftOut ? std::vector<std::string>{DrawnGift(c.score), "0"}
+                               : std::vector<std::string>{DrawnGift(c.score)},
+                       due, from);
+        // A refused coin drop leaves the spins alone.
+        if (c.bSpins && id != 36)
+            m_owed.Owe("spins shown",
+                       giftOut ? std::vector<std::string>{Drawn(c.spins), "0"}
+                               : std::vector<std::string>{Drawn(c.spins)},
+                       due, from);
     }
-    // What the player sees, judged by the book; once all of it has settled, the answers reached
-    // before count.
+    // What the player sees, judged by the book and by what awaited answers still owe it; once
+    // all of it has settled, the answers reached before count.
     void Judge()
     {
-        const std::string failure = m_book.Judge(Booked(), Now(), m_coverage);
+        std::string failure = m_book.Judge(Booked(), Now(), m_coverage);
+        if (failure.empty())
+            failure = m_owed.Look(Drawn(), Now());
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
     }
@@ -954,6 +1097,12 @@ private:
     bool m_quiet = false;
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
+    // What awaited answers still owe the player: the scene's numbers count to the last one set.
+    cycle_check::Owed m_owed{true};
+    bool m_spinHeld = false;  // a spin's data granted and its game finish not yet taken
+    cycle_check::AutoPlayPress m_press;
+    int32_t m_giftMaximum = 20000;
+    int32_t m_giftUnit = 5000;
     CXRandom m_random;
     CXRandom* m_pOldRandom = nullptr;
     bool m_compareDue = false;   // a cycle ended: the meters are compared
