@@ -170,11 +170,15 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the server's GIFT";
         EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
 
-        // The rest of the prize, frames on: the shown GIFT stays the server's, and the next spin
-        // is played.
+        // The rest of the prize, frames on: the shown GIFT stays the server's in every frame, and
+        // the next spin is played.
         const int spins = m_sender.Count(R::SpinData);
-        for (int i = 0; i < 2000 && m_sender.Count(R::SpinData) == spins; ++i)
+        int framesOff = 0;
+        for (int i = 0; i < 2000 && m_sender.Count(R::SpinData) == spins; ++i) {
             Frame(server, R::ReelsStopped);
+            framesOff += Scene().m_iGift != server.Gift();
+        }
+        EXPECT_EQ(framesOff, 0) << "frames whose GIFT was not the server's";
         EXPECT_EQ(m_sender.Count(R::SpinData), spins + 1) << "the machine plays on";
         EXPECT_EQ(Scene().m_iGift, server.Gift());
         EXPECT_EQ(server.Gift(), kGift + kWin);
