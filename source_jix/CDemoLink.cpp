@@ -112,14 +112,23 @@ bool CDemoLink::TakeEnter(bool bComplete)
             Stopped(true);
             return false;
         }
-        // The machine's state starts afresh: the round that waited is over.
-        m_bPlaying = 0;
-        m_bSpinDataHeld = 0;
+        // The machine's state starts afresh: the round that waited is over, but for a spin
+        // whose end the server confirmed (19 accepted): its game finish (22) is owed, and the
+        // round waits for it in its last phase.
+        m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndRequested && m_bSpinEnded;
+        m_bPlaying = m_bGameFinOwed;
+        m_bSpinDataHeld = m_bGameFinOwed;
         m_bSpinEnded = 1;
-        m_bSpinEndRequested = 0;
+        m_bSpinEndRequested = m_bGameFinOwed;
         m_bActionSent = 0;
         ClearRetries();
         m_pOwner->AbandonRound();
+        if (m_bGameFinOwed) {
+            m_pOwner->m_nSpinPhase = 40;
+            // The machine is back: the owed game finish goes out now.
+            if (!SendGameFin())
+                m_bGameFinRetry = 1;
+        }
         return true;
     }
     if (bComplete || !Outstanding(JixRequest::Enter))
@@ -128,6 +137,25 @@ bool CDemoLink::TakeEnter(bool bComplete)
                  "short or malformed enter answer for machine %d/%d not taken; waited on",
                  m_nGameType, m_nMachineNo);
     return false;
+}
+
+bool CDemoLink::SettleOwedGameFin()
+{
+    if (!m_bGameFinOwed)
+        return false;
+    // Refused, the game finish kept across a re-enter was settled when the machine was entered
+    // again: the enter answer's meters stand, and the round is over. Its re-enters still count
+    // (no finish was accepted).
+    CX_LOG_SYSTEM("CDemoLink::SettleOwedGameFin",
+                  "owed game finish refused: settled at the enter. [%d:%d]", m_nGameType,
+                  m_nMachineNo);
+    m_bGameFinOwed = 0;
+    m_bGameFinRetry = 0;
+    m_bSpinDataHeld = 0;
+    m_bPlaying = 0;
+    m_pOwner->TicketTest();
+    m_pOwner->m_nSpinPhase = 0;
+    return true;
 }
 
 void CDemoLink::CheckRequests()
@@ -352,6 +380,7 @@ void CDemoLink::OnAnsTicketOut(bool bValid)
 
 void CDemoLink::OnAnsGameFin()
 {
+    m_bGameFinOwed = 0;
     m_Requests.CycleFinished();
     RefreshMachine(true);
     m_bSpinDataHeld = 0;

@@ -51,6 +51,9 @@ public:
     // answer to a re-enter loses the machine (the player is told); one to the first enter is
     // waited on as no answer (asked once more after the answer wait).
     bool TakeEnter(bool bComplete);
+    // A refused game finish: true when it was the one owed across a re-enter, which the server
+    // settled at the enter; the round is over, with nothing asked again and no one told.
+    bool SettleOwedGameFin();
     CGameRequests& Requests() { return m_Requests; }
     const CGameRequests& Requests() const { return m_Requests; }
     bool Outstanding(JixRequest request) const { return m_Requests.Outstanding(uint16_t(request)); }
@@ -91,7 +94,9 @@ public:
     uint8_t m_bActionSent = 0;
     uint8_t m_bSpinEndRetry = 0;  // a refused spin end is to be asked again
     uint8_t m_bGameFinRetry = 0;  // a refused game finish is to be asked again
-    int32_t m_nBonusRetry = 0;    // the level of a refused bonus to be asked again (0: none)
+    // The confirmed spin's game finish kept across a re-enter (sent once the machine is back).
+    uint8_t m_bGameFinOwed = 0;
+    int32_t m_nBonusRetry = 0;  // the level of a refused bonus to be asked again (0: none)
     CJixSpinData m_SpinData;
 
 private:

@@ -377,6 +377,8 @@ void CJix::OnAnsGameFin(bool bOk)
     if (!pLink->TakeAnswer(JixRequest::GameFin))
         return;
     pLink->Trace("AnsGameFin=%d", bOk ? 1 : 0);
+    if (!bOk && pLink->SettleOwedGameFin())
+        return;
     if (!bOk) {
         CX_LOG_ERROR("CJix::OnAnsGameFin", "game fin refused; asked again");
         pLink->m_bGameFinRetry = 1;

@@ -226,16 +226,22 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
         m_Record = fresh;
         m_byReentered = 1;
         m_dwReenteredAt = m_pHost->Now();
-        SpinDataRecved = 0;
-        playing = 0;
+        // A spin whose end the server confirmed (26 accepted) still owes its game finish (33):
+        // the cycle stays played until that is answered, so no new spin starts before it.
+        m_byGameFinOwed = SpinDataRecved && m_bySpinEndReq && SpinEnd;
+        SpinDataRecved = m_byGameFinOwed;
+        playing = m_byGameFinOwed;
         SpinEnd = 1;
-        m_bySpinEndReq = 0;
+        m_bySpinEndReq = m_byGameFinOwed;
         m_bySpinDoneSent = 0;
         m_bySpinEndRetry = 0;
         m_byGameFinRetry = 0;
         RefreshMachine();
         m_pHost->OnReentered();
         Entered();
+        // The machine is back: the owed game finish goes out now.
+        if (m_byGameFinOwed)
+            ReqGameFin();
         return;
     }
     // Once entered, an enter answer inside the machine's play (nobody asked for it) would replace
@@ -336,6 +342,20 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
     // another spin's data inside the same cycle.
     if (!m_Requests.Take(kGameFin))
         return;
+    if (!ok && m_byGameFinOwed) {
+        // The game finish kept across a re-enter was settled when the machine was entered again:
+        // the enter answer's meters stand, and the cycle is over. Its re-enters still count (no
+        // finish was accepted).
+        CX_LOG_SYSTEM("CMorvaneLink::OnAnsGameFin",
+                      "owed game finish refused: settled at the enter. [%d:%d]", m_nKind,
+                      m_nMachineNo);
+        m_byGameFinOwed = 0;
+        SpinDataRecved = 0;
+        playing = 0;
+        m_pHost->OnGameFin(true);
+        return;
+    }
+    m_byGameFinOwed = 0;
     if (ok) {
         m_Requests.Accepted(kGameFin);
         m_Requests.CycleFinished();

@@ -99,6 +99,7 @@ public:
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
     void OnAnsSpinEnd(bool ok);
     void OnAnsTicketOut(bool ok);
+    // A refusal of the game finish owed across a re-enter ends the cycle: the server settled it.
     void OnAnsGameFin(bool ok);
 
 private:
@@ -136,5 +137,8 @@ private:
     // A refused spin end or game finish waits to be asked again.
     uint8_t m_bySpinEndRetry = 0;
     uint8_t m_byGameFinRetry = 0;
+    // The confirmed spin's game finish kept across a re-enter (sent once the machine is back;
+    // refused, it was settled at the enter).
+    uint8_t m_byGameFinOwed = 0;
     CMorvaneSpinData m_Record;
 };

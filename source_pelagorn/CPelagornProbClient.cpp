@@ -193,8 +193,12 @@ void CPelagornProbClient::Reenter(const char* pszWhy)
 
 void CPelagornProbClient::RestartCycle()
 {
-    m_bSpinDataHeld = 0;
-    m_bSpinCycleOpen = 0;
+    // A spin whose end the server confirmed still owes its game finish (43): the cycle stays
+    // held until that is answered, so the server books the win once, whatever the re-enter's
+    // cause.
+    m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndConfirmed;
+    m_bSpinDataHeld = m_bGameFinOwed;
+    m_bSpinCycleOpen = m_bGameFinOwed;
     m_bResultFailed = 0;
     m_bSpinEndConfirmed = 1;
     m_bSpinEndSent = 0;
@@ -267,9 +271,16 @@ bool CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
         RestartCycle();
         CX_LOG_SYSTEM("CPelagornProbClient::OnEnter", "machine state taken again. [%d:%d]", m_iKind,
                       m_iMachine);
-    } else if (!Take(PelagornRequest::Enter)) {
+        if (m_pHost)
+            m_pHost->ApplyEnterData(record);
+        // The machine is back: the owed game finish goes out now.
+        if (m_bGameFinOwed && !RequestGameFin())
+            CycleRequestRefused(PelagornRequest::GameFin);
+        return true;
+    }
+    if (!Take(PelagornRequest::Enter))
         return false;
-    } else if (!record.bComplete) {
+    if (!record.bComplete) {
         // A short first answer carries no state either: the machine cannot be played.
         m_Requests.Lose("short first enter answer");
         LoseMachine();
@@ -413,10 +424,24 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinCycleOpen = 0;
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
+        m_bGameFinOwed = 0;
         m_Requests.Accepted(Id(PelagornRequest::GameFin));
         m_Requests.CycleFinished();
         if (m_pHost && record.bComplete)
             m_pHost->ApplyGameFin(record);
+        return true;
+    }
+    if (m_bGameFinOwed) {
+        // The game finish kept across a re-enter is refused: the server settled the spin when
+        // the machine was entered again, and the enter answer's meters stand. The cycle is over;
+        // nothing is asked again (its re-enters still count: no finish was accepted).
+        CX_LOG_SYSTEM("CPelagornProbClient::OnGameFin",
+                      "owed game finish refused: settled at the enter. [%d:%d]", m_iKind,
+                      m_iMachine);
+        m_bGameFinOwed = 0;
+        m_bSpinCycleOpen = 0;
+        m_bSpinDataHeld = 0;
+        m_bGameFinRetry = 0;
         return true;
     }
     if (m_bSpinDataHeld)

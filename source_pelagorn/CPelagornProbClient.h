@@ -123,6 +123,9 @@ public:
     uint8_t m_bSpinEndRetry = 0;
     uint8_t m_bGameFinRetry = 0;
     uint8_t m_bResultRetry = 0;
+    // The confirmed spin's game finish (43) kept across a re-enter: sent once the machine is
+    // back; refused, it was settled at the enter and ends the cycle.
+    uint8_t m_bGameFinOwed = 0;
     // Item hits not sent yet, oldest first.
     CPelagornItemHit m_aKeptItemHits[kMaxKeptItemHits] = {};
     uint8_t m_byKeptItemHits = 0;
@@ -151,7 +154,8 @@ private:
     void PlayRequestRefused(PelagornRequest request);
     // Asks to enter the machine once more (or loses it when that cannot help).
     void Reenter(const char* pszWhy);
-    // The re-entered machine's state: the spin cycle starts afresh.
+    // The re-entered machine's state: the spin cycle starts afresh, but for a confirmed spin's
+    // game finish, which stays owed.
     void RestartCycle();
     void LoseMachine();
 

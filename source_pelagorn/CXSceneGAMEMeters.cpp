@@ -302,6 +302,9 @@ void CXSceneGAME::ApplyEnterData(const CPelagornEnterRecord& r)
     m_iCredit = r.iCredit;
     m_iGift = r.iGift;
     m_iSpin = r.iSpin;
+    // The server's GIFT stands: a win still presented was booked by the server at the enter or
+    // comes with the owed game finish, never on top of it.
+    m_iReelPrize = 0;
     // A zero or negative divisor keeps the scene's own value.
     auto positive = [](int32_t value, int32_t fallback, const char* name) {
         if (value > 0)

@@ -14,6 +14,7 @@
 #include "ByteBuilder.h"
 #include "Hex.h"
 #include "PlayMorvane.h"
+#include "PlayPelagorn.h"
 #include "PlayServer.h"
 #include "Utf16.h"
 #include "loopback_client.h"
@@ -347,6 +348,39 @@ TEST(PlayCoinIn, TheCreditNeverPassesWhatTheClientsMetersHold)
             EXPECT_EQ(a.size(), c.accepted ? 14u : 10u) << "the credit only when accepted";
         }
     }
+}
+
+// A Pelagorn spin's win waits for its game finish, also across an enter of the machine: the enter
+// answer carries the gift meter without it, the finish books it once, and a second finish adds
+// nothing.
+TEST(PlayPelagorn, AWinPendingAcrossAnEnterIsBookedOnceAtTheGameFinish)
+{
+    struct Session : devserver::PlaySession {
+        void Send(Bytes body) override { out.push_back(std::move(body)); }
+        void Log(const std::string&) override {}
+        std::vector<Bytes> out;
+    };
+    const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
+    Session s;
+    s.state.machines[0] = {3, 7, 5000, 1, 1000};
+    s.state.counters["pelagorn spins"] = 1;  // the line win of 5000 comes first
+    auto ask = [&](uint16_t id) {
+        s.out.clear();
+        EXPECT_TRUE(answers.Answer(s, ByteBuilder().U16(id).U8(3).U16(7).Take()));
+        EXPECT_EQ(s.out.size(), 1u);
+        return s.out.empty() ? Bytes{} : s.out[0];
+    };
+    // The gift meter at offset 4 of the record, after the id, the key and (when given) a flag.
+    auto gift = [](const Bytes& a, size_t at) {
+        return uint32_t(a[at] | a[at + 1] << 8 | a[at + 2] << 16 | uint32_t(a[at + 3]) << 24);
+    };
+    ASSERT_EQ(ask(38).at(5), 1) << "granted";
+    EXPECT_EQ(devserver::PelagornPendingWin(s, 7), 5000u);
+    EXPECT_EQ(gift(ask(34), 5 + 4), 1000u) << "the enter leaves the win pending";
+    EXPECT_EQ(devserver::PelagornPendingWin(s, 7), 5000u);
+    EXPECT_EQ(gift(ask(43), 6 + 4), 6000u) << "booked at the finish";
+    EXPECT_EQ(gift(ask(43), 6 + 4), 6000u) << "once";
+    EXPECT_EQ(s.state.machines[0].score, 6000u);
 }
 
 TEST(PlayServerTest, RefusesAddressesOutsideLoopback)

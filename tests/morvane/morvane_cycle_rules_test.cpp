@@ -458,7 +458,9 @@ TEST(MorvaneCycleRulesTest, UnansweredRequestEntersTheMachineAgainOrLosesIt)
             play();
             return enter.Size() == 1;
         })) << what;
-        ASSERT_EQ(silent.Size(), 1u) << what;
+        // A game finish owed across the re-enter goes out again once the enter answer is in.
+        const bool owed = c.silent == MorvaneRequest::GameFin && c.enterAnswered;
+        ASSERT_EQ(silent.Size(), owed ? 2u : 1u) << what;
         EXPECT_GE(enter.At(0) - silent.At(0), 15000u) << what;
         EXPECT_LE(enter.At(0) - silent.At(0), 15017u) << what;
         if (c.enterAnswered) {

@@ -741,3 +741,70 @@ TEST_F(JixRequestsTest, AnAnswerDuringTheCountUpNeverTakesTheScoreShownBack)
         EXPECT_EQ(wentBack, "") << "the score shown went back";
     }
 }
+
+// A spin whose end the server confirmed (19 accepted) when the game enters the machine again: an
+// answer of another request is late while the win is still presented, or the game finish (22)
+// itself goes unanswered. The 22 is owed: it goes out once after the enter answer, and no spin
+// starts before its answer. Against a server that books the win at the 22, and one that settled it
+// at the enter (and refuses the owed 22, which then ends the round with nothing told), the score
+// shown is the server's after the enter and after the 22, and the win counts once.
+TEST_F(JixRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCountsOnce)
+{
+    struct Case {
+        const char* name;
+        bool settledAtEnter;
+        bool duringPresentation;
+    };
+    const Case cases[] = {
+        {"books at 22, a late bonus answer during the presentation", false, true},
+        {"books at 22, 22 unanswered", false, false},
+        {"settled at the enter, a late bonus answer during the presentation", true, true},
+        {"settled at the enter, 22 unanswered", true, false},
+    };
+    const std::string kBefore = "e8030000 01000000 00000000";  // credit 1000, a spin, score 0
+    const std::string kAfter = "e8030000 01000000 88130000";   // score 5000: the win booked
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter("e8030000 02000000 00000000");
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+        CJixSpinData data;
+        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
+        data.ScoreAfterWin = 5000;
+        data.PresentationLength = c.duringPresentation ? 3000 : 300;
+        Bytes answer = Hex("1200 01 2a00 " + kBefore + " 01");
+        answer.resize(answer.size() + CJixSpinData::kSize);
+        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
+        Client().Deliver(answer);
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
+        Client().Deliver(Hex("1300 01 2a00 01 " + kBefore));
+        ASSERT_EQ(Link().m_bSpinEnded, 1) << "the spin's end (19) accepted";
+        if (c.duringPresentation) {
+            ASSERT_TRUE(Link().ReqBonus(3));
+        } else {
+            ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 30000));
+        }
+        const int fins = Count(MsgJixGameFin);
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15500)) << "entered again";
+        if (c.duringPresentation) {
+            EXPECT_EQ(fins, 0) << "the win was still presented";
+        }
+        Client().Deliver(EnterAnswer(c.settledAtEnter ? kAfter : kBefore));
+        EXPECT_EQ(Count(MsgJixGameFin), fins + 1)
+            << "the owed game finish goes out once the machine is back";
+        EXPECT_EQ(Demo().m_nScoreShown, c.settledAtEnter ? 5000 : 0) << "the enter's score";
+        Run(2000);
+        EXPECT_EQ(Demo().m_nScoreShown, c.settledAtEnter ? 5000 : 0) << "nothing on top";
+        EXPECT_EQ(Count(MsgJixSpinData), 1) << "no spin before the 22's answer";
+
+        Client().Deliver(c.settledAtEnter ? Hex("1600 01 2a00 00")
+                                          : Hex("1600 01 2a00 01 " + kAfter));
+        EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 2, 2000)) << "the machine plays on";
+        EXPECT_EQ(Demo().m_nScore, 5000);
+        EXPECT_EQ(Demo().m_nScoreShown, 5000) << "the win counted once";
+        EXPECT_EQ(Demo().m_nCreditShown, 1000);
+        EXPECT_EQ(Count(MsgJixGameFin), fins + 1) << "sent once";
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+    }
+}

@@ -425,3 +425,72 @@ TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A spin whose end the server confirmed (26 accepted) when the game enters the machine again: a
+// coin-in's answer is late while the win is still presented, or the game finish (33) itself goes
+// unanswered. The 33 is owed: it goes out once after the enter answer, and no spin starts before
+// its answer. Against a server that books the win at the 33, and one that settled it at the enter
+// (and refuses the owed 33, which then ends the cycle with nothing told), the score shown is the
+// server's after the enter and after the 33, and the win counts once.
+TEST_F(MorvaneRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCountsOnce)
+{
+    struct Case {
+        const char* name;
+        bool settledAtEnter;
+        bool duringPresentation;
+    };
+    const Case cases[] = {
+        {"books at 33, a late coin-in answer during the presentation", false, true},
+        {"books at 33, 33 unanswered", false, false},
+        {"settled at the enter, a late coin-in answer during the presentation", true, true},
+        {"settled at the enter, 33 unanswered", true, false},
+    };
+    constexpr uint32_t kWin = 3000;  // four A on the middle row
+    Bytes win = Record(0, 1, 0, 1);
+    for (size_t at : {size_t(20), size_t(44)})
+        for (int k = 0; k < 4; ++k)
+            win[at + k] = uint8_t(kWin >> (8 * k));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, Record(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, 0, 1, win));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(Main().GetLink().SpinEnded()) << "the spin's end (26) accepted";
+        if (c.duringPresentation) {
+            ASSERT_EQ(Count(MorvaneRequest::GameFin), 0) << "the win is still presented";
+            ASSERT_TRUE(Game()->RequestCoinIn(false));
+            s_clock.m_dwNow += 15000;
+        } else {
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 60000));
+        }
+        const int fins = Count(MorvaneRequest::GameFin);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+        Client().Deliver(EnterAnswer(900, c.settledAtEnter ? kWin : 0, Record(3, 7, 12, 19)));
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1)
+            << "the owed game finish goes out once the machine is back";
+        EXPECT_EQ(Main().m_nScore, c.settledAtEnter ? int32_t(kWin) : 0) << "the enter's score";
+        Run(3000);
+        EXPECT_EQ(Main().m_nScore, c.settledAtEnter ? int32_t(kWin) : 0) << "nothing on top";
+        EXPECT_EQ(Count(MorvaneRequest::SpinData), 1) << "no spin before the 33's answer";
+
+        Bytes fin = Hex(c.settledAtEnter ? "2100 02 2a00 00" : "2100 02 2a00 01");
+        if (!c.settledAtEnter) {
+            U32(fin, 900);
+            U32(fin, kWin);
+        }
+        Client().Deliver(fin);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 2, 5000)) << "the machine plays on";
+        EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+        EXPECT_EQ(Main().m_nCredit, 900);
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1) << "sent once";
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+    }
+}
+
+}  // namespace

@@ -411,10 +411,18 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
         EXPECT_EQ(m_sender.Count(R::Enter), 1);
         EXPECT_FALSE(m_game->IsOutOfCredit());
 
-        // The machine's state: the meters from the answer, and the machine plays on.
+        // The machine's state: the meters from the answer, and the machine plays on. A spin
+        // whose end was confirmed still owes its game finish: refused, it was settled at the
+        // enter.
         Client().Deliver(m_answers.Enter(4000));
         EXPECT_EQ(Scene().m_iCredit, 4000);
         EXPECT_FALSE(Link().IsHalted());
+        if (request == R::GameFin) {
+            EXPECT_EQ(m_sender.Count(request), CGameRequests::kMaxRefusals + 1)
+                << "the owed game finish";
+            Client().Deliver(m_answers.GameFin(false, 0));
+            EXPECT_EQ(Link().m_bSpinDataHeld, 0);
+        }
         EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
         EXPECT_EQ(m_game->m_bAutoPlay, 1);
         ASSERT_TRUE(Link().RequestCoinDrop());
@@ -1037,23 +1045,26 @@ TEST_F(PelagornHandlersTest, ARequestNeverAnsweredEntersTheMachineAgain)
     struct Case {
         const char* name;
         std::function<void()> ask;
+        bool owesGameFin;  // the spin's end was confirmed
     };
     const Case cases[] = {
-        {"spin data (38)", [&] { ASSERT_TRUE(Link().RequestSpinData()); }},
-        {"result (39)", [&] { OpenCycle(); }},
+        {"spin data (38)", [&] { ASSERT_TRUE(Link().RequestSpinData()); }, false},
+        {"result (39)", [&] { OpenCycle(); }, false},
         {"spin end (40)",
          [&] {
              OpenCycle();
              Client().Deliver(m_answers.ResultRefused());
-         }},
+         },
+         false},
         {"game finish (43)",
          [&] {
              OpenCycle();
              Client().Deliver(m_answers.ResultRefused());
              Client().Deliver(m_answers.SpinEnd(true));
              ASSERT_TRUE(Link().RequestGameFin());
-         }},
-        {"coin drop (36)", [&] { ASSERT_TRUE(Link().RequestCoinDrop()); }},
+         },
+         true},
+        {"coin drop (36)", [&] { ASSERT_TRUE(Link().RequestCoinDrop()); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1069,10 +1080,16 @@ TEST_F(PelagornHandlersTest, ARequestNeverAnsweredEntersTheMachineAgain)
         EXPECT_TRUE(Link().IsHalted());
         EXPECT_FALSE(Link().RequestSpinData());
 
-        // Its state comes, and the machine plays a whole cycle on.
+        // Its state comes, and the machine plays a whole cycle on. A spin whose end was
+        // confirmed owes its game finish first: answered, the cycle ends.
         Client().Deliver(m_answers.Enter(3000));
         EXPECT_FALSE(Link().IsHalted());
         EXPECT_EQ(Scene().m_iCredit, 3000);
+        EXPECT_EQ(m_sender.Count(R::GameFin), c.owesGameFin ? 1 : 0);
+        if (c.owesGameFin) {
+            Client().Deliver(m_answers.GameFin(true, 3000));
+            EXPECT_EQ(Link().m_bSpinDataHeld, 0);
+        }
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
         Client().Deliver(m_answers.SpinEnd(true));

@@ -45,12 +45,6 @@ void Meters(ByteBuilder& body, const answers::MachineRow* row)
     body.U32(row ? row->credit : 0).U32(row ? row->score : 0).U32(row ? row->win : 0);
 }
 
-// The spin being played on each machine, until its game finish.
-uint32_t& PendingWin(PlaySession& s, uint16_t number)
-{
-    return s.state.counters["pelagorn win " + std::to_string(number)];
-}
-
 void Enter(PlaySession& s, BodyReader& r)
 {
     const MachineKey key = ReadMachineKey(r);
@@ -123,7 +117,7 @@ void SpinData(PlaySession& s, BodyReader& r)
     uint32_t& served = s.state.counters[kSpinCounter];
     const PelagornCannedSpin& spin = kSpins[served++ % kSpins.size()];
     --row->win;
-    PendingWin(s, key.number) = TotalWin(spin);
+    PelagornPendingWin(s, key.number) = TotalWin(spin);
     s.Log(std::string("Pelagorn spin: ") + spin.name);
     body.U32(0);
     Meters(body, row);
@@ -141,7 +135,7 @@ void GameFin(PlaySession& s, BodyReader& r)
     ByteBuilder body = KeyedAnswer(netmsg::MsgPelagornGameFin, key);
     body.U8(row ? 1 : 0);
     if (row) {
-        uint32_t& win = PendingWin(s, key.number);
+        uint32_t& win = PelagornPendingWin(s, key.number);
         row->score += win;
         win = 0;
         Meters(body, row);
@@ -168,6 +162,11 @@ void TicketOut(PlaySession& s, BodyReader& r)
 }
 
 }  // namespace
+
+uint32_t& PelagornPendingWin(PlaySession& s, uint16_t number)
+{
+    return s.state.counters["pelagorn win " + std::to_string(number)];
+}
 
 const std::array<PelagornCannedSpin, 3>& PelagornCannedSpins()
 {

@@ -30,6 +30,10 @@ const std::array<PelagornCannedSpin, 3>& PelagornCannedSpins();
 Bytes PelagornEventRecord(const PelagornCannedSpin& spin);
 Bytes PelagornResultState(const PelagornCannedSpin& spin);
 
+// The win of the spin a machine plays, booked to its gift meter at the game's finish (an enter
+// leaves it pending: the machine's finish books it once).
+uint32_t& PelagornPendingWin(PlaySession& session, uint16_t number);
+
 void AddPelagornAnswers(PlayAnswers& answers);
 
 }  // namespace devserver
