@@ -13,7 +13,7 @@ using S = MorvaneImageSet;
 constexpr int32_t kSubBack = kMorvaneStageBackA, kSubCard = kMorvaneCardSheet,
                   kSubCloseCard = kMorvaneClosedCard, kCloseCardB = kMorvaneClosedCardB,
                   kSubLose = 4, kSubWin = 5, kStageA = 6, kPic01A = 11, kPic02A = 12, kLoseA = 14,
-                  kCongratulation = 15;
+                  kCongratulation = kMorvaneCongratulation;
 // Set C pictures.
 constexpr int32_t kSubBackC = kMorvaneStageBackC, kStageC = 1, kPic01C = 6, kPic02C = 7, kLoseC = 9;
 
@@ -200,7 +200,8 @@ void CMorvaneMain::WinPerformanceStage(int32_t variant, int32_t s)
     DrawSprite(245, 162, S::DoubleSetA, kSubWin, kWhole);
     DrawSprite(530, 436, c ? S::DoubleX2C : S::DoubleX2, (s / 4) % 17, kWhole);
     if (variant != 1 && s >= 100)
-        DrawSprite(200, 20, S::DoubleSetA, kCongratulation, kWhole);
+        DrawSprite(kMorvaneCongratulationAt[0], kMorvaneCongratulationAt[1], S::DoubleSetA,
+                   kCongratulation, kWhole);
     DrawSprite(620, 436, S::DoubleDance, (s / 3) % 49, kWhole);
     if (s == 100) {
         DeckKeyRequest = 0;

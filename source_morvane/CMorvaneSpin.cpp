@@ -17,9 +17,9 @@ constexpr int32_t kTicketSound = 21;
 constexpr int32_t kFireSounds[] = {15, 17, 18, 37};
 constexpr int32_t kWinSounds[] = {0, 2};  // stopped when the spin state is cleared
 
-constexpr float kTicketX = 117.0f;
-constexpr float kTicketY = 267.0f;
-constexpr MorvaneRect kTicketRect = {0, 0, 564, 97};
+constexpr float kTicketX = kMorvaneTicketOutX;
+constexpr float kTicketY = kMorvaneTicketOutY;
+constexpr MorvaneRect kTicketRect = {0, 0, kMorvaneTicketOutSize[0], kMorvaneTicketOutSize[1]};
 
 }  // namespace
 
@@ -280,7 +280,8 @@ void CMorvaneMain::CheckTicketOut(bool check)
         m_nRefusedCounter = 0;
         m_nTicketState = 0;
     } else if (m_nTicketState == 2) {
-        DrawSprite(kTicketX, kTicketY, MorvaneImageSlot(MorvaneImageSet::Messages, 4), kTicketRect);
+        DrawSprite(kTicketX, kTicketY, MorvaneImageSlot(MorvaneImageSet::Messages, kMorvaneRefusal),
+                   kTicketRect);
         if (++m_nRefusedCounter >= 100) {
             TicketFlag = 0;
             m_nTicketCounter = 0;

@@ -91,15 +91,15 @@ void CMorvaneMain::DrawWinCaption()
     if (winBranch || chance) {
         ++m_nCaptionBlink;
         if (m_byDrawFlag)
-            m_pIO->DrawText(m_szWinCaption, 220, 18, 1600,
+            m_pIO->DrawText(m_szWinCaption, 220, kMorvaneCaptionY, 1600,
                             m_nCaptionBlink % 50 < 20 ? kYellow : kRed);
     } else {
         if (++m_nTickerBlink > 100000)
             m_nTickerBlink = 0;
         const uint32_t colour = m_nTickerBlink % 40 < 20 ? kYellow : kRed;
         if (m_byDrawFlag) {
-            m_pIO->DrawText(m_szTicker, 592 - m_nTickerOffset[0], 18, 1600, colour);
-            m_pIO->DrawText(m_szTicker, 592 - m_nTickerOffset[1], 18, 1600, colour);
+            m_pIO->DrawText(m_szTicker, 592 - m_nTickerOffset[0], kMorvaneCaptionY, 1600, colour);
+            m_pIO->DrawText(m_szTicker, 592 - m_nTickerOffset[1], kMorvaneCaptionY, 1600, colour);
         }
         int32_t& first = m_nTickerOffset[0];
         int32_t& second = m_nTickerOffset[1];

@@ -51,6 +51,24 @@ constexpr int32_t kMorvanePaidCountX = 697;
 constexpr int32_t kMorvanePaidCountY = 503;
 constexpr int32_t kMorvaneFeverCell[2] = {17, 26};  // the fever spins' strip ("image/n_f02-256")
 
+// The ticket-out pictures (the ticket window's picture while a ticket is paid, the refusal
+// message when the server refuses it): drawn whole at this place before the frame, so that only
+// their parts in the reel windows show, over the lower part of the middle row.
+constexpr int32_t kMorvaneTicketOutX = 117;
+constexpr int32_t kMorvaneTicketOutY = 267;
+constexpr int32_t kMorvaneTicketOutSize[2] = {564, 97};
+constexpr int32_t kMorvaneRefusal = 4;  // among the messages ("image/ment/CoinNo")
+
+// The caption strip of the top panel, inside the blinking box around it: the ticker and the
+// captions run through it, their line at y 18 in the application's caption font (20 high); the
+// frame leaves it open. The double-up's "congratulation" banner (set A) lies over its middle from
+// y 20.
+constexpr int32_t kMorvaneCaptionStrip[4] = {197, 12, 603, 71};  // left, top, right, bottom
+constexpr int32_t kMorvaneCaptionY = 18;
+constexpr int32_t kMorvaneCaptionHeight = 20;
+constexpr int32_t kMorvaneCongratulation = 15;
+constexpr int32_t kMorvaneCongratulationAt[2] = {200, 20};
+
 // The big picture of a four-of-a-kind: where each kind of symbol has it (C, O, W; B, T, S, 7; the
 // bars), by its index in the big-symbol set.
 struct MorvanePoint {

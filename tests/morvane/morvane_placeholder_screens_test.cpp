@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -14,11 +16,13 @@
 #include "CMorvaneMain.h"
 #include "CX2DSprite.h"
 #include "CX2DTarget.h"
+#include "CXFont.h"
 #include "CXString.h"
 #include "MachineTable.h"
 #include "MorvaneLayout.h"
 #include "morvane_winning_spin.h"
 #include "platform/image.h"
+#include "platform/text.h"
 #include "support/gfx_device.h"
 
 namespace {
@@ -53,8 +57,30 @@ protected:
         std::string error;
         s_pDevice = test_support::StartGfxDevice(kWidth, kHeight, false, error);
         s_strError = error;
+        if (!s_pDevice)
+            return;
+        // The application's caption font, from the fonts installed beside the tree.
+        platform::AddFontFile(kFontFile.c_str());
+        CXFontDesc desc;
+        desc.Height = 20;
+        desc.Weight = 600;
+        desc.CharSet = 129;
+        desc.PitchAndFamily = 0x12;
+        std::strncpy(desc.FaceName, "나눔고딕", sizeof desc.FaceName - 1);
+        s_pFont = new CXFont;
+        s_pFont->SetDesc(desc);
+        if (!s_pFont->Create(1.0f, 1.0f)) {
+            delete s_pFont;
+            s_pFont = nullptr;
+        }
     }
-    static void TearDownTestSuite() { test_support::StopGfxDevice(s_pDevice); }
+    static void TearDownTestSuite()
+    {
+        delete s_pFont;
+        s_pFont = nullptr;
+        platform::RemoveFontFile(kFontFile.c_str());
+        test_support::StopGfxDevice(s_pDevice);
+    }
 
     void SetUp() override
     {
@@ -86,6 +112,8 @@ protected:
         // Every step of a test at the same point of the blinks and animations.
         main.m_nStepCount = 0;
         main.m_nAnimTick = 0;
+        if (m_prepare)
+            m_prepare(main);
         main.Process();
         if (extra)
             extra(main);
@@ -113,9 +141,21 @@ protected:
         return frame;
     }
 
+    // Saves a frame as a PNG in the folder MORVANE_SHOTS names, when it names one.
+    static void Shot(const Frame& frame, const std::string& name)
+    {
+        if (const char* dir = std::getenv("MORVANE_SHOTS"))
+            platform::SavePng((std::string(dir) + "/" + name + ".png").c_str(), kWidth, kHeight,
+                              frame.data(), kWidth * 4);
+    }
+
     std::unique_ptr<CMorvane> m_pGame;
     std::string m_strSaved;
+    // What each drawing step sets before the game's step (state the step itself draws from).
+    std::function<void(CMorvaneMain&)> m_prepare;
     static inline CXGfxDevice* s_pDevice = nullptr;
+    static inline CXFont* s_pFont = nullptr;
+    static inline const std::string kFontFile = std::string(CX_ASSETS_DIR) + "/font/Nanum.ttf";
     static inline std::string s_strError;
 };
 
@@ -135,6 +175,27 @@ int Changed(const Frame& a, const Frame& b, const Box& box)
         for (int x = box.left; x < box.right; ++x)
             changed += Differs(a[size_t(y) * kWidth + x], b[size_t(y) * kWidth + x]);
     return changed;
+}
+
+// The pixels of a box that differ from its most frequent colour (a name's ink on its band).
+int Ink(const Frame& frame, const Box& box)
+{
+    std::map<uint32_t, int> counts;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            ++counts[frame[size_t(y) * kWidth + x]];
+    uint32_t common = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            common = colour;
+        }
+    int ink = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            ink += Differs(frame[size_t(y) * kWidth + x], common);
+    return ink;
 }
 
 // The pixels of a picture of the generated tree inside a part of it that are not transparent.
@@ -362,4 +423,119 @@ TEST_F(MorvaneScreensTest, TheDoubleUpLeavesNoDigitsOfTheWinBeforeIt)
     EXPECT_EQ(Changed(with, without, {0, 240, kWidth, 240 + 144}), 0)
         << "the large digits of the win before the card";
     EXPECT_EQ(m.m_nWinAmount, 600);
+}
+
+// The ticker runs in the caption strip of the top panel, which the frame leaves open; while the
+// double-up's "congratulation" banner lies over the strip, the ticker's line stays clear of it and
+// the banner's name stands below the line.
+TEST_F(MorvaneScreensTest, TheTickerShowsAndRunsClearOfTheCongratulation)
+{
+    ASSERT_NE(s_pFont, nullptr) << "no caption font";
+    // A small win (no win caption), the ticker's two copies across the middle of the strip.
+    m_prepare = [](CMorvaneMain& m) {
+        m.m_Rec.Win[1] = 300;
+        m.SetWinAmount(300);
+        m.m_nTickerOffset[0] = 300;
+        m.m_nTickerOffset[1] = 0;
+        m.m_nTickerBlink = 0;
+    };
+    const auto banner = [](CMorvaneMain& m) { DoubleUpStage(m, true); };
+    const Box strip = {kMorvaneCaptionStrip[0], kMorvaneCaptionStrip[1], kMorvaneCaptionStrip[2],
+                       kMorvaneCaptionStrip[3]};
+    const int bannerX = kMorvaneCongratulationAt[0], bannerY = kMorvaneCongratulationAt[1];
+    const int line = kMorvaneCaptionY + kMorvaneCaptionHeight;
+    const Box underBanner = {bannerX, kMorvaneCaptionY, bannerX + 400, line};
+    const Box bannerName = {bannerX, line, bannerX + 400, bannerY + 38};
+    const auto withFont = [&](CXFont* font, const std::function<void(CMorvaneMain&)>& extra) {
+        Main().GetIO().m_pFont = font;
+        Frame frame = Draw(extra);
+        Main().GetIO().m_pFont = nullptr;
+        return frame;
+    };
+    struct Region {
+        const char* what;
+        const Frame *a, *b;
+        Box box;
+        int least, most;  // changed pixels
+    };
+    const Frame plain = withFont(s_pFont, nullptr), plainBare = withFont(nullptr, nullptr);
+    const Frame shown = withFont(s_pFont, banner), bare = withFont(nullptr, banner);
+    Main().GetIO().m_pFont = s_pFont;
+    const Frame noBanner = DrawWithout(S::DoubleSetA, kMorvaneCongratulation, banner);
+    Main().GetIO().m_pFont = nullptr;
+    Shot(plain, "morvane_ticker");
+    Shot(shown, "morvane_ticker_congratulation");
+    const Region regions[] = {
+        {"the ticker in its strip", &plain, &plainBare, strip, 300, kWidth * kHeight},
+        {"the ticker under the banner", &shown, &bare, underBanner, 300, kWidth * kHeight},
+        {"the ticker over the banner's name", &shown, &bare, bannerName, 0, 0},
+        {"the banner over the ticker's line", &shown, &noBanner, underBanner, 0, 0},
+        {"the banner's name", &shown, &noBanner, bannerName, 400 * 10, kWidth * kHeight},
+    };
+    for (const Region& r : regions) {
+        const int changed = Changed(*r.a, *r.b, r.box);
+        EXPECT_GE(changed, r.least) << r.what;
+        EXPECT_LE(changed, r.most) << r.what;
+    }
+    EXPECT_GT(Ink(shown, bannerName), 150) << "the banner has no name";
+}
+
+// The ticket-out pictures over the middle row, which show only through the reel windows: each
+// changes the screen in its own parts of the lower middle row alone (no letters, no band across
+// the other reels), and its name reads there. (The ticket window's picture in its corner below
+// the reels is the game test's.)
+TEST_F(MorvaneScreensTest, TicketOutPicturesShowTheirNamesInTheReelWindows)
+{
+    const auto part = [](int reel) {
+        return Box{std::max(kMorvaneReelLeft[reel], kMorvaneTicketOutX),
+                   kMorvaneReelBottom - kMorvaneWindowY + kMorvaneTicketOutY,
+                   kMorvaneReelLeft[reel] + kMorvaneSymbolWidth,
+                   544 - 2 - kMorvaneWindowY + kMorvaneTicketOutY};
+    };
+    struct Case {
+        const char* name;
+        S set;
+        int32_t index;
+        std::function<void(CMorvaneMain&)> prepare;
+        std::vector<Box> parts;  // where it shows, its name in each
+    };
+    const Case cases[] = {
+        {"ticket_window",
+         S::CoinAndTicket,
+         1,
+         [](CMorvaneMain& m) {
+             m.TicketFlag = 1;
+             m.m_nTicketCounter = 10;
+             m.m_nScore = 6000;
+         },
+         {part(0), part(2)}},
+        {"CoinNo",
+         S::Messages,
+         kMorvaneRefusal,
+         [](CMorvaneMain& m) {
+             m.m_nTicketState = 2;
+             m.m_nRefusedCounter = 0;
+         },
+         {part(1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prepare = c.prepare;
+        const Frame with = Draw(nullptr);
+        const Frame without = DrawWithout(c.set, c.index, nullptr);
+        Shot(with, std::string("morvane_ticket_out_") + c.name);
+        int inParts = 0;
+        for (const Box& p : c.parts) {
+            const int changed = Changed(with, without, p);
+            inParts += changed;
+            EXPECT_GT(changed, 300) << "not shown at " << p.left << "," << p.top;
+            EXPECT_GT(Ink(with, p), 100) << "no name at " << p.left << "," << p.top;
+        }
+        // (Below the reels the counters' marks blink from step to step.)
+        EXPECT_EQ(Changed(with, without, {0, 0, kWidth, kMorvaneReelBottom}), inParts)
+            << "it shows outside its parts";
+        for (const Box& band : LetterBands())
+            EXPECT_EQ(Changed(with, without, band), 0)
+                << "covers the letters at " << band.left << "," << band.top;
+    }
 }

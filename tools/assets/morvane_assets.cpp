@@ -116,9 +116,13 @@ constexpr int kCaptionWidth = 88;
 // The bottom panel's top: the marks around the counters start here.
 constexpr int kBottomPanelTop = 544;
 
-// The frame over the reels: open where the reels turn, the counters' names beside their digits.
+// The frame over the reels: open where the reels turn and where the ticker runs, the counters'
+// names beside their digits.
 void AddFrameLook(PlaceholderImage& image)
 {
+    image.windows.push_back({kMorvaneCaptionStrip[0], kMorvaneCaptionStrip[1],
+                             kMorvaneCaptionStrip[2] - kMorvaneCaptionStrip[0],
+                             kMorvaneCaptionStrip[3] - kMorvaneCaptionStrip[1]});
     for (int32_t left : kMorvaneReelLeft)
         image.windows.push_back(
             {left, kMorvaneReelTop, kMorvaneSymbolWidth, kMorvaneReelBottom - kMorvaneReelTop});
@@ -132,24 +136,82 @@ void AddFrameLook(PlaceholderImage& image)
     caption(kMorvaneScoreDigits, "점수");
 }
 
+// Cuts everything of the picture but the given bands out of its fill: the windows are the cells of
+// the grid their edges make that lie in no band.
+void KeepOnlyBands(PlaceholderImage& image, const std::vector<PlaceholderRect>& bands)
+{
+    std::vector<int> xs = {0, image.width}, ys = {0, image.height};
+    for (const PlaceholderRect& b : bands) {
+        xs.insert(xs.end(), {b.x, b.x + b.width});
+        ys.insert(ys.end(), {b.y, b.y + b.height});
+    }
+    for (std::vector<int>* edges : {&xs, &ys}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+    image.border = false;
+    image.windows.clear();
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            const bool kept =
+                std::any_of(bands.begin(), bands.end(), [&](const PlaceholderRect& b) {
+                    return xs[i] >= b.x && xs[i] < b.x + b.width && ys[j] >= b.y &&
+                           ys[j] < b.y + b.height;
+                });
+            if (!kept)
+                image.windows.push_back({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]});
+        }
+}
+
+// The ticket-out pictures show, at their place over the reels, only through the reel windows:
+// the columns of a reel's window in the picture, and their rows in the lower part of the middle
+// row, below its symbols' letters (the same rows where the windows' band lies below the reels).
+constexpr int kTicketNameTop = kMorvaneReelBottom - kMorvaneWindowY;
+constexpr int kTicketNameHeight = kBottomPanelTop - kMorvaneWindowY - 2 - kTicketNameTop;
+static_assert(kMorvaneTicketOutY + kTicketNameTop >=
+                  kMorvaneReelTop + kRowPitch + kSymbolLetters.y + kSymbolLetters.height,
+              "the ticket-out names stand below the middle row's letters");
+PlaceholderRect TicketOutReelPart(int reel)
+{
+    return {kMorvaneReelLeft[reel] - kMorvaneTicketOutX, kTicketNameTop, kMorvaneSymbolWidth,
+            kTicketNameHeight};
+}
+
 // The ticket and coin windows (index 1 and 2 of their set). The game shows the top-left part of
 // the picture in a bottom corner, over the lowest reel row and the counters' names, and draws the
-// paid count on the ticket window; the ticket window is also the whole-width ticket-out picture
-// over the reels. Only a band is drawn: below the reels, above the bottom panel, with the
-// window's name at its left.
-void AddWindowLook(PlaceholderImage& image, const std::string& name, const std::string& file)
+// paid count on the ticket window. Only a band is drawn there: below the reels, above the bottom
+// panel, with the window's name at its left, clear of the paid count.
+// The ticket window's picture is also the ticket-out picture over the reels: there its band shows
+// in the first reel window, with its name readable inside it, goes on behind the frame and stops
+// before the second reel window; its file name stands in the third reel window.
+void AddWindowLook(PlaceholderImage& image, const std::string& name, const std::string& file,
+                   bool ticketOut)
 {
-    constexpr int kBandTop = kMorvaneReelBottom - kMorvaneWindowY;
-    const int bandBottom = kBottomPanelTop - kMorvaneWindowY - 2;
-    image.border = false;
-    image.windows = {{0, 0, image.width, kBandTop},
-                     {0, bandBottom, image.width, image.height - bandBottom}};
-    const int bandHeight = bandBottom - kBandTop;
+    const int nameWidth = kMorvanePaidCountX - kMorvaneTicketWindowX - 12;
+    if (!ticketOut) {
+        KeepOnlyBands(image, {{0, kTicketNameTop, image.width, kTicketNameHeight}});
+        image.texts.push_back({{6, kTicketNameTop + 2, nameWidth, kTicketNameHeight - 4}, name});
+        image.texts.push_back({{kMorvaneWindowSize[0] + 8, kTicketNameTop + 2,
+                                image.width - kMorvaneWindowSize[0] - 16, kTicketNameHeight - 4},
+                               BaseName(file)});
+        return;
+    }
+    const PlaceholderRect first = TicketOutReelPart(0), second = TicketOutReelPart(1),
+                          third = TicketOutReelPart(2);
+    const int shown = first.x + first.width;  // the first reel window's right edge
+    KeepOnlyBands(image, {{0, kTicketNameTop, second.x, kTicketNameHeight}, third});
+    image.texts.push_back({{2, kTicketNameTop + 2, shown - 4, kTicketNameHeight - 4}, name});
     image.texts.push_back(
-        {{6, kBandTop + 2, kMorvanePaidCountX - kMorvaneTicketWindowX - 12, bandHeight - 4}, name});
-    image.texts.push_back({{kMorvaneWindowSize[0] + 8, kBandTop + 2,
-                            image.width - kMorvaneWindowSize[0] - 16, bandHeight - 4},
-                           BaseName(file)});
+        {{third.x + 2, third.y + 2, third.width - 4, third.height - 4}, BaseName(file)});
+}
+
+// The refusal message at the ticket-out place: its name in the second reel window alone.
+void AddRefusalLook(PlaceholderImage& image, const std::string& file)
+{
+    const PlaceholderRect part = TicketOutReelPart(1);
+    KeepOnlyBands(image, {part});
+    image.texts.push_back(
+        {{part.x + 2, part.y + 2, part.width - 4, part.height - 4}, BaseName(file)});
 }
 
 // The jackpot show's pictures over the middle of the reels, each named in its own part of the
@@ -198,6 +260,14 @@ void AddDoubleUpLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index
     } else if (index == (set == S::DoubleSetA ? kMorvaneStageBackA : kMorvaneStageBackC)) {
         image.texts.push_back(
             {{4, kStageHeight + 2, image.width - 8, image.height - kStageHeight - 4}, name});
+    } else if (set == S::DoubleSetA && index == kMorvaneCongratulation) {
+        // Laid over the caption strip from its top: open over the ticker's line, named below it.
+        constexpr int kTickerBottom =
+            kMorvaneCaptionY + kMorvaneCaptionHeight - kMorvaneCongratulationAt[1];
+        image.border = false;
+        image.windows = {{0, 0, image.width, kTickerBottom}};
+        image.texts.push_back(
+            {{0, kTickerBottom, image.width, image.height - kTickerBottom}, name});
     } else {
         image.texts.push_back({{0, 0, image.width, image.height}, name});
     }
@@ -277,6 +347,8 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
     case S::Messages:
         if (index == kMorvaneDoubleOffer)
             image.texts.push_back({whole, "더블업"});
+        else if (index == kMorvaneRefusal)
+            AddRefusalLook(image, file);
         else
             image.texts.push_back({whole, BaseName(file)});
         break;
@@ -308,7 +380,7 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
         break;
     case S::CoinAndTicket:
         if (index == 1 || index == 2)
-            AddWindowLook(image, index == 1 ? "ticket" : "coin", file);
+            AddWindowLook(image, index == 1 ? "ticket" : "coin", file, index == 1);
         else
             image.texts.push_back({whole, BaseName(file)});
         break;
