@@ -9,20 +9,23 @@
 
 #include "platform/window_sdl.h"
 
-inline void SendTextEditing(uint32_t windowId, const char* utf8)
+// Sends the event of `type` whose part `part` (edit or text) carries `utf8` to the window.
+template <class Part>
+void SendText(Uint32 type, Part SDL_Event::*part, uint32_t windowId, const char* utf8)
 {
     SDL_Event e{};
-    e.type = SDL_TEXTEDITING;
-    e.edit.windowID = windowId;
-    std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
+    e.type = type;
+    (e.*part).windowID = windowId;
+    std::strncpy((e.*part).text, utf8, sizeof(e.*part).text - 1);
     platform::HandleSdlEvent(e);
+}
+
+inline void SendTextEditing(uint32_t windowId, const char* utf8)
+{
+    SendText(SDL_TEXTEDITING, &SDL_Event::edit, windowId, utf8);
 }
 
 inline void SendTextInput(uint32_t windowId, const char* utf8)
 {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = windowId;
-    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-    platform::HandleSdlEvent(e);
+    SendText(SDL_TEXTINPUT, &SDL_Event::text, windowId, utf8);
 }
