@@ -86,6 +86,18 @@ def chat(session):
     return 0
 
 
+def expect_one_chat_line(log, text, what):
+    """Waits for the chat line at the server: it must be `text` alone; `what` tells what passed."""
+    wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
+    time.sleep(1)
+    got = frames(log(), "MsgChat")
+    if got != [chat_body(text)]:
+        raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
+                         f" ({got}); expected '{text}'")
+    print(f"PASS: '{text}' sent, {what}")
+    return 0
+
+
 def stall(session):
     log = session.log
     xdrive("key", "Return")  # opens the chat line
@@ -95,14 +107,7 @@ def stall(session):
         time.sleep(3)  # each key waits at most 2 s for the input method
     time.sleep(2)  # the daemon catches up with what it was sent
     type_case("gk{Return}")
-    wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
-    time.sleep(1)
-    got = frames(log(), "MsgChat")
-    if got != [chat_body("안녕1a2하")]:
-        raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
-                         f" ({got}); expected '안녕1a2하'")
-    print("PASS: '안녕1a2하' sent, the keys typed while the input method stalled typed once")
-    return 0
+    return expect_one_chat_line(log, "안녕1a2하", "the keys typed while the input method stalled typed once")
 
 
 def away(session):
@@ -111,14 +116,7 @@ def away(session):
     type_case(H + "r")  # ㄱ shown
     xdrive("away", 1000, "k")  # 가, and the window loses the keyboard at once
     type_case("1{Return}")
-    wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
-    time.sleep(1)
-    got = frames(log(), "MsgChat")
-    if got != [chat_body("가1")]:
-        raise SystemExit("FAIL: the chat lines sent were " + " and ".join(repr(chat_text(b)) for b in got) +
-                         f" ({got}); expected '가1'")
-    print("PASS: '가1' sent, the syllable typed right before the focus went away kept in its place")
-    return 0
+    return expect_one_chat_line(log, "가1", "the syllable typed right before the focus went away kept in its place")
 
 
 # The login message: id 4, then the ID 안녕 in CP949 and "pw", each in a zero-filled 16-byte field.

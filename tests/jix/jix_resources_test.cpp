@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,6 +28,12 @@
 
 namespace {
 
+// A standalone game loaded from the generated files.
+struct LoadedGame {
+    CJix jix{nullptr, 0, true};
+    bool ok = jix.Initialize(nullptr, false);
+};
+
 class JixDevice : public testing::Test {
 protected:
     void Start(bool sound)
@@ -35,7 +42,18 @@ protected:
         m_device = test_support::StartGfxDevice(640, 480, sound, error);
         ASSERT_NE(m_device, nullptr) << error;
     }
-    void TearDown() override { test_support::StopGfxDevice(m_device); }
+    // Starts the device without sound and loads the game on the generated tree into m_game.
+    void StartGame()
+    {
+        Start(false);
+        m_game.emplace();
+        ASSERT_TRUE(m_game->ok);
+    }
+    void TearDown() override
+    {
+        m_game.reset();
+        test_support::StopGfxDevice(m_device);
+    }
     // Turns the game's landscape picture into its portrait target, as the deck's draw does, and
     // reads the portrait back (768 x 1280).
     // The deck's portrait picture after draw() drew into the game's landscape picture (cleared to
@@ -87,6 +105,7 @@ protected:
     }
 
     CXGfxDevice* m_device = nullptr;
+    std::optional<LoadedGame> m_game;
 };
 
 // A standalone game made in the register-only pass: its targets and engine, no files loaded.
@@ -104,12 +123,6 @@ struct UnloadedGame {
     CXFileLoad registry;
     CJix jix{nullptr, 0, true};
     bool ok = false;
-};
-
-// A standalone game loaded from the generated files.
-struct LoadedGame {
-    CJix jix{nullptr, 0, true};
-    bool ok = jix.Initialize(nullptr, false);
 };
 
 // Counts the paths a standalone game registers in the register-only pass.
@@ -390,10 +403,8 @@ TEST_F(JixDevice, CharacterCuesAndTheScoreCountPlayTheirSounds)
 // on the deck: its letters run across the deck, so their ink is wider than it is high.
 TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
 {
-    Start(false);
-    LoadedGame game;
-    ASSERT_TRUE(game.ok);
-    CJix& jix = game.jix;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    CJix& jix = m_game->jix;
     CDemo* demo = jix.GetEngine();
     constexpr int kX = 200, kY = 100;       // where each picture is drawn in the landscape picture
     std::vector<int> slots = {87, 88, 89};  // credit, gift and spin captions
@@ -439,10 +450,8 @@ TEST_F(JixDevice, SymbolNamesAndCounterCaptionsReadUprightOnTheDeck)
 // digits, which read on the background as they do without it.
 TEST_F(JixDevice, BackgroundNamesAndTheReelFrameLeaveTheMachineNumberAndTheCounters)
 {
-    Start(false);
-    LoadedGame game;
-    ASSERT_TRUE(game.ok);
-    CJix& jix = game.jix;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    CJix& jix = m_game->jix;
     const auto draw = [&](const std::vector<int>& slots, bool counters) {
         return DrawnOnDeck(jix, [&](CDemo& d) {
             for (int slot : slots)
@@ -502,10 +511,8 @@ int Near(const std::vector<uint32_t>& portrait, uint32_t rgb, int left, int top,
 // flight leaves no trail.
 TEST_F(JixDevice, ReelsShowInTheirWindowAndTheFieldKeepsNoTrail)
 {
-    Start(false);
-    LoadedGame game;
-    ASSERT_TRUE(game.ok);
-    CJix& jix = game.jix;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    CJix& jix = m_game->jix;
     CDemo* d = jix.GetEngine();
     constexpr uint32_t kSymbolFill = 0xE0D0A0, kCoinFill = 0xE0C040, kPlateFill = 0x806030;
     d->m_nEngineState = CDemo::kEngineGame;
@@ -543,10 +550,8 @@ TEST_F(JixDevice, ReelsShowInTheirWindowAndTheFieldKeepsNoTrail)
 // symbol's name reads as it does without the digits.
 TEST_F(JixDevice, WinDigitsLeaveTheSymbolNames)
 {
-    Start(false);
-    LoadedGame game;
-    ASSERT_TRUE(game.ok);
-    CJix& jix = game.jix;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    CJix& jix = m_game->jix;
     constexpr int kCellX[3] = {793, 917, 1041}, kReelY[4] = {528, 394, 260, 126};
     // The twelve cells at rest; the middle one of reel 1 won and shows its animation.
     const auto cells = [&](CDemo& d) {

@@ -69,19 +69,45 @@ const std::map<int, std::string> kFirstHandler = {
     {1001, ""},
 };
 
+// One seed of the corpus: its file and the body it holds.
+struct Seed {
+    std::filesystem::path path;
+    std::vector<uint8_t> body;
+};
+
+// The corpus's seeds, in the folder's order.
+std::vector<Seed> CorpusSeeds()
+{
+    const std::filesystem::path dir = std::filesystem::path(CX_FIXTURES_DIR) / "net" / "corpus";
+    std::vector<Seed> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        seeds.push_back({entry.path(), std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                                            std::istreambuf_iterator<char>())});
+    }
+    return seeds;
+}
+
+// The table's money, gift tickets and each row's credit, win and score.
+std::string MoneySnapshot(const CMachineTable& t)
+{
+    std::string s = std::to_string(t.m_nMoney) + " " + std::to_string(t.m_nGiftTickets);
+    for (const CMachineState& row : t.m_aRows)
+        s += " " + std::to_string(row.m_nCredit) + "/" + std::to_string(row.m_nWin) + "/" +
+             std::to_string(row.m_nScore);
+    return s;
+}
+
 }  // namespace
 
 TEST(NetCorpus, EverySeedReachesItsHandlerAndEveryPrefixIsSafe)
 {
-    const std::filesystem::path dir = std::filesystem::path(CX_FIXTURES_DIR) / "net" / "corpus";
     std::map<int, std::string> seen;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        ASSERT_GE(body.size(), 2u) << entry.path();
+    for (const Seed& seed : CorpusSeeds()) {
+        const std::vector<uint8_t>& body = seed.body;
+        ASSERT_GE(body.size(), 2u) << seed.path;
         const int id = body[0] | body[1] << 8;
-        const std::string name = entry.path().filename().string();
+        const std::string name = seed.path.filename().string();
 
         CMachineTable table;
         RecordingClient client(table);
@@ -101,26 +127,16 @@ TEST(NetCorpus, EverySeedReachesItsHandlerAndEveryPrefixIsSafe)
 // (a "false" flag or no record), never with values read for its missing bytes.
 TEST(NetCorpus, ACutGameOrMoneyAnswerWritesNothing)
 {
-    const std::filesystem::path dir = std::filesystem::path(CX_FIXTURES_DIR) / "net" / "corpus";
-    const auto snapshot = [](const CMachineTable& t) {
-        std::string s = std::to_string(t.m_nMoney) + " " + std::to_string(t.m_nGiftTickets);
-        for (const CMachineState& row : t.m_aRows)
-            s += " " + std::to_string(row.m_nCredit) + "/" + std::to_string(row.m_nWin) + "/" +
-                 std::to_string(row.m_nScore);
-        return s;
-    };
     int cuts = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+    for (const Seed& seed : CorpusSeeds()) {
+        const std::vector<uint8_t>& body = seed.body;
         const int id = body[0] | body[1] << 8;
         const bool game = id >= 14 && id <= 43;
         const bool money = id == 102 || id == 103 || id == 107 || id == 110;
         if (!game && !money)
             continue;
         for (size_t n = 2; n < body.size(); ++n) {
-            SCOPED_TRACE(entry.path().filename().string() + " cut to " + std::to_string(n));
+            SCOPED_TRACE(seed.path.filename().string() + " cut to " + std::to_string(n));
             // The seed's machine sits in row 0 (a coin-in's key follows its result and money).
             const size_t at = id == 15 || id == 24 || id == 35 ? 7 : 2;
             CMachineTable table;
@@ -128,10 +144,10 @@ TEST(NetCorpus, ACutGameOrMoneyAnswerWritesNothing)
                 table.m_aRows[0] = {0, body[at], body[at + 1] | body[at + 2] << 8, 11, 22, 33, 0};
             table.m_nMoney = 777;
             table.m_nGiftTickets = 9;
-            const std::string before = snapshot(table);
+            const std::string before = MoneySnapshot(table);
             RecordingClient client(table);
             client.Dispatch(std::vector<uint8_t>(body.begin(), body.begin() + long(n)));
-            EXPECT_EQ(snapshot(table), before);
+            EXPECT_EQ(MoneySnapshot(table), before);
             for (const std::string& call : client.calls) {
                 EXPECT_EQ(call.find("true"), std::string::npos) << call;
                 EXPECT_EQ(call.find("OnMorvanePerformanceValue"), std::string::npos) << call;
@@ -146,29 +162,24 @@ TEST(NetCorpus, ACutGameOrMoneyAnswerWritesNothing)
 // table (rows, reserved flags, money, gift tickets, nickname, the logged-in flag).
 TEST(NetCorpus, ACutLobbyAnswerReachesNoHandlerAndWritesNothing)
 {
-    const std::filesystem::path dir = std::filesystem::path(CX_FIXTURES_DIR) / "net" / "corpus";
+    // The rest of the table beside its money: rows, reserved flags, nickname, the logged-in flag.
     const auto snapshot = [](const CMachineTable& t) {
-        std::string s = std::to_string(t.m_byLoggedIn) + " " + std::to_string(t.m_nMoney) + " " +
-                        std::to_string(t.m_nGiftTickets);
+        std::string s = std::to_string(t.m_byLoggedIn) + " " + MoneySnapshot(t);
         for (const CMachineState& row : t.m_aRows)
             s += " " + std::to_string(row.m_nIndex) + ":" + std::to_string(row.m_nGameType) + "/" +
-                 std::to_string(row.m_nMachineNo) + " " + std::to_string(row.m_nCredit) + "/" +
-                 std::to_string(row.m_nWin) + "/" + std::to_string(row.m_nScore) + "/" +
-                 std::to_string(row.m_byReserved);
+                 std::to_string(row.m_nMachineNo) + "/" + std::to_string(row.m_byReserved);
         for (char16_t c : t.m_szNickname)
             s += " " + std::to_string(int(c));
         return s;
     };
     int cuts = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+    for (const Seed& seed : CorpusSeeds()) {
+        const std::vector<uint8_t>& body = seed.body;
         const int id = body[0] | body[1] << 8;
         if ((id >= 14 && id <= 43) || id == 1001)
             continue;
         for (size_t n = 2; n < body.size(); ++n) {
-            SCOPED_TRACE(entry.path().filename().string() + " cut to " + std::to_string(n));
+            SCOPED_TRACE(seed.path.filename().string() + " cut to " + std::to_string(n));
             CMachineTable table;
             table.m_aRows[1] = {1, 2, 42, 1000, 0, 3000, 1};
             table.m_nMoney = 777;

@@ -44,6 +44,28 @@ Bytes EnterAnswer(const std::string& meters = kMeters)
     return Hex("0e00 01 2a00 " + meters + ZeroBlock());
 }
 
+// A spin that wins `win` over the saved score `saved` and presents it for `length`.
+CJixSpinData WonSpin(int32_t win, int32_t saved, int32_t length)
+{
+    CJixSpinData data;
+    data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = win;
+    data.SavedScore = saved;
+    data.PresentationLength = length;
+    return data;
+}
+
+// The spin data answer 18 for machine 42: credit 1000, `spins` left, `score`, then `data`.
+Bytes SpinDataAnswer(uint32_t spins, uint32_t score, const CJixSpinData& data)
+{
+    Bytes answer = Hex("1200 01 2a00 e8030000");
+    U32(answer, spins);
+    U32(answer, score);
+    answer.push_back(1);
+    answer.resize(answer.size() + CJixSpinData::kSize);
+    data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
+    return answer;
+}
+
 class JixRequestsTest : public JixLobbyTest {
 protected:
     void SetUp() override
@@ -596,16 +618,7 @@ TEST_F(JixRequestsTest, ACountUpThePresentationCutsShortShowsTheScoreTheSpinLead
         FreshGame();
         Enter("e8030000 02000000 00000000");  // two spins
         ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
-        CJixSpinData data;
-        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = c.win;
-        data.SavedScore = c.saved;
-        data.PresentationLength = c.length;
-        Bytes answer = Hex("1200 01 2a00 e8030000 01000000");
-        U32(answer, uint32_t(c.saved));
-        answer.push_back(1);
-        answer.resize(answer.size() + CJixSpinData::kSize);
-        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
-        Client().Deliver(answer);
+        Client().Deliver(SpinDataAnswer(1, uint32_t(c.saved), WonSpin(c.win, c.saved, c.length)));
         ASSERT_EQ(Link().m_bSpinDataHeld, 1);
         ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 60000));
         Run(2000);
@@ -624,14 +637,7 @@ TEST_F(JixRequestsTest, MetersTakenBeforeTheCountUpEndItAtTheServersScore)
         FreshGame();
         Enter("e8030000 02000000 00000000");  // two spins, score 0
         ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
-        CJixSpinData data;
-        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
-        data.SavedScore = 10000;
-        data.PresentationLength = 600;
-        Bytes answer = Hex("1200 01 2a00 e8030000 01000000 10270000 01");
-        answer.resize(answer.size() + CJixSpinData::kSize);
-        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
-        Client().Deliver(answer);
+        Client().Deliver(SpinDataAnswer(1, 10000, WonSpin(5000, 10000, 600)));
         ASSERT_EQ(Link().m_bSpinDataHeld, 1);
         PressAutoPlay(true);
         ASSERT_TRUE(RunUntilSent(MsgJixPlayStart, 1, 100));
@@ -709,16 +715,7 @@ TEST_F(JixRequestsTest, AnAnswerDuringTheCountUpNeverTakesTheScoreShownBack)
             return done();
         };
         ASSERT_TRUE(runUntil([this] { return Link().Outstanding(JixRequest::SpinData); }, 100));
-        CJixSpinData data;
-        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
-        data.SavedScore = 10000;
-        data.PresentationLength = c.length;
-        Bytes answer = Hex("1200 01 2a00 e8030000 00000000");
-        U32(answer, uint32_t(c.spinScore));
-        answer.push_back(1);
-        answer.resize(answer.size() + CJixSpinData::kSize);
-        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
-        Client().Deliver(answer);
+        Client().Deliver(SpinDataAnswer(0, uint32_t(c.spinScore), WonSpin(5000, 10000, c.length)));
         ASSERT_TRUE(runUntil([this] { return Demo().m_nScoreShown > 10000; }, 30000))
             << "the count-up runs";
         ASSERT_TRUE(Link().Outstanding(JixRequest::SpinEnd)) << "held since the reels stopped";

@@ -135,15 +135,13 @@ struct Answers {
     }
 };
 
-class PelagornHandlersTest : public NetClientLobbyTest,
-                             protected PelagornLobbyGame<RecordingPelagornSender> {
+class PelagornHandlersTest : public PelagornLobbyTest {
 protected:
     void SetUp() override
     {
-        NetClientLobbyTest::SetUp();
+        PelagornLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        Register(&m_sender);
         SetRow(1, 3, kMachine, 1000);
         SetRow(2, 1, kMachine + 1, 500);
         ASSERT_NE(EnterLobby(), nullptr);
@@ -151,12 +149,6 @@ protected:
         ASSERT_NE(m_game, nullptr) << "the deck hosts the Pelagorn game";
         ASSERT_NE(m_game->GetSceneGAME(), nullptr);
     }
-    void TearDown() override
-    {
-        NetClientLobbyTest::TearDown();
-        s_sender = nullptr;
-    }
-
     CPelagornProbClient& Link() { return *m_game->GetProbClient(); }
     CXSceneGAME& Scene() { return *m_game->GetSceneGAME(); }
     // Moves the clock past the resend delay and lets the link resend.
@@ -216,14 +208,13 @@ protected:
     bool FramesUntilSent(R request, int count, double seconds)
     {
         for (double t = 0; t < seconds; t += 0.05) {
-            if (m_sender.Count(request) >= count)
+            if (m_pelagornSender.Count(request) >= count)
                 return true;
             Frames(1);
         }
-        return m_sender.Count(request) >= count;
+        return m_pelagornSender.Count(request) >= count;
     }
 
-    RecordingPelagornSender m_sender;
     CPelagorn* m_game = nullptr;
     Answers m_answers;
 };
@@ -290,7 +281,7 @@ TEST_F(PelagornHandlersTest, ACutAnswerIsARefusalThatWritesNothing)
          [this] {
              OpenCycle();
              Client().Deliver(m_answers.ResultRefused());
-             return m_sender.Count(R::SpinEnd) == 1;
+             return m_pelagornSender.Count(R::SpinEnd) == 1;
          },
          Join(Head(40), {1}), m_answers.SpinEnd(true),
          [this] { return Link().m_bSpinEndConfirmed == 1; }},
@@ -318,15 +309,15 @@ TEST_F(PelagornHandlersTest, ACutAnswerIsARefusalThatWritesNothing)
                                         Link().m_bSpinDataHeld,
                                         Link().m_bSpinEndConfirmed};
         };
-        const int sent = m_sender.Count(c.request);
+        const int sent = m_pelagornSender.Count(c.request);
         // Answered by the cut answer, and asked again after the refusals' pause, by the game
         // itself or by its next ask.
         auto askedAgain = [&] {
             EXPECT_FALSE(Link().IsPending(c.request)) << "the cut answer answered the request";
             AfterRetryDelay();
-            if (m_sender.Count(c.request) == sent && !c.ask())
+            if (m_pelagornSender.Count(c.request) == sent && !c.ask())
                 return false;
-            return m_sender.Count(c.request) == sent + 1;
+            return m_pelagornSender.Count(c.request) == sent + 1;
         };
         ExpectCutAnswerRefused(scene, c.cut, askedAgain, c.whole, c.applied);
     }
@@ -337,7 +328,7 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
     // 39 accepted: no 40 is asked for, and a 40 answer nobody asked for confirms nothing.
     OpenCycle();
     Client().Deliver(m_answers.Result(0));
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 0);
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 0);
     Client().Deliver(m_answers.SpinEnd(true));
     EXPECT_EQ(Link().m_bSpinEndConfirmed, 0);
     EXPECT_FALSE(Link().RequestGameFin());
@@ -345,7 +336,7 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
     // 39 refused, 40 accepted: the spin end is confirmed and 43 closes the cycle.
     ASSERT_TRUE(Link().RequestResult());
     Client().Deliver(m_answers.ResultRefused());
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 1);
     Client().Deliver(m_answers.SpinEnd(true));
     EXPECT_EQ(Link().m_bSpinEndConfirmed, 1);
     FinishCycle();
@@ -353,7 +344,7 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
 
     // A 40 answered after a later accepted 39 still confirms the spin end; a further refused 39
     // asks for no second 40 in the cycle.
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     OpenCycle();
     Client().Deliver(m_answers.ResultRefused());
     ASSERT_TRUE(Link().RequestResult());
@@ -362,11 +353,11 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
     EXPECT_EQ(Link().m_bSpinEndConfirmed, 1) << "the answer confirms whenever it comes";
     ASSERT_TRUE(Link().RequestResult());
     Client().Deliver(m_answers.ResultRefused());
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 1);
     FinishCycle();
 
     // A coin drop answered between the 40 and its answer changes nothing of the cycle.
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     OpenCycle();
     Client().Deliver(m_answers.ResultRefused());
     ASSERT_TRUE(Link().RequestCoinDrop());
@@ -375,7 +366,7 @@ TEST_F(PelagornHandlersTest, SpinEndAnswersInEveryOrder)
     Client().Deliver(m_answers.SpinEnd(true));
     EXPECT_EQ(Link().m_bSpinEndConfirmed, 1);
     FinishCycle();
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 1);
 }
 
 TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
@@ -388,7 +379,7 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
                                                  {"game fin", R::GameFin}};
     for (const auto& [name, request] : givenUp) {
         SCOPED_TRACE(name);
-        m_sender.sent.clear();
+        m_pelagornSender.sent.clear();
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
         if (request == R::GameFin) {
@@ -397,9 +388,9 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
         }
         RefuseUntilGivenUp(request == R::SpinEnd ? m_answers.SpinEnd(false)
                                                  : m_answers.GameFin(false, 0));
-        EXPECT_EQ(m_sender.Count(request), CGameRequests::kMaxRefusals)
+        EXPECT_EQ(m_pelagornSender.Count(request), CGameRequests::kMaxRefusals)
             << "the request and its resends";
-        EXPECT_EQ(m_sender.Count(R::Enter), 1) << "the machine is asked for again";
+        EXPECT_EQ(m_pelagornSender.Count(R::Enter), 1) << "the machine is asked for again";
 
         // Until the answer nothing is played or bought, and nothing is asked for again.
         for (int i = 0; i < 10; ++i)
@@ -407,8 +398,8 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
         EXPECT_FALSE(Link().RequestSpinData());
         EXPECT_FALSE(Link().RequestCoinDrop());
         EXPECT_FALSE(m_game->RequestCoinIn(false));
-        EXPECT_EQ(m_sender.Count(request), CGameRequests::kMaxRefusals);
-        EXPECT_EQ(m_sender.Count(R::Enter), 1);
+        EXPECT_EQ(m_pelagornSender.Count(request), CGameRequests::kMaxRefusals);
+        EXPECT_EQ(m_pelagornSender.Count(R::Enter), 1);
         EXPECT_FALSE(m_game->IsOutOfCredit());
 
         // The machine's state: the meters from the answer, and the machine plays on. A spin
@@ -418,7 +409,7 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
         EXPECT_EQ(Scene().m_iCredit, 4000);
         EXPECT_FALSE(Link().IsHalted());
         if (request == R::GameFin) {
-            EXPECT_EQ(m_sender.Count(request), CGameRequests::kMaxRefusals + 1)
+            EXPECT_EQ(m_pelagornSender.Count(request), CGameRequests::kMaxRefusals + 1)
                 << "the owed game finish";
             Client().Deliver(m_answers.GameFin(false, 0));
             EXPECT_EQ(Link().m_bSpinDataHeld, 0);
@@ -435,17 +426,17 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
     }
 
     // Entered again with spins left, the reels ask for the next spin by themselves.
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     GiveUpASpinEnd();
-    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     Client().Deliver(Join(
         Head(34), Record(117, {{0, 4000}, {8, 2}, {12, 100}, {16, 20000}, {20, 5000}, {24, 4}})));
-    const int spins = m_sender.Count(R::SpinData);
-    for (int i = 0; i < 200 && m_sender.Count(R::SpinData) == spins; ++i) {
+    const int spins = m_pelagornSender.Count(R::SpinData);
+    for (int i = 0; i < 200 && m_pelagornSender.Count(R::SpinData) == spins; ++i) {
         s_seconds += 0.05;
         m_game->RunScene(0.05f);
     }
-    EXPECT_EQ(m_sender.Count(R::SpinData), spins + 1) << "the machine plays on";
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinData), spins + 1) << "the machine plays on";
 }
 
 TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeTheMachine)
@@ -465,21 +456,21 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeThe
     EXPECT_TRUE(BoxShows("기계를 바꿀 수 없습니다.")) << "a machine with credit stays";
     Box()->Show(false);
 
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     GiveUpASpinEnd();
-    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     // The server has no state for the machine: a short answer 34.
     Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
     EXPECT_EQ(Box()->GetTitle(), "기계선택");
     EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
     EXPECT_TRUE(m_game->IsOutOfCredit());
-    const size_t sent = m_sender.sent.size();
+    const size_t sent = m_pelagornSender.sent.size();
     for (int i = 0; i < 20; ++i)
         AfterRetryDelay();
     EXPECT_FALSE(Link().RequestCoinDrop());
     EXPECT_FALSE(Link().RequestSpinData());
-    EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
+    EXPECT_EQ(m_pelagornSender.sent.size(), sent) << "the lost machine asks for nothing";
     Box()->Show(false);
 
     // The machine change: the selection opens for the deck and the server grants machine 7.
@@ -510,7 +501,7 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeThe
 // machine asks for nothing more.
 TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine)
 {
-    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     m_game->SetAutoPlay(true);
     Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
@@ -518,11 +509,11 @@ TEST_F(PelagornHandlersTest, AShortFirstEnterAnswerLetsThePlayerChangeTheMachine
     EXPECT_EQ(g_MachineTable.m_aRows[1].m_nCredit, 1000) << "nor is it written into the row";
     EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
     EXPECT_TRUE(m_game->IsOutOfCredit()) << "the machine can be changed";
-    const size_t sent = m_sender.sent.size();
+    const size_t sent = m_pelagornSender.sent.size();
     Frames(400);
     EXPECT_FALSE(Link().RequestCoinDrop());
     EXPECT_FALSE(Link().RequestSpinData());
-    EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
+    EXPECT_EQ(m_pelagornSender.sent.size(), sent) << "the lost machine asks for nothing";
 }
 
 // A re-enter that succeeded starts the machine's requests afresh, and a spin cycle finished
@@ -533,9 +524,9 @@ TEST_F(PelagornHandlersTest, ReentersWithNoCycleFinishedLoseTheMachine)
     m_game->SetAutoPlay(true);
     Client().Deliver(m_answers.Enter(5000));
     // The spin end (40) refused until given up: the machine is asked for again and comes back.
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     GiveUpASpinEnd();
-    ASSERT_EQ(m_sender.Count(R::Enter), 1);
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     Client().Deliver(m_answers.Enter(4000));
     ASSERT_FALSE(Link().IsHalted());
     // A cycle finishes; a minute of accepted coin drops follows.
@@ -558,7 +549,7 @@ TEST_F(PelagornHandlersTest, ReentersWithNoCycleFinishedLoseTheMachine)
         ASSERT_TRUE(Link().RequestSpinData());
         s_seconds += 14.0;  // 15.4 s of game time
         Link().Process();
-        EXPECT_EQ(m_sender.Count(R::Enter), 1 + inRow);
+        EXPECT_EQ(m_pelagornSender.Count(R::Enter), 1 + inRow);
         EXPECT_FALSE(Link().IsLost());
         EXPECT_FALSE(Box()->IsVisible());
         Client().Deliver(m_answers.Enter(4000));
@@ -569,7 +560,8 @@ TEST_F(PelagornHandlersTest, ReentersWithNoCycleFinishedLoseTheMachine)
     ASSERT_TRUE(Link().RequestSpinData());
     s_seconds += 14.0;
     Link().Process();
-    EXPECT_EQ(m_sender.Count(R::Enter), 1 + CGameRequests::kMaxReenters) << "not a loop of them";
+    EXPECT_EQ(m_pelagornSender.Count(R::Enter), 1 + CGameRequests::kMaxReenters)
+        << "not a loop of them";
     EXPECT_TRUE(Link().IsLost());
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
     EXPECT_EQ(m_game->m_bAutoPlay, 0);
@@ -577,13 +569,13 @@ TEST_F(PelagornHandlersTest, ReentersWithNoCycleFinishedLoseTheMachine)
 
     // A complete answer 34 arriving after that leaves the machine lost: nothing more goes out.
     Client().Deliver(m_answers.Enter(4000));
-    const size_t sent = m_sender.sent.size();
+    const size_t sent = m_pelagornSender.sent.size();
     for (int i = 0; i < 20; ++i)
         AfterRetryDelay();
     EXPECT_FALSE(Link().RequestSpinData());
     EXPECT_FALSE(m_game->RequestCoinIn(false));
     EXPECT_TRUE(m_game->IsOutOfCredit());
-    EXPECT_EQ(m_sender.sent.size(), sent);
+    EXPECT_EQ(m_pelagornSender.sent.size(), sent);
 }
 
 // A server that grants every spin (38) and refuses every spin end (40), for 180 s of game time
@@ -597,8 +589,8 @@ TEST_F(PelagornHandlersTest, AServerThatNeverLetsACycleFinishLosesTheMachine)
     server.Replace(40, {0});
     size_t answered = 0;
     auto answer = [&] {
-        while (answered < m_sender.sent.size())
-            for (const Bytes& body : server.Answer(uint16_t(m_sender.sent[answered++])))
+        while (answered < m_pelagornSender.sent.size())
+            for (const Bytes& body : server.Answer(uint16_t(m_pelagornSender.sent[answered++])))
                 Client().Deliver(body);
     };
     answer();
@@ -615,16 +607,16 @@ TEST_F(PelagornHandlersTest, AServerThatNeverLetsACycleFinishLosesTheMachine)
         Frames(1);
         answer();
     }
-    const int reenters = m_sender.Count(R::Enter) - 1;
+    const int reenters = m_pelagornSender.Count(R::Enter) - 1;
     EXPECT_GE(reenters, 1);
     EXPECT_LE(reenters, CGameRequests::kMaxReenters) << "not a loop of them";
-    EXPECT_LE(m_sender.Count(R::SpinData), reenters + 1);
+    EXPECT_LE(m_pelagornSender.Count(R::SpinData), reenters + 1);
     EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
     EXPECT_FALSE(panel->IsAutoPlayOn()) << "auto play stops";
     EXPECT_EQ(m_game->m_bAutoPlay, 0);
-    const size_t sent = m_sender.sent.size();
+    const size_t sent = m_pelagornSender.sent.size();
     Frames(400);
-    EXPECT_EQ(m_sender.sent.size(), sent) << "the lost machine asks for nothing";
+    EXPECT_EQ(m_pelagornSender.sent.size(), sent) << "the lost machine asks for nothing";
     Box()->Show(false);
     lobby->OpenMachineSelect(1);
     EXPECT_FALSE(BoxShows("기계를 바꿀 수 없습니다.")) << "the machine can be changed";
@@ -688,9 +680,9 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
             Client().Deliver(m_answers.SpinEnd(false));
             AfterRetryDelay();
         }
-        m_sender.accept = c.sendable;
+        m_pelagornSender.accept = c.sendable;
         Client().Deliver(m_answers.SpinEnd(false));
-        m_sender.accept = true;
+        m_pelagornSender.accept = true;
         // Wall seconds; the game clock runs 1.1 times faster.
         s_seconds += c.waitSeconds;
         Link().Process();
@@ -880,7 +872,7 @@ TEST_F(PelagornHandlersTest, TheDemoDecksReelsTurnInTheLobby)
         s_seconds += 0.05;
         demo->RunScene(0.05f);
     };
-    const size_t sent = m_sender.sent.size();
+    const size_t sent = m_pelagornSender.sent.size();
     bool moving = false;
     for (int i = 0; i < 6000 && !moving; ++i) {
         frame();
@@ -894,7 +886,7 @@ TEST_F(PelagornHandlersTest, TheDemoDecksReelsTurnInTheLobby)
         seen.insert(positions());
     }
     EXPECT_GE(seen.size(), 5u) << "the reels move from frame to frame";
-    EXPECT_EQ(m_sender.sent.size(), sent) << "the demo asks the server for nothing";
+    EXPECT_EQ(m_pelagornSender.sent.size(), sent) << "the demo asks the server for nothing";
 }
 
 }  // namespace
@@ -941,14 +933,14 @@ TEST_F(PelagornHandlersTest, AnswersNobodyAskedForChangeNothing)
         Client().Deliver(m_answers.Enter(1000));
         c.setUp();
         const pelagorn_cycle::Snapshot before = pelagorn_cycle::Snapshot::Of(*m_game);
-        const size_t sent = m_sender.sent.size();
+        const size_t sent = m_pelagornSender.sent.size();
         // Delivered once more than the game would take refusals, with the resend delay between.
         for (int i = 0; i <= CGameRequests::kMaxRefusals; ++i) {
             Client().Deliver(c.answer);
             AfterRetryDelay();
         }
         EXPECT_EQ(before.Diff(pelagorn_cycle::Snapshot::Of(*m_game)), "");
-        EXPECT_EQ(m_sender.sent.size(), sent) << "nothing goes out because of it";
+        EXPECT_EQ(m_pelagornSender.sent.size(), sent) << "nothing goes out because of it";
         EXPECT_FALSE(Link().IsHalted());
         if (c.finDue) {
             // The cycle the unasked answer left alone ends as the server answers it.
@@ -964,15 +956,15 @@ TEST_F(PelagornHandlersTest, AWinWhoseRecordMarksNoSymbolStillEndsItsCycle)
 {
     ASSERT_NO_FATAL_FAILURE(EnterGameScene(1000));
     Scene().m_iGift = 0;
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     ASSERT_TRUE(Link().RequestSpinData());
     Client().Deliver(m_answers.UnmarkedWin(900, 1, 5000));
     ASSERT_TRUE(Scene().m_pReel->IsMoving());
     ASSERT_TRUE(FramesUntilSent(R::Result, 1, 30.0)) << "the stopped reels ask for the result";
-    EXPECT_EQ(m_sender.Count(R::ReelsStopped), 1);
+    EXPECT_EQ(m_pelagornSender.Count(R::ReelsStopped), 1);
     EXPECT_EQ(Scene().m_iGift, 5000) << "the win is taken";
     Client().Deliver(m_answers.ResultRefused());
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1);
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 1);
     Client().Deliver(m_answers.SpinEnd(true));
     ASSERT_TRUE(FramesUntilSent(R::GameFin, 1, 5.0));
     Client().Deliver(m_answers.GameFin(true, 900));
@@ -1008,18 +1000,18 @@ TEST_F(PelagornHandlersTest, ARefusedRequestIsAskedAgainAtAPaceThenThePlayerIsTo
         Box()->Show(false);
         m_game->SetAutoPlay(true);
         c.arm(Scene());
-        m_sender.sent.clear();
+        m_pelagornSender.sent.clear();
         std::vector<double> times;
         // 120 s: every request refused as soon as it goes out.
         for (int i = 0; i < 2400; ++i) {
-            const int before = m_sender.Count(c.request);
+            const int before = m_pelagornSender.Count(c.request);
             Frames(1);
-            if (m_sender.Count(c.request) > before) {
+            if (m_pelagornSender.Count(c.request) > before) {
                 times.push_back(s_seconds);
                 Client().Deliver(c.refusal);
             }
         }
-        EXPECT_EQ(m_sender.Count(c.request), CGameRequests::kMaxRefusals);
+        EXPECT_EQ(m_pelagornSender.Count(c.request), CGameRequests::kMaxRefusals);
         for (size_t i = 1; i < times.size(); ++i)
             EXPECT_GE((times[i] - times[i - 1]) * CPelagorn::kTimeScale * 1000.0,
                       CGameRequests::kRetryDelayMs)
@@ -1069,14 +1061,14 @@ TEST_F(PelagornHandlersTest, ARequestNeverAnsweredEntersTheMachineAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(c.ask());
-        m_sender.sent.clear();
+        m_pelagornSender.sent.clear();
         // Just under the wait of game time, then past it.
         s_seconds += 14.9 / CPelagorn::kTimeScale;
         Link().Process();
-        EXPECT_EQ(m_sender.Count(R::Enter), 0);
+        EXPECT_EQ(m_pelagornSender.Count(R::Enter), 0);
         s_seconds += 0.2;
         Link().Process();
-        EXPECT_EQ(m_sender.Count(R::Enter), 1) << "the machine is asked for again";
+        EXPECT_EQ(m_pelagornSender.Count(R::Enter), 1) << "the machine is asked for again";
         EXPECT_TRUE(Link().IsHalted());
         EXPECT_FALSE(Link().RequestSpinData());
 
@@ -1085,7 +1077,7 @@ TEST_F(PelagornHandlersTest, ARequestNeverAnsweredEntersTheMachineAgain)
         Client().Deliver(m_answers.Enter(3000));
         EXPECT_FALSE(Link().IsHalted());
         EXPECT_EQ(Scene().m_iCredit, 3000);
-        EXPECT_EQ(m_sender.Count(R::GameFin), c.owesGameFin ? 1 : 0);
+        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), c.owesGameFin ? 1 : 0);
         if (c.owesGameFin) {
             Client().Deliver(m_answers.GameFin(true, 3000));
             EXPECT_EQ(Link().m_bSpinDataHeld, 0);
@@ -1123,13 +1115,13 @@ TEST_F(PelagornHandlersTest, ACoinInPressKeepsTheRefusedSpinEndsPace)
     OpenCycle();
     Client().Deliver(m_answers.ResultRefused());
     Client().Deliver(m_answers.SpinEnd(false));
-    ASSERT_EQ(m_sender.Count(R::SpinEnd), 1);
+    ASSERT_EQ(m_pelagornSender.Count(R::SpinEnd), 1);
     ASSERT_TRUE(m_game->RequestCoinIn(false));
     s_seconds += 0.1;
     Link().Process();
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 1) << "not within the second";
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 1) << "not within the second";
     AfterRetryDelay();
-    EXPECT_EQ(m_sender.Count(R::SpinEnd), 2);
+    EXPECT_EQ(m_pelagornSender.Count(R::SpinEnd), 2);
 }
 
 // Only the player's own press lifts a refusal's pace: a cycle that finishes right after a refused
@@ -1148,10 +1140,10 @@ TEST_F(PelagornHandlersTest, AFinishedCycleKeepsARefusedCoinDropsPace)
     s_seconds += 0.1;
     Link().Process();
     EXPECT_FALSE(Link().RequestCoinDrop()) << "not within the second";
-    EXPECT_EQ(m_sender.Count(R::CoinDrop), 1);
+    EXPECT_EQ(m_pelagornSender.Count(R::CoinDrop), 1);
     AfterRetryDelay();
     EXPECT_TRUE(Link().RequestCoinDrop());
-    EXPECT_EQ(m_sender.Count(R::CoinDrop), 2);
+    EXPECT_EQ(m_pelagornSender.Count(R::CoinDrop), 2);
 }
 
 // Requests that cannot go out when the game wants them are kept and sent when they can be, or end
@@ -1163,7 +1155,7 @@ TEST_F(PelagornHandlersTest, AnItemHitDuringAReenterGoesOutOnceTheMachineIsBack)
     s_seconds += 14.0;  // 15.4 s of game time: the machine is entered again
     Link().Process();
     ASSERT_TRUE(Link().IsHalted());
-    m_sender.sent.clear();
+    m_pelagornSender.sent.clear();
     CPelagornItemHit hit;
     hit.wItemType = 2;
     hit.byRightHalf = 1;
@@ -1171,30 +1163,30 @@ TEST_F(PelagornHandlersTest, AnItemHitDuringAReenterGoesOutOnceTheMachineIsBack)
     hit.fY = 300.0f;
     EXPECT_FALSE(Link().RequestItemHit(hit));
     AfterRetryDelay();
-    EXPECT_EQ(m_sender.Count(R::ItemHit), 0) << "not while the machine is entered again";
+    EXPECT_EQ(m_pelagornSender.Count(R::ItemHit), 0) << "not while the machine is entered again";
 
     Client().Deliver(m_answers.Enter(4000));
     Link().Process();
-    ASSERT_EQ(m_sender.Count(R::ItemHit), 1);
-    EXPECT_EQ(m_sender.lastHit.wItemType, 2);
-    EXPECT_EQ(m_sender.lastHit.byRightHalf, 1);
-    EXPECT_EQ(m_sender.lastHit.fX, 500.0f);
-    EXPECT_EQ(m_sender.lastHit.fY, 300.0f);
+    ASSERT_EQ(m_pelagornSender.Count(R::ItemHit), 1);
+    EXPECT_EQ(m_pelagornSender.lastHit.wItemType, 2);
+    EXPECT_EQ(m_pelagornSender.lastHit.byRightHalf, 1);
+    EXPECT_EQ(m_pelagornSender.lastHit.fX, 500.0f);
+    EXPECT_EQ(m_pelagornSender.lastHit.fY, 300.0f);
     Client().Deliver(m_answers.ItemHit(false, 100, 0, 7));
     EXPECT_EQ(Scene().m_iSpin, 7) << "its answer is taken";
     AfterRetryDelay();
-    EXPECT_EQ(m_sender.Count(R::ItemHit), 1) << "sent once";
+    EXPECT_EQ(m_pelagornSender.Count(R::ItemHit), 1) << "sent once";
 }
 
 TEST_F(PelagornHandlersTest, ARequestThatCannotBeSentIsSentLaterOrThePlayerIsTold)
 {
     // The deck starts a new game of the machine, its enter request sent or not.
     auto freshGame = [&](bool enterSent) {
-        m_sender.accept = enterSent;
+        m_pelagornSender.accept = enterSent;
         ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
         m_game = dynamic_cast<CPelagorn*>(Game(1));
         ASSERT_NE(m_game, nullptr);
-        m_sender.accept = true;
+        m_pelagornSender.accept = true;
         if (enterSent)
             Client().Deliver(m_answers.Enter(5000));
     };
@@ -1210,13 +1202,13 @@ TEST_F(PelagornHandlersTest, ARequestThatCannotBeSentIsSentLaterOrThePlayerIsTol
              freshGame(true);
              ASSERT_TRUE(Link().RequestSpinData());
              Client().Deliver(m_answers.SpinData(900, 5));
-             m_sender.accept = false;
+             m_pelagornSender.accept = false;
              EXPECT_FALSE(Link().RequestResult());
          }},
         {"item hit (37)", R::ItemHit,
          [&] {
              freshGame(true);
-             m_sender.accept = false;
+             m_pelagornSender.accept = false;
              EXPECT_FALSE(Link().RequestItemHit({}));
          }},
         {"the first enter (34)", R::Enter, [&] { freshGame(false); }},
@@ -1226,13 +1218,14 @@ TEST_F(PelagornHandlersTest, ARequestThatCannotBeSentIsSentLaterOrThePlayerIsTol
             SCOPED_TRACE(testing::Message() << c.name << (sendable ? "" : ", never sendable"));
             Box()->Show(false);
             ASSERT_NO_FATAL_FAILURE(c.want());
-            m_sender.sent.clear();
-            m_sender.accept = sendable;
+            m_pelagornSender.sent.clear();
+            m_pelagornSender.accept = sendable;
             // The enter waits its 15 s; the others their second.
-            for (int i = 0; i < 20 && !Link().IsLost() && m_sender.Count(c.request) == 0; ++i)
+            for (int i = 0; i < 20 && !Link().IsLost() && m_pelagornSender.Count(c.request) == 0;
+                 ++i)
                 AfterRetryDelay();
-            m_sender.accept = true;
-            EXPECT_EQ(m_sender.Count(c.request), sendable ? 1 : 0);
+            m_pelagornSender.accept = true;
+            EXPECT_EQ(m_pelagornSender.Count(c.request), sendable ? 1 : 0);
             EXPECT_EQ(Box()->IsVisible(), !sendable) << "the player is told";
             EXPECT_EQ(Link().IsStopped(), !sendable) << "the machine can be changed";
         }

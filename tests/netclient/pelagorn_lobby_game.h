@@ -7,6 +7,8 @@
 
 #include "CPelagorn.h"
 #include "GameFactory.h"
+#include "netclient_lobby_fixture.h"
+#include "pelagorn/pelagorn_link_fakes.h"
 
 template <class Sender>
 struct PelagornLobbyGame {
@@ -34,4 +36,25 @@ struct PelagornLobbyGame {
         s_seconds = 100.0;
         RegisterGameType(3, CreateGame);
     }
+};
+
+// The lobby fixture with the Pelagorn game type registered, sending through m_pelagornSender. A
+// test's SetUp calls this SetUp first and returns on a fatal failure.
+class PelagornLobbyTest : public netclient_test::NetClientLobbyTest,
+                          protected PelagornLobbyGame<RecordingPelagornSender> {
+protected:
+    void SetUp() override
+    {
+        netclient_test::NetClientLobbyTest::SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        Register(&m_pelagornSender);
+    }
+    void TearDown() override
+    {
+        netclient_test::NetClientLobbyTest::TearDown();
+        s_sender = nullptr;
+    }
+
+    RecordingPelagornSender m_pelagornSender;
 };

@@ -60,33 +60,25 @@ private:
     bool m_bSettlesAtEnter;
 };
 
-class PelagornReenterTest : public NetClientLobbyTest,
-                            protected PelagornLobbyGame<RecordingPelagornSender> {
+class PelagornReenterTest : public PelagornLobbyTest {
 protected:
     void SetUp() override
     {
-        NetClientLobbyTest::SetUp();
+        PelagornLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        Register(&m_sender);
         SetRow(1, 3, kMachine, 5000);
         ASSERT_NE(EnterLobby(), nullptr);
         m_game = dynamic_cast<CPelagorn*>(Game(1));
         ASSERT_NE(m_game, nullptr);
     }
-    void TearDown() override
-    {
-        NetClientLobbyTest::TearDown();
-        s_sender = nullptr;
-    }
-
     CPelagornProbClient& Link() { return *m_game->GetProbClient(); }
     CXSceneGAME& Scene() { return *m_game->GetSceneGAME(); }
     // The server answers the requests sent since the last call, except those of `held`.
     void Answer(Server& server, R held = R::ReelsStopped)
     {
-        while (m_answered < m_sender.sent.size()) {
-            const int id = m_sender.sent[m_answered++];
+        while (m_answered < m_pelagornSender.sent.size()) {
+            const int id = m_pelagornSender.sent[m_answered++];
             if (id != int(held))
                 for (const Bytes& body : server.Answer(uint16_t(id)))
                     Client().Deliver(body);
@@ -100,7 +92,6 @@ protected:
         Answer(server, held);
     }
 
-    RecordingPelagornSender m_sender;
     CPelagorn* m_game = nullptr;
     size_t m_answered = 0;
 };
@@ -126,7 +117,7 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         SCOPED_TRACE(c.name);
         Server server(c.settlesAtEnter);
         Box()->Show(false);
-        m_sender.sent.clear();
+        m_pelagornSender.sent.clear();
         m_answered = 0;
         // The deck's first enter; the title's seconds pass and the reels ask for the granted
         // spin.
@@ -136,7 +127,7 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         Answer(server);
         ASSERT_EQ(Scene().m_iGift, kGift);
         const R held = c.duringPrize ? R::ItemHit : R::GameFin;
-        for (int i = 0; i < 2000 && m_sender.Count(R::SpinEnd) == 0; ++i)
+        for (int i = 0; i < 2000 && m_pelagornSender.Count(R::SpinEnd) == 0; ++i)
             Frame(server, held);
         ASSERT_TRUE(Link().m_bSpinEndConfirmed) << "the spin's end (40) accepted";
         ASSERT_EQ(server.Gift(), kGift) << "nothing booked yet";
@@ -148,21 +139,21 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
             ASSERT_TRUE(Link().RequestItemHit(hit));
             Answer(server, held);
         } else {
-            for (int i = 0; i < 2000 && m_sender.Count(R::GameFin) == 0; ++i)
+            for (int i = 0; i < 2000 && m_pelagornSender.Count(R::GameFin) == 0; ++i)
                 Frame(server, held);
-            ASSERT_EQ(m_sender.Count(R::GameFin), 1);
+            ASSERT_EQ(m_pelagornSender.Count(R::GameFin), 1);
             EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the presented win is shown";
         }
         // 15.4 s of game time without an answer: the machine is entered again.
-        const int finsBefore = m_sender.Count(R::GameFin);
+        const int finsBefore = m_pelagornSender.Count(R::GameFin);
         s_seconds += 14.0;
         Link().Process();
-        ASSERT_EQ(m_sender.Count(R::Enter), 2);
+        ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2);
         ASSERT_TRUE(Link().IsHalted());
         Answer(server, R::GameFin);
         EXPECT_FALSE(Link().IsHalted());
         EXPECT_EQ(Scene().m_iGift, server.Gift()) << "the enter answer's GIFT, nothing on top";
-        ASSERT_EQ(m_sender.Count(R::GameFin), finsBefore + 1)
+        ASSERT_EQ(m_pelagornSender.Count(R::GameFin), finsBefore + 1)
             << "the owed game finish goes out once the machine is back";
         for (const Bytes& body : server.Answer(43))
             Client().Deliver(body);
@@ -172,17 +163,17 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
 
         // The rest of the prize, frames on: the shown GIFT stays the server's in every frame, and
         // the next spin is played.
-        const int spins = m_sender.Count(R::SpinData);
+        const int spins = m_pelagornSender.Count(R::SpinData);
         int framesOff = 0;
-        for (int i = 0; i < 2000 && m_sender.Count(R::SpinData) == spins; ++i) {
+        for (int i = 0; i < 2000 && m_pelagornSender.Count(R::SpinData) == spins; ++i) {
             Frame(server, R::ReelsStopped);
             framesOff += Scene().m_iGift != server.Gift();
         }
         EXPECT_EQ(framesOff, 0) << "frames whose GIFT was not the server's";
-        EXPECT_EQ(m_sender.Count(R::SpinData), spins + 1) << "the machine plays on";
+        EXPECT_EQ(m_pelagornSender.Count(R::SpinData), spins + 1) << "the machine plays on";
         EXPECT_EQ(Scene().m_iGift, server.Gift());
         EXPECT_EQ(server.Gift(), kGift + kWin);
-        EXPECT_EQ(m_sender.Count(R::GameFin), finsBefore + 1) << "sent once";
+        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), finsBefore + 1) << "sent once";
         EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
         EXPECT_FALSE(Link().IsStopped());
     }

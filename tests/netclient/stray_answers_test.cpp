@@ -75,17 +75,15 @@ Bytes CoinIn(uint16_t id, uint8_t type, uint8_t result, uint32_t credit)
     return body;
 }
 
-class StrayAnswersTest : public NetClientLobbyTest,
-                         protected PelagornLobbyGame<RecordingPelagornSender> {
+class StrayAnswersTest : public PelagornLobbyTest {
 protected:
     void SetUp() override
     {
-        NetClientLobbyTest::SetUp();
+        PelagornLobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
         RegisterJixGameType();
         RegisterMorvaneGameType();
-        Register(&m_pelagornSender);
         g_pFileLoad->SetRegisterOnly(true);
         SetRow(kJixDeck, 1, kMachine, 1000);
         SetRow(kMorvaneDeck, 2, kMachine, 1000);
@@ -110,12 +108,6 @@ protected:
         ASSERT_EQ(m_pelagorn->GetSceneGAME()->m_iCredit, 1000);
         Box()->Show(false);
     }
-    void TearDown() override
-    {
-        NetClientLobbyTest::TearDown();
-        s_sender = nullptr;
-    }
-
     CMorvaneMain& MorvaneMain() { return *m_morvane->GetMain(); }
     // What a stray could reach outside the game: the lobby's view and its message box.
     static std::string StrayView()
@@ -130,7 +122,6 @@ protected:
     jix_test::RecordingSender m_jixSender;
     jix_test::FakeClock m_jixClock{0};
     morvane_test::RecordingSender m_morvaneSender;
-    RecordingPelagornSender m_pelagornSender;
 };
 
 TEST_F(StrayAnswersTest, AnAnswerNoRequestAwaitsChangesNoRowMoneyLabelOrBox)

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/window_sdl.h"
 #include "support/display_focus.h"
+#include "support/sdl_text_events.h"
 
 namespace {
 
@@ -55,22 +55,8 @@ protected:
         while (platform::PeekMessage(&m, true) && m.message != WM_QUIT)
             platform::DispatchMessage(&m);
     }
-    void Editing(const char* utf8)
-    {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        e.edit.windowID = windowId;
-        std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
-        platform::HandleSdlEvent(e);
-    }
-    void Input(const char* utf8)
-    {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = windowId;
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        platform::HandleSdlEvent(e);
-    }
+    void Editing(const char* utf8) { SendTextEditing(windowId, utf8); }
+    void Input(const char* utf8) { SendTextInput(windowId, utf8); }
 
     HWND hwnd = nullptr;
     uint32_t windowId = 0;
@@ -80,6 +66,18 @@ struct Expected {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+};
+
+// A composition of the first syllable, updated once and committed: its messages, then the result's
+// two bytes as characters.
+const std::vector<Expected> kHanComposedAndCommitted = {
+    {WM_IME_STARTCOMPOSITION, 0, 0},
+    {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
+    {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
+    {WM_IME_COMPOSITION, 0xC7D1, GCS_RESULTSTR},
+    {WM_IME_ENDCOMPOSITION, 0, 0},
+    {WM_CHAR, 0xC7, 1},
+    {WM_CHAR, 0xD1, 1},
 };
 
 void ExpectMessages(const std::vector<Expected>& expected)
@@ -102,15 +100,7 @@ TEST_F(WindowImeTest, CompositionStartsOnceUpdatesAndEndsWithTheResultAndItsByte
     Input(kHanUtf8);
     EXPECT_EQ(platform::GetCompositionText(), "");
     Drain();
-    ExpectMessages({
-        {WM_IME_STARTCOMPOSITION, 0, 0},
-        {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
-        {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
-        {WM_IME_COMPOSITION, 0xC7D1, GCS_RESULTSTR},
-        {WM_IME_ENDCOMPOSITION, 0, 0},
-        {WM_CHAR, 0xC7, 1},
-        {WM_CHAR, 0xD1, 1},
-    });
+    ExpectMessages(kHanComposedAndCommitted);
 }
 
 TEST_F(WindowImeTest, AnEmptyEditEndsTheCompositionWithNoResult)
@@ -149,16 +139,8 @@ TEST_F(WindowImeTest, ASyllableShownJustAfterTheFocusWentStaysBeforeIt)
     Editing(kHanGeulUtf8);
     Editing("");
     Drain();
-    ExpectMessages({
-        {WM_IME_STARTCOMPOSITION, 0, 0},
-        {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
-        {WM_IME_COMPOSITION, 0xC7D1, GCS_COMPSTR},
-        {WM_IME_COMPOSITION, 0xC7D1, GCS_RESULTSTR},
-        {WM_IME_ENDCOMPOSITION, 0, 0},
-        {WM_CHAR, 0xC7, 1},
-        {WM_CHAR, 0xD1, 1},
-        {WM_CHAR, 0xB1, 1},
-        {WM_CHAR, 0xDB, 1},
-        {WM_ACTIVATEAPP, 0, 0},
-    });
+    std::vector<Expected> expected = kHanComposedAndCommitted;
+    expected.insert(expected.end(),
+                    {{WM_CHAR, 0xB1, 1}, {WM_CHAR, 0xDB, 1}, {WM_ACTIVATEAPP, 0, 0}});
+    ExpectMessages(expected);
 }

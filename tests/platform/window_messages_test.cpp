@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/window_sdl.h"
+#include "support/sdl_text_events.h"
 
 namespace {
 
@@ -73,22 +73,8 @@ protected:
         e.key.keysym.mod = mod;
         platform::HandleSdlEvent(e);
     }
-    void Text(const char* utf8)
-    {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = windowId;
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        platform::HandleSdlEvent(e);
-    }
-    void Editing(const char* utf8)
-    {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        e.edit.windowID = windowId;
-        std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
-        platform::HandleSdlEvent(e);
-    }
+    void Text(const char* utf8) { SendTextInput(windowId, utf8); }
+    void Editing(const char* utf8) { SendTextEditing(windowId, utf8); }
     void Click(int clicks, bool down)
     {
         SDL_Event e{};
