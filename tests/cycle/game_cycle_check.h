@@ -22,7 +22,8 @@
 // - Shape, ShapesFor, ShapedServer: a server of one fixed shape (one id refused for ever, or
 //   granted once and then refused for ever, or answered just inside or just past the bound, or
 //   never answered, or refused once and then never answered; or the game finish left unanswered
-//   once; or the enter answered only once the machine was lost) that a check plays in
+//   once, or each time until the machine is entered again; or the enter answered only once the
+//   machine was lost) that a check plays in
 //   place of its stream: ShapedServer::Answer for each request sent, Due every frame, while
 //   Holds; then End, which judges; then the honest phase as after a stream (the answers held back
 //   still come at their time).
@@ -505,11 +506,15 @@ struct Shape {
         kAfterLoss,  // the id's answers held back until the player was told the machine was lost
         kRefusedThenSilent,  // the id's first request refused, the ones after never answered
         kSilentOnce,         // the id's first request never answered, the ones after honestly
+        // The id's requests never answered until the machine is entered again (the enter id),
+        // the first one after that honestly: the game finish, owed across every cycle's re-enter.
+        kUntilEntered,
     };
     Kind kind = Kind::kRefused;
     uint16_t id = 0;
     int granted = 0;
     uint32_t delayMs = 0;
+    uint16_t enter = 0;
 
     // Late answers just inside and just past a request's bound.
     static constexpr uint32_t kInsideMs = Wire::kAnswerWaitMs - Wire::kLateMs;
@@ -537,6 +542,8 @@ struct Shape {
             return "refused once, then never answered" + of;
         case Kind::kSilentOnce:
             return "first left unanswered" + of;
+        case Kind::kUntilEntered:
+            return "left unanswered until the machine is entered again" + of;
         default:
             return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") +
                    of;
@@ -559,8 +566,10 @@ inline std::vector<Shape> ShapesFor(const WireIds& ids)
         out.push_back({Shape::Kind::kSilent, id, 0, 0});
         out.push_back({Shape::Kind::kRefusedThenSilent, id, 0, 0});
     }
-    // A game finish owed as the machine is entered again (its spin's end confirmed).
+    // A game finish owed as the machine is entered again (its spin's end confirmed): once, and
+    // in every cycle (the server sees the spin end, the enter, then the game finish).
     out.push_back({Shape::Kind::kSilentOnce, ids.cycleEnd, 0, 0});
+    out.push_back({Shape::Kind::kUntilEntered, ids.cycleEnd, 0, 0, ids.enter});
     out.push_back({Shape::Kind::kAfterLoss, ids.enter, 0, 0});
     return out;
 }
@@ -581,6 +590,8 @@ public:
                               const std::function<std::vector<Bytes>()>& honest,
                               const std::function<Bytes()>& refusal)
     {
+        if (wId == m_shape.enter)
+            m_bEnteredSince = true;
         if (wId != m_shape.id || m_bOver)
             return honest();
         ++m_nAsked;
@@ -600,6 +611,16 @@ public:
         case Shape::Kind::kSilentOnce:
             if (m_nAsked == 1)
                 return {};
+            return honest();
+        case Shape::Kind::kUntilEntered:
+            if (!m_bEnteredSince) {
+                m_bHeldBack = true;
+                return {};
+            }
+            m_bEnteredSince = false;
+            if (m_bHeldBack)
+                ++m_nAfterEnter;
+            m_bHeldBack = false;
             return honest();
         default:
             for (Bytes& answer : honest())
@@ -666,6 +687,10 @@ private:
             m_nAsked < 2)
             return "the request " + std::to_string(m_shape.id) +
                    " owed when the machine was entered again was never sent again" + wire.History();
+        if (m_shape.kind == Shape::Kind::kUntilEntered && m_nAfterEnter == 0 && !wire.LostShown())
+            return "no request " + std::to_string(m_shape.id) +
+                   " left unanswered was sent again after the machine was entered again" +
+                   wire.History();
         if (m_shape.kind == Shape::Kind::kAfterLoss && wire.Entered())
             return "the machine was entered: its first enter was answered before the shape held "
                    "it" +
@@ -679,7 +704,10 @@ private:
 
     Shape m_shape;
     int m_nGranted = 0;
-    int m_nAsked = 0;  // requests of the shape's id while it held
+    int m_nAsked = 0;              // requests of the shape's id while it held
+    bool m_bEnteredSince = false;  // an enter request since the last one of the id answered
+    bool m_bHeldBack = false;      // one of the id left unanswered since
+    int m_nAfterEnter = 0;         // requests of the id answered after one was held back
     bool m_bOver = false;
     std::deque<std::pair<uint32_t, Bytes>> m_held;  // when due, the answer
 };

@@ -32,6 +32,7 @@
 #include "MachineTable.h"
 #include "MessageIds.h"
 #include "PlayAnswers.h"
+#include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/game_cycle_check.h"
 
@@ -247,6 +248,9 @@ constexpr uint32_t kShowMs = 3 * kFrameMs;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
 constexpr uint32_t kStreamMoney = 1000000000;
+// The honest server's price of a play start, and the score a gift ticket takes.
+constexpr int32_t kPlayCost = 100;
+constexpr int32_t kTicketScore = 5000;
 
 class Check {
 public:
@@ -256,6 +260,7 @@ public:
         m_sender.pCheck = this;
         m_session.state.loggedIn = true;
         m_session.state.money = 1000000000;
+        m_ledger.Purse(m_session.state.money, 0);
         Attach();
     }
     ~Check() { Detach(); }
@@ -361,6 +366,7 @@ private:
         row = {1, uint16_t(Machine()), 0, 0, 0};
         if (const CMachineState* pRow = g_MachineTable.Find(1, Machine()))
             row.credit = uint32_t(std::max(pRow->m_nCredit, 0));
+        m_ledger.Seat(row.credit, row.score);
         Demo().m_nEngineState = CDemo::kEngineGame;
         m_book = {};
         m_owed.DropAll();
@@ -385,6 +391,7 @@ private:
         m_bSpinGranted = false;
         m_bSpinOpen = false;
         m_press = {};
+        m_ledger.Forget();
         Attach();
         Start();
     }
@@ -456,6 +463,7 @@ private:
             const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
             Record(body, nScoreShown);
+            Settle(body, form);
             Watch();
             Judge();
             // A cycle counts when its spin was granted in the honest phase with no answer of
@@ -581,6 +589,57 @@ private:
             Fail("what the player sees: " + failure + m_wire.History());
     }
 
+    // The ledger's books: every answer the server gave moves them as its bytes say (a coin's money
+    // to the credit, a play's price from it, a bonus's amount and a spin's win to the score, the
+    // score out as tickets).
+    void Book(const Bytes& a)
+    {
+        if (a.size() < 2 || !Accepts(a))
+            return;
+        const Carried c = CarriedBy(a);
+        switch (uint16_t(a[0] | a[1] << 8)) {
+        case netmsg::MsgJixCoinIn:
+            if (c.money)
+                m_ledger.CoinIn(c.nMoney);
+            break;
+        case netmsg::MsgJixPlayStart:
+            m_ledger.Staked(kPlayCost, 0);
+            break;
+        case netmsg::MsgJixBonus:
+            if (c.bonus)
+                m_ledger.Won(c.value, CDemo::kScoreCap);
+            break;
+        case netmsg::MsgJixSpinData:
+            if (c.block)
+                m_ledger.Won(c.spin.TotalWin, CDemo::kScoreCap);
+            break;
+        case netmsg::MsgJixTicketOut:
+            if (c.tickets)
+                m_ledger.TicketsOut(c.nTickets, kTicketScore);
+            break;
+        default:
+            break;
+        }
+    }
+    // The ledger's wins: a spin granted, its end confirmed and its game finish, as the game took
+    // them (`form` the answer's).
+    void Settle(const Bytes& a, const std::string& form)
+    {
+        const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+        std::string failure;
+        if (wId == netmsg::MsgJixSpinData && CarriedBy(a).block)
+            failure = m_ledger.Granted(CarriedBy(a).spin.TotalWin, m_clock.dwNow);
+        const bool bAccepted = form == "accepted";
+        if (wId == netmsg::MsgJixSpinEnd && bAccepted)
+            m_ledger.Confirmed();
+        if (wId == netmsg::MsgJixEnter && bAccepted)
+            m_ledger.Entered();
+        if (wId == netmsg::MsgJixGameFin)
+            failure = m_ledger.Finished(bAccepted, m_clock.dwNow);
+        if (!failure.empty())
+            Fail(failure + m_wire.History());
+    }
+
     // After an honest cycle: what the player sees is what the server keeps.
     void CompareMeters()
     {
@@ -594,6 +653,16 @@ private:
         cycle_check::Add(server, "row score", int32_t(row.score));
         cycle_check::AddLabels(server, m_told, int32_t(m_session.state.money),
                                int32_t(m_session.state.giftTickets));
+        const std::string ledger =
+            m_ledger.Judge({{"credit", row.credit},
+                            {"score", row.score},
+                            {"money", m_session.state.money},
+                            {"tickets", m_session.state.giftTickets}},
+                           {{"credit", Demo().m_nCreditShown}, {"score", Demo().m_nScoreShown}});
+        if (!ledger.empty()) {
+            Fail("after an honest cycle " + ledger + m_wire.History());
+            return;
+        }
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "
@@ -637,6 +706,7 @@ private:
             if (!bLost)
                 continue;
             m_owed.DropAll();
+            m_ledger.Forget();
             if (cycle_check::AutoPlayShown(m_world.pGame))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
@@ -755,6 +825,8 @@ private:
             const auto honest = [&] {
                 m_session.out.clear();
                 m_answers.Answer(m_session, request);
+                for (const Bytes& a : m_session.out)
+                    Book(a);
                 return std::move(m_session.out);
             };
             std::vector<Bytes> answers =
@@ -974,6 +1046,7 @@ private:
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Owed m_owed;
+    cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
     bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to

@@ -37,6 +37,7 @@
 #include "CMorvaneSpinData.h"
 #include "PlayAnswers.h"
 #include "PlayMorvane.h"
+#include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/game_cycle_check.h"
 
@@ -219,6 +220,8 @@ public:
         m_session.state.loggedIn = true;
         m_session.state.money = 1000000000;
         m_session.state.machines[0] = {kind, kMachine, 1000000, 0, 0};
+        m_ledger.Purse(m_session.state.money, 0);
+        m_ledger.Seat(1000000, 0);
         for (uint16_t id : {23, 24, 25, 26, 27, 30, 33})
             for (const Bytes& answer : Unbooked(RequestBody(id)))
                 m_fullSize[IdOf(answer)] = std::max(m_fullSize[IdOf(answer)], answer.size());
@@ -265,6 +268,7 @@ public:
         if (!Game())
             return "the deck does not host the Morvane game";
         m_session.state.machines[0].score = kTicketUnit;
+        m_ledger.Seat(m_session.state.machines[0].credit, kTicketUnit);
         m_book.Start(Shown());
         AnswerAll();
         m_world.pressCoinIn();
@@ -380,6 +384,7 @@ private:
         m_bOfferShown = false;
         m_bSpinOpen = false;
         m_press = {};
+        m_ledger.Forget();
         // The fresh machine's first enter is asked for as it is seated.
         m_bSeating = true;
         const bool seated = m_world.reseat();
@@ -435,6 +440,7 @@ private:
             if (!bLost)
                 continue;
             m_owed.DropAll();
+            m_ledger.Forget();
             if (cycle_check::AutoPlayShown(Game()))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
@@ -473,6 +479,8 @@ private:
     {
         m_session.out.clear();
         m_server.Answer(m_session, request);
+        for (const Bytes& a : m_session.out)
+            Book(a);
         return std::move(m_session.out);
     }
 
@@ -629,6 +637,7 @@ private:
             const int32_t winShown = Main().m_nWinAmount;
             m_world.deliver(answer);
             Record(answer, winShown);
+            Settle(answer);
             // A message the answer made the game show is seen as it opens.
             Watch();
             Judge();
@@ -735,6 +744,62 @@ private:
             Fail("what the player sees: " + failure + m_wire.History());
     }
 
+    // The ledger's books: every answer the server gave moves them as its bytes say (a coin's money
+    // to the credit, a spin's bet from it and its win to the score, a double-up card's stake won
+    // or lost, the score out as tickets).
+    void Book(const Bytes& a)
+    {
+        if (a.size() < 6)
+            return;
+        const Carried c = CarriedBy(a, false);
+        switch (IdOf(a)) {
+        case 24:
+            if (c.credit)
+                m_ledger.CoinIn(c.nMoney);
+            break;
+        case 25:
+            if (c.win) {
+                m_ledger.Staked(m_byKind == 2 ? 100 : 200, 0);
+                m_ledger.Won(c.nWin);
+                m_nStake = c.nWin;
+            }
+            break;
+        case 27:
+            if (c.tickets && a[13] != 0)
+                m_ledger.TicketsOut(c.nTickets, kTicketUnit);
+            break;
+        case 30:
+            // The card's stake after it: twice the one before when it won, 0 when it lost.
+            if (c.card && a[14] != 0)
+                m_ledger.Won(m_nStake);
+            else if (c.card)
+                m_ledger.LostBack(m_nStake);
+            if (c.card)
+                m_nStake = c.nWin;
+            break;
+        default:
+            break;
+        }
+    }
+    // The ledger's wins: a spin granted, its end confirmed and its game finish, as the game took
+    // them.
+    void Settle(const Bytes& a)
+    {
+        const Carried c = CarriedBy(a, false);
+        std::string failure;
+        if (IdOf(a) == 25 && c.win)
+            failure = m_ledger.Granted(c.nWin, m_io.m_dwNow);
+        const bool accepted = FormOf(a) == "accepted";
+        if (IdOf(a) == 26 && accepted)
+            m_ledger.Confirmed();
+        if (IdOf(a) == 23 && WholeEnter(a))
+            m_ledger.Entered();
+        if (IdOf(a) == 33)
+            failure = m_ledger.Finished(accepted, m_io.m_dwNow);
+        if (!failure.empty())
+            Fail(failure + m_wire.History());
+    }
+
     // After an honest cycle: what the player sees is what the server keeps.
     void CompareMeters()
     {
@@ -746,6 +811,16 @@ private:
         cycle_check::Add(server, "row score", int32_t(row.score));
         cycle_check::AddLabels(server, m_told, int32_t(m_session.state.money),
                                int32_t(m_session.state.giftTickets));
+        const std::string ledger =
+            m_ledger.Judge({{"credit", row.credit},
+                            {"score", row.score},
+                            {"money", m_session.state.money},
+                            {"tickets", m_session.state.giftTickets}},
+                           {{"credit", Main().m_nDispCredit}, {"score", Main().m_nDispScore}});
+        if (!ledger.empty()) {
+            Fail("after an honest cycle " + ledger + m_wire.History());
+            return;
+        }
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "
@@ -1014,6 +1089,8 @@ private:
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Owed m_owed;
+    cycle_check::Ledger m_ledger;
+    int32_t m_nStake = 0;  // the double-up's stake, as the server's answers tell it
     cycle_check::AutoPlayPress m_press;
     bool m_bSpinOpen = false;    // a spin granted and its game finish not yet taken
     int32_t m_nBookScore = 0;    // the score the answers carried last

@@ -42,6 +42,7 @@
 #include "CXSceneGAME.h"
 #include "PlayAnswers.h"
 #include "PlayPelagorn.h"
+#include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/game_cycle_check.h"
 
@@ -110,6 +111,8 @@ public:
         m_answers.Answer(m_session, request);
         // The length of an accepted answer of each id (a refusal may be shorter).
         for (const Bytes& a : m_session.out) {
+            if (booked)
+                booked(a);
             const uint16_t id = a.size() >= 2 ? uint16_t(a[0] | a[1] << 8) : 0;
             const bool accepted =
                 id == 34 || (id == 35 ? a.size() > 2 && a[2] == 0 : a.size() > 5 && a[5] != 0);
@@ -129,6 +132,8 @@ public:
     devserver::answers::MachineRow& Row() { return m_session.state.machines[0]; }
     uint32_t Money() const { return uint32_t(m_session.state.money); }
     devserver::PlayState& State() { return m_session.state; }
+    // Told every answer the server gives: its books moved by it.
+    std::function<void(const Bytes&)> booked;
 
 private:
     struct Session : devserver::PlaySession {
@@ -508,6 +513,9 @@ public:
                         : uint32_t(uint64_t(m_machine.seconds() * CPelagorn::kTimeScale * 1000.0));
         };
         m_sender.wire = &m_wire;
+        m_server.booked = [this](const Bytes& a) { Book(a); };
+        m_ledger.Purse(int64_t(m_server.Money()), 0);
+        m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
         // The game draws from the source while it is made (its reel belts), before Run sees the
         // stream: a fixed seed until then, never the clock's.
         m_random.Seed(1);
@@ -607,6 +615,9 @@ private:
         m_sender.answers.clear();
         m_spinGranted = false;
         m_server.Seat(number);
+        m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
+        m_ledger.Forget();
+        m_bookedWin = 0;
         m_machine.number = number;
         if (!m_machine.reseat(number))
             Fail("no fresh machine");
@@ -793,6 +804,7 @@ private:
             if (!lost)
                 continue;
             m_owed.DropAll();
+            m_ledger.Forget();
             if (cycle_check::AutoPlayShown(&Game()))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
@@ -839,6 +851,7 @@ private:
                          changed + m_wire.History());
             }
             Record(answer);
+            Settle(answer, shape);
             Boxes();
             Judge();
             // A cycle counts when its spin was granted in the honest phase: answers the stream
@@ -1014,6 +1027,56 @@ private:
             Fail("what the player sees: " + failure + m_wire.History());
     }
 
+    // The ledger's books: every answer the server gave moves them as its bytes say (a coin's money
+    // to the credit, a coin dropped from the credit or the score, a spin's win at its game
+    // finish, the score out as tickets).
+    void Book(const Bytes& a)
+    {
+        if (a.size() < 2 || !Accepts(a))
+            return;
+        const uint16_t id = uint16_t(a[0] | a[1] << 8);
+        if (id == 34)
+            m_bookedUnit = int32_t(cycle_check::U32At(a, 5 + 20));
+        if (id == 35 && a.size() >= 14)
+            m_ledger.CoinIn(cycle_check::U32At(a, 3));
+        if (id == 36 && a.size() >= 18) {
+            const bool fromCredit = cycle_check::U32At(a, 14) != 0;
+            m_ledger.Staked(fromCredit ? kCoinPrice : 0, fromCredit ? 0 : kCoinPrice);
+        }
+        if (id == 38)
+            m_bookedWin = TotalWin(a);
+        if (id == 43) {
+            m_ledger.Won(m_bookedWin);
+            m_bookedWin = 0;
+        }
+        if (id == 41 && a.size() >= 38)
+            m_ledger.TicketsOut(cycle_check::U32At(a, 34), m_bookedUnit);
+    }
+    // The ledger's wins: a spin granted, its end confirmed and its game finish, as the game took
+    // them (`shape` the answer's form).
+    void Settle(const Bytes& a, const std::string& shape)
+    {
+        const uint16_t id = uint16_t(a[0] | a[1] << 8);
+        const bool accepted = shape.rfind("accepted", 0) == 0;
+        std::string failure;
+        if (id == 38 && accepted)
+            failure = m_ledger.Granted(TotalWin(a), Now());
+        if (id == 40 && accepted)
+            m_ledger.Confirmed();
+        if (id == 34 && accepted)
+            m_ledger.Entered();
+        if (id == 43)
+            failure = m_ledger.Finished(accepted, Now());
+        if (!failure.empty())
+            Fail(failure + m_wire.History());
+    }
+    // A spin data answer's total win (its result state's), 0 when it carries none.
+    static int32_t TotalWin(const Bytes& a)
+    {
+        constexpr size_t kAt = 6 + 32 + 33;
+        return a.size() >= kAt + 4 ? int32_t(cycle_check::U32At(a, kAt)) : 0;
+    }
+
     // After an honest cycle: what the player sees is what the server keeps.
     void CompareMeters()
     {
@@ -1027,6 +1090,16 @@ private:
         cycle_check::Add(server, "row score", int32_t(row.score));
         cycle_check::AddLabels(server, m_told, int32_t(m_server.State().money),
                                int32_t(m_server.State().giftTickets));
+        const CXSceneGAME& s = *Game().GetSceneGAME();
+        const std::string ledger = m_ledger.Judge({{"credit", row.credit},
+                                                   {"score", row.score},
+                                                   {"money", m_server.State().money},
+                                                   {"tickets", m_server.State().giftTickets}},
+                                                  {{"credit", s.m_iCredit}, {"score", s.m_iGift}});
+        if (!ledger.empty()) {
+            Fail("after an honest cycle " + ledger + m_wire.History());
+            return;
+        }
         const std::string diff = cycle_check::DiffFromServer(server, Shown());
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "
@@ -1097,6 +1170,9 @@ private:
     bool m_quiet = false;
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
+    cycle_check::Ledger m_ledger;
+    int32_t m_bookedWin = 0;      // the server's last spin's win, booked at its game finish
+    int32_t m_bookedUnit = 5000;  // the score a gift ticket takes, as the server's enter says
     // What awaited answers still owe the player: the scene's numbers count to the last one set.
     cycle_check::Owed m_owed{true};
     bool m_spinHeld = false;  // a spin's data granted and its game finish not yet taken
