@@ -16,7 +16,8 @@ outside:
 - the caption bar's to-window button switches too, and under a window manager so does its
   maximise request (what the frame's maximise box sends);
 - Alt+Enter pressed three times 0.3 s apart, and again at shorter gaps, switches once per press
-  (the client logs each switch).
+  (the client logs each switch), the first three right after the press that went back to full
+  screen.
 
     window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox|twm|PATH/plain_wm]
 """
@@ -198,9 +199,9 @@ def main(session):
         check_caption_bar(session, "after_maximise.ppm")
         alt_enter()
         wait_framed_at("the framed window after Alt+Enter following the maximise request", log)
+    # Alt+Enter back to full screen and at once the presses: their count starts only once the log
+    # has this switch, which the client logs a frame or more after the key.
     alt_enter()
-    wait_for("full screen after Alt+Enter once more", full_screen, 30, log)
-
     for gap in (0.3, 0.1, 0.02):
         presses(session, 3, gap)
     print("PASS: the login's clicks landed in the fields drawn under them, full screen covered the display and "
