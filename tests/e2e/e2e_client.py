@@ -1,5 +1,5 @@
-"""The set-up the end-to-end scripts share: a network of the run's own where the machine allows it,
-a copy of the real client in a work folder of its own, the dev server's play mode on the first free
+"""The set-up the end-to-end scripts share: a network of the run's own where the machine allows it
+and a virtual screen of its own, a copy of the real client in a work folder of its own, the dev server's play mode on the first free
 built-in address, a login with synthetic input, and the lobby's and the machine selection dialog's
 layout.
 
@@ -10,6 +10,10 @@ still reached through its socket file in /tmp/.X11-unix (a network namespace hid
 display's abstract socket, and Xlib then takes the file). When the machine allows no namespace, or
 the display cannot be reached from one, the run says so and shares the machine's network.
 
+A run takes place only where a display is given (a desktop session, xvfb-run), and then draws on a
+virtual screen of its own (Xvfb on the first free display number), so that runs side by side share
+no pointer, keyboard focus or window manager.
+
     def main(session):
         wait_for("...", lambda: "..." in session.log(), 60, session.log)
         return 0
@@ -17,10 +21,13 @@ the display cannot be reached from one, the run says so and shares the machine's
     sys.exit(e2e_client.run_in_lobby("client_e2e_", main))
 """
 import contextlib
+import ctypes
 import fcntl
 import glob
 import os
+import select
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -38,6 +45,8 @@ TREES = ("data_ui", "font", "DATA_PELAGORN", "data_jix", "data_morvane")
 SKIP = 77
 # Set in the environment of a run started again inside its own network namespace.
 PRIVATE_NETWORK = "E2E_PRIVATE_NETWORK"
+# Set in the environment while the run draws on a screen of its own (own_display).
+OWN_DISPLAY = "E2E_OWN_DISPLAY"
 
 _xdrive_path = None
 
@@ -53,10 +62,16 @@ def xdrive(*args):
                           text=True).stdout.strip()
 
 
-# The client of the run while it runs (logged_in): the waits count its work.
+# The client of the run while it runs (watch): the waits count its work.
 _client = None
 # A client whose frame loop did no work for this long has stalled.
 STALL_SECONDS = 30
+
+
+def watch(client):
+    """Makes the waits count the work of this client process (None: of none)."""
+    global _client
+    _client = client
 
 
 def client_work():
@@ -309,6 +324,62 @@ def window_manager(name):
         subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], capture_output=True)
 
 
+_PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent():
+    """In a child started by the run: a group of its own, ended when the run's process ends however
+    it ends."""
+    os.setsid()
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+@contextlib.contextmanager
+def own_display():
+    """A virtual screen of the run's own, 1920x1080, as DISPLAY for the block (inside one already,
+    the same screen): Xvfb takes the first free display number and names it once it serves."""
+    if os.environ.get(OWN_DISPLAY):
+        yield
+        return
+    if shutil.which("Xvfb") is None:
+        raise SystemExit("FAIL: no Xvfb (scripts/deps installs it)")
+    said = tempfile.TemporaryFile("w+")
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=said,
+                              preexec_fn=die_with_parent)
+    os.close(write)
+    ready, _, _ = select.select([read], [], [], 60)
+    number = os.read(read, 16).decode().strip() if ready else ""
+    os.close(read)
+    saved = dict(os.environ)
+    try:
+        if not number:
+            said.seek(0)
+            raise SystemExit(f"FAIL: Xvfb named no display within 60 s (exit code {server.poll()}): "
+                             + " / ".join(said.read().strip().splitlines()[-3:]))
+        os.environ.pop("XAUTHORITY", None)
+        os.environ.update({"DISPLAY": f":{number}", OWN_DISPLAY: "1"})
+        yield
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+        server.terminate()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+        said.close()
+
+
+def client_env():
+    """The client's environment: no sound device, no leak report at its end, and the software
+    rasteriser drawing in the frame loop's own thread (with worker threads, each frame waits until
+    every one of them has had its turn on a busy machine's cores)."""
+    return dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
+
+
 def _loopback_up():
     """Brings the namespace's loopback interface up (what `ip link set lo up` does)."""
     siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
@@ -369,8 +440,9 @@ def _start_server(devserver, server_log, server_args):
         server_log.truncate()
         server = subprocess.Popen([devserver, "--play", "--address", address, *server_args], stdout=server_log,
                                   stderr=subprocess.STDOUT)
+        # Its start or its end when the address is taken (it has no frames to count).
         wait_for("dev server", lambda: server.poll() is not None or "play mode on" in open(server_log.name).read(),
-                 10)
+                 60)
         if server.poll() is None:
             return server, address
     raise SystemExit("FAIL: port 10912 is taken on every built-in address"
@@ -430,7 +502,6 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
     """Runs the client against the dev server (its play mode with the further arguments), types an
     ID and a password into the login panel with type_login (which ends with Enter); the caller
     checks what follows. Both processes end and the work folder goes on leaving the block."""
-    global _client
     use_xdrive(xdrive_path)
     work = tempfile.mkdtemp(prefix=prefix)
     server = client = None
@@ -448,16 +519,15 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
         with open(os.path.join(work, "save.dat"), "wb") as f:
             f.write(bytes([0, 0, 0, 0, index, 0, 0, 0]))
 
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
-        client = subprocess.Popen([os.path.join(work, "client")], cwd=work, env=env,
+        client = subprocess.Popen([os.path.join(work, "client")], cwd=work, env=client_env(),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _client = client
+        watch(client)
         wait_for("login panel", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) == LOGIN_PANEL_FILL, 180)
         session = Session(work, server_log.name, client)
         _log_in(session, type_login)
         yield session
     finally:
-        _client = None
+        watch(None)
         for process in (client, server):
             if process and process.poll() is None:
                 process.terminate()
@@ -471,8 +541,8 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
 def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=type_login_slowly,
                  manager=None):
     """A script's run (its arguments: CLIENT DEVSERVER XDRIVE BUILD_DIR): skipped without a display
-    (exit code SKIP); otherwise, in a network of its own where the machine allows it, and under the
-    window manager `manager` when one is named, test(session) once the client is logged in and the
+    (exit code SKIP); otherwise, in a network of its own where the machine allows it, on a screen of
+    its own (own_display), and under the window manager `manager` when one is named, test(session) once the client is logged in and the
     lobby is up (wait_for_lobby), with the work folder named from `prefix`. A failure leaves a
     screenshot (failed.ppm, or $E2E_SHOT) and the tail of the client's error logs. Returns the exit
     code."""
@@ -481,7 +551,7 @@ def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=ty
         return SKIP
     _in_private_network(sys.argv[3])
     use_xdrive(sys.argv[3])
-    with window_manager(manager), logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
+    with own_display(), window_manager(manager), logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
         try:
             wait_for_lobby(session, games_running)
             return test(session)
