@@ -11,8 +11,8 @@ display's abstract socket, and Xlib then takes the file). When the machine allow
 the display cannot be reached from one, the run says so and shares the machine's network.
 
 A run takes place only where a display is given (a desktop session, xvfb-run), and then draws on a
-virtual screen of its own (Xvfb on the first free display number), so that runs side by side share
-no pointer, keyboard focus or window manager.
+virtual screen of its own (Xvfb on the first free display number from FIRST_DISPLAY), so that runs
+side by side share no pointer, keyboard focus or window manager.
 
     def main(session):
         wait_for("...", lambda: "..." in session.log(), 60, session.log)
@@ -25,7 +25,6 @@ import ctypes
 import fcntl
 import glob
 import os
-import select
 import shutil
 import signal
 import socket
@@ -47,6 +46,8 @@ SKIP = 77
 PRIVATE_NETWORK = "E2E_PRIVATE_NETWORK"
 # Set in the environment while the run draws on a screen of its own (own_display).
 OWN_DISPLAY = "E2E_OWN_DISPLAY"
+# The display numbers the runs' screens take, above those xvfb-run and desktop sessions take.
+FIRST_DISPLAY = 200
 
 _xdrive_path = None
 
@@ -58,8 +59,11 @@ def use_xdrive(path):
 
 
 def xdrive(*args):
-    return subprocess.run([_xdrive_path, *map(str, args)], check=True, capture_output=True,
-                          text=True).stdout.strip()
+    done = subprocess.run([_xdrive_path, *map(str, args)], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError(f"xdrive {' '.join(map(str, args))} on display {os.environ.get('DISPLAY')} ended with "
+                           f"exit code {done.returncode}: {done.stderr.strip()}")
+    return done.stdout.strip()
 
 
 # The client of the run while it runs (watch): the waits count its work.
@@ -87,6 +91,14 @@ def client_work():
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     except (OSError, IndexError, ValueError):
         return None
+
+
+def settle(work=0.5):
+    """Waits until the client's frame loop has worked `work` seconds more (several frames): the
+    program takes a click in its next frame, while keys go at once to the field that has the
+    keyboard, so keys typed right after a click could reach the field before it."""
+    start = client_work()
+    wait_for(f"{work} s of the client's work", lambda: start is None or (client_work() or start) - start >= work, 1)
 
 
 class Budget:
@@ -334,30 +346,47 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def _serving(number):
+    """Whether an X server of this network namespace listens on the display's abstract socket."""
+    with socket.socket(socket.AF_UNIX) as s:
+        try:
+            s.connect(f"\0/tmp/.X11-unix/X{number}")
+            return True
+        except OSError:
+            return False
+
+
+def _start_screen(said):
+    """Xvfb on the first display number from FIRST_DISPLAY that no other X server holds; returns it
+    and the number once it serves. Each namespace has abstract sockets of its own, so only the
+    display's lock file in /tmp tells a number taken (Xvfb ends at once then); Xvfb's own choice of
+    a free number (-displayfd) looks at the sockets alone."""
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=said,
+                                  preexec_fn=die_with_parent)
+        wait_for(f"Xvfb serving display :{number} or ending", lambda: server.poll() is not None or _serving(number),
+                 60)
+        if server.poll() is None:
+            return server, number
+    said.seek(0)
+    raise SystemExit(f"FAIL: Xvfb took none of the display numbers from {FIRST_DISPLAY}: "
+                     + " / ".join(said.read().strip().splitlines()[-3:]))
+
+
 @contextlib.contextmanager
 def own_display():
     """A virtual screen of the run's own, 1920x1080, as DISPLAY for the block (inside one already,
-    the same screen): Xvfb takes the first free display number and names it once it serves."""
+    the same screen)."""
     if os.environ.get(OWN_DISPLAY):
         yield
         return
     if shutil.which("Xvfb") is None:
         raise SystemExit("FAIL: no Xvfb (scripts/deps installs it)")
     said = tempfile.TemporaryFile("w+")
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=said,
-                              preexec_fn=die_with_parent)
-    os.close(write)
-    ready, _, _ = select.select([read], [], [], 60)
-    number = os.read(read, 16).decode().strip() if ready else ""
-    os.close(read)
+    server, number = _start_screen(said)
     saved = dict(os.environ)
     try:
-        if not number:
-            said.seek(0)
-            raise SystemExit(f"FAIL: Xvfb named no display within 60 s (exit code {server.poll()}): "
-                             + " / ".join(said.read().strip().splitlines()[-3:]))
         os.environ.pop("XAUTHORITY", None)
         os.environ.update({"DISPLAY": f":{number}", OWN_DISPLAY: "1"})
         yield
@@ -457,6 +486,7 @@ PASSWORD_EDIT = (679 + 200 + 150, 676 + 205 + 20)
 def _clear(edit):
     """Clicks into an edit and empties it."""
     xdrive("click", *edit)
+    settle()
     xdrive("key", "End")
     for _ in range(24):
         xdrive("key", "BackSpace")

@@ -28,7 +28,7 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import Budget, read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
+from e2e_client import Budget, read_ppm, run_in_lobby, settle, shot, wait_for, xdrive  # noqa: E402
 
 MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
 MANAGER_NAME = os.path.basename(MANAGER) if MANAGER else None
@@ -168,6 +168,7 @@ def main(session):
     # The chat line clicked and typed into: Alt+Enter switches from there too and sends no line;
     # the line is still there for Enter to send.
     xdrive("click", *CHAT_INPUT)
+    settle()
     xdrive("type", "hi")
     alt_enter()
     wait_framed_at("the framed window after Alt+Enter in the chat line", log)
