@@ -370,9 +370,11 @@ void CMorvaneMain::DrawCounters()
 {
     // Fever spins: three digits, most significant first.
     const float feverWidth = float(kMorvaneFeverCell[0]), feverHeight = float(kMorvaneFeverCell[1]);
-    for (int i = 0; i < 3; ++i)
-        DrawSprite(109.0f + 19.0f * i, 30, S::Panels, kFeverDigits,
-                   DigitRect(m_abyFeverDigit[2 - i], feverWidth, feverHeight));
+    for (int i = 0; i < kMorvaneFeverDigitCount; ++i)
+        DrawSprite(
+            kMorvaneFeverDigits.x + kMorvaneFeverDigits.step * float(i), kMorvaneFeverDigits.y,
+            S::Panels, kFeverDigits,
+            DigitRect(m_abyFeverDigit[kMorvaneFeverDigitCount - 1 - i], feverWidth, feverHeight));
     if (SettingFlag == 1)
         return;
     // Seven digits each (the lower seven of larger values), most significant first.

@@ -50,6 +50,9 @@ constexpr int32_t kMorvaneWindowSize[2] = {200, 82};
 constexpr int32_t kMorvanePaidCountX = 697;
 constexpr int32_t kMorvanePaidCountY = 503;
 constexpr int32_t kMorvaneFeverCell[2] = {17, 26};  // the fever spins' strip ("image/n_f02-256")
+// The fever spins' three digits on the top panel, left of the caption strip.
+constexpr MorvaneDigitRow kMorvaneFeverDigits = {109, 30, 19};
+constexpr int32_t kMorvaneFeverDigitCount = 3;
 
 // The ticket-out pictures (the ticket window's picture while a ticket is paid, the refusal
 // message when the server refuses it): drawn whole at this place before the frame, so that only

@@ -1,5 +1,5 @@
-"""The set-up the end-to-end scripts share: a network of the run's own where the machine allows it,
-a copy of the real client in a work folder of its own, the dev server's play mode on the first free
+"""The set-up the end-to-end scripts share: a network of the run's own where the machine allows it
+and a virtual screen of its own, a copy of the real client in a work folder of its own, the dev server's play mode on the first free
 built-in address, a login with synthetic input, and the lobby's and the machine selection dialog's
 layout.
 
@@ -10,6 +10,10 @@ still reached through its socket file in /tmp/.X11-unix (a network namespace hid
 display's abstract socket, and Xlib then takes the file). When the machine allows no namespace, or
 the display cannot be reached from one, the run says so and shares the machine's network.
 
+A run takes place only where a display is given (a desktop session, xvfb-run), and then draws on a
+virtual screen of its own (Xvfb on the first free display number from FIRST_DISPLAY), so that runs
+side by side share no pointer, keyboard focus or window manager.
+
     def main(session):
         wait_for("...", lambda: "..." in session.log(), 60, session.log)
         return 0
@@ -17,10 +21,12 @@ the display cannot be reached from one, the run says so and shares the machine's
     sys.exit(e2e_client.run_in_lobby("client_e2e_", main))
 """
 import contextlib
+import ctypes
 import fcntl
 import glob
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -38,6 +44,10 @@ TREES = ("data_ui", "font", "DATA_PELAGORN", "data_jix", "data_morvane")
 SKIP = 77
 # Set in the environment of a run started again inside its own network namespace.
 PRIVATE_NETWORK = "E2E_PRIVATE_NETWORK"
+# Set in the environment while the run draws on a screen of its own (own_display).
+OWN_DISPLAY = "E2E_OWN_DISPLAY"
+# The display numbers the runs' screens take, above those xvfb-run and desktop sessions take.
+FIRST_DISPLAY = 200
 
 _xdrive_path = None
 
@@ -49,14 +59,23 @@ def use_xdrive(path):
 
 
 def xdrive(*args):
-    return subprocess.run([_xdrive_path, *map(str, args)], check=True, capture_output=True,
-                          text=True).stdout.strip()
+    done = subprocess.run([_xdrive_path, *map(str, args)], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError(f"xdrive {' '.join(map(str, args))} on display {os.environ.get('DISPLAY')} ended with "
+                           f"exit code {done.returncode}: {done.stderr.strip()}")
+    return done.stdout.strip()
 
 
-# The client of the run while it runs (logged_in): the waits count its work.
+# The client of the run while it runs (watch): the waits count its work.
 _client = None
 # A client whose frame loop did no work for this long has stalled.
 STALL_SECONDS = 30
+
+
+def watch(client):
+    """Makes the waits count the work of this client process (None: of none)."""
+    global _client
+    _client = client
 
 
 def client_work():
@@ -72,6 +91,14 @@ def client_work():
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
     except (OSError, IndexError, ValueError):
         return None
+
+
+def settle(work=0.5):
+    """Waits until the client's frame loop has worked `work` seconds more (several frames): the
+    program takes a click in its next frame, while keys go at once to the field that has the
+    keyboard, so keys typed right after a click could reach the field before it."""
+    start = client_work()
+    wait_for(f"{work} s of the client's work", lambda: start is None or (client_work() or start) - start >= work, 1)
 
 
 class Budget:
@@ -309,6 +336,79 @@ def window_manager(name):
         subprocess.run(["xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK"], capture_output=True)
 
 
+_PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent():
+    """In a child started by the run: a group of its own, ended when the run's process ends however
+    it ends."""
+    os.setsid()
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def _serving(number):
+    """Whether an X server of this network namespace listens on the display's abstract socket."""
+    with socket.socket(socket.AF_UNIX) as s:
+        try:
+            s.connect(f"\0/tmp/.X11-unix/X{number}")
+            return True
+        except OSError:
+            return False
+
+
+def _start_screen(said):
+    """Xvfb on the first display number from FIRST_DISPLAY that no other X server holds; returns it
+    and the number once it serves. Each namespace has abstract sockets of its own, so only the
+    display's lock file in /tmp tells a number taken (Xvfb ends at once then); Xvfb's own choice of
+    a free number (-displayfd) looks at the sockets alone."""
+    for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=said,
+                                  preexec_fn=die_with_parent)
+        wait_for(f"Xvfb serving display :{number} or ending", lambda: server.poll() is not None or _serving(number),
+                 60)
+        if server.poll() is None:
+            return server, number
+    said.seek(0)
+    raise SystemExit(f"FAIL: Xvfb took none of the display numbers from {FIRST_DISPLAY}: "
+                     + " / ".join(said.read().strip().splitlines()[-3:]))
+
+
+@contextlib.contextmanager
+def own_display():
+    """A virtual screen of the run's own, 1920x1080, as DISPLAY for the block (inside one already,
+    the same screen)."""
+    if os.environ.get(OWN_DISPLAY):
+        yield
+        return
+    if shutil.which("Xvfb") is None:
+        raise SystemExit("FAIL: no Xvfb (scripts/deps installs it)")
+    said = tempfile.TemporaryFile("w+")
+    server, number = _start_screen(said)
+    saved = dict(os.environ)
+    try:
+        os.environ.pop("XAUTHORITY", None)
+        os.environ.update({"DISPLAY": f":{number}", OWN_DISPLAY: "1"})
+        yield
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+        server.terminate()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+        said.close()
+
+
+def client_env():
+    """The client's environment: no sound device, no leak report at its end, and the software
+    rasteriser drawing in the frame loop's own thread (with worker threads, each frame waits until
+    every one of them has had its turn on a busy machine's cores)."""
+    return dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0", LP_NUM_THREADS="0")
+
+
 def _loopback_up():
     """Brings the namespace's loopback interface up (what `ip link set lo up` does)."""
     siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
@@ -369,8 +469,9 @@ def _start_server(devserver, server_log, server_args):
         server_log.truncate()
         server = subprocess.Popen([devserver, "--play", "--address", address, *server_args], stdout=server_log,
                                   stderr=subprocess.STDOUT)
+        # Its start or its end when the address is taken (it has no frames to count).
         wait_for("dev server", lambda: server.poll() is not None or "play mode on" in open(server_log.name).read(),
-                 10)
+                 60)
         if server.poll() is None:
             return server, address
     raise SystemExit("FAIL: port 10912 is taken on every built-in address"
@@ -385,6 +486,7 @@ PASSWORD_EDIT = (679 + 200 + 150, 676 + 205 + 20)
 def _clear(edit):
     """Clicks into an edit and empties it."""
     xdrive("click", *edit)
+    settle()
     xdrive("key", "End")
     for _ in range(24):
         xdrive("key", "BackSpace")
@@ -430,7 +532,6 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
     """Runs the client against the dev server (its play mode with the further arguments), types an
     ID and a password into the login panel with type_login (which ends with Enter); the caller
     checks what follows. Both processes end and the work folder goes on leaving the block."""
-    global _client
     use_xdrive(xdrive_path)
     work = tempfile.mkdtemp(prefix=prefix)
     server = client = None
@@ -448,16 +549,15 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
         with open(os.path.join(work, "save.dat"), "wb") as f:
             f.write(bytes([0, 0, 0, 0, index, 0, 0, 0]))
 
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
-        client = subprocess.Popen([os.path.join(work, "client")], cwd=work, env=env,
+        client = subprocess.Popen([os.path.join(work, "client")], cwd=work, env=client_env(),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _client = client
+        watch(client)
         wait_for("login panel", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) == LOGIN_PANEL_FILL, 180)
         session = Session(work, server_log.name, client)
         _log_in(session, type_login)
         yield session
     finally:
-        _client = None
+        watch(None)
         for process in (client, server):
             if process and process.poll() is None:
                 process.terminate()
@@ -471,8 +571,8 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
 def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=type_login_slowly,
                  manager=None):
     """A script's run (its arguments: CLIENT DEVSERVER XDRIVE BUILD_DIR): skipped without a display
-    (exit code SKIP); otherwise, in a network of its own where the machine allows it, and under the
-    window manager `manager` when one is named, test(session) once the client is logged in and the
+    (exit code SKIP); otherwise, in a network of its own where the machine allows it, on a screen of
+    its own (own_display), and under the window manager `manager` when one is named, test(session) once the client is logged in and the
     lobby is up (wait_for_lobby), with the work folder named from `prefix`. A failure leaves a
     screenshot (failed.ppm, or $E2E_SHOT) and the tail of the client's error logs. Returns the exit
     code."""
@@ -481,7 +581,7 @@ def run_in_lobby(prefix, test, server_args=(), games_running=True, type_login=ty
         return SKIP
     _in_private_network(sys.argv[3])
     use_xdrive(sys.argv[3])
-    with window_manager(manager), logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
+    with own_display(), window_manager(manager), logged_in(*sys.argv[1:5], prefix, server_args, type_login) as session:
         try:
             wait_for_lobby(session, games_running)
             return test(session)

@@ -208,7 +208,7 @@ def main():
     # the client have to meet inside it.
     e2e_client._in_private_network(sys.argv[3])
     test, type_login = CASES[case]
-    with input_method(kind):
+    with e2e_client.own_display(), input_method(kind):
         return run_in_lobby(f"client_e2e_{kind}_{case}_{sys.argv[7]}_", test, games_running=False,
                             type_login=type_login)
 

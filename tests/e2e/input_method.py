@@ -10,7 +10,6 @@ started there takes its keys through the input method.
 Both start in their default settings, which begin in Latin mode: the Hangul key switches the mode.
 """
 import contextlib
-import ctypes
 import glob
 import os
 import select
@@ -20,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from e2e_client import die_with_parent
 
 # The key that switches between Latin and Hangul mode in both input methods' default settings.
 HANGUL_KEY = "Hangul"
@@ -56,15 +57,6 @@ Layout=
 _FCITX5_DISABLED = ("wayland,waylandim,kimpanel,notificationitem,notifications,classicui,clipboard,emoji,"
                     "quickphrase,spell,unicode,xim,ibusfrontend,fcitx4frontend")
 
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    """In the child: a group of its own, ended when the test's process ends however it ends."""
-    os.setsid()
-    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
 def _wait(what, predicate, seconds, log_path=None):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -89,7 +81,7 @@ class _Processes:
             raise SystemExit(f"FAIL: {args[0]} is not installed (scripts/deps installs it)")
         out = open(log_path, "w") if log_path else subprocess.DEVNULL
         process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=stdout or out,
-                                   stderr=out if log_path else subprocess.DEVNULL, preexec_fn=_die_with_parent)
+                                   stderr=out if log_path else subprocess.DEVNULL, preexec_fn=die_with_parent)
         self._processes.append(process)
         return process
 

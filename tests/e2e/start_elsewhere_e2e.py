@@ -17,7 +17,7 @@ import tempfile
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import SKIP, act_until, use_xdrive, wait_for, xdrive  # noqa: E402
+from e2e_client import SKIP, act_until, client_env, own_display, use_xdrive, wait_for, watch, xdrive  # noqa: E402
 
 # The message box (740x480 placeholder) is centred on the 1920x1080 screen; its quit button
 # (160x56) stands centred at y 420 of the box.
@@ -38,10 +38,15 @@ def main(client_path, xdrive_path):
         print("SKIP: no display (DISPLAY is not set): run under xvfb-run or a desktop session")
         return SKIP
     use_xdrive(xdrive_path)
+    with own_display():
+        return run(client_path)
+
+
+def run(client_path):
     work = tempfile.mkdtemp(prefix="client_e2e_elsewhere_")
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
-    client = subprocess.Popen([client_path], cwd=work, env=env, stdout=subprocess.DEVNULL,
+    client = subprocess.Popen([client_path], cwd=work, env=client_env(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
+    watch(client)
     try:
         wait_for("the missing resource tree in the working folder's error log",
                  lambda: MISSING in error_log(work), 180, lambda: error_log(work))
@@ -55,6 +60,7 @@ def main(client_path, xdrive_path):
               "fatal box, and its button ended it with exit code 1")
         return 0
     finally:
+        watch(None)
         if client.poll() is None:
             client.kill()
             client.wait()

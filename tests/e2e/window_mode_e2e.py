@@ -16,7 +16,8 @@ outside:
 - the caption bar's to-window button switches too, and under a window manager so does its
   maximise request (what the frame's maximise box sends);
 - Alt+Enter pressed three times 0.3 s apart, and again at shorter gaps, switches once per press
-  (the client logs each switch).
+  (the client logs each switch), the first three right after the press that went back to full
+  screen.
 
     window_mode_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR [openbox|twm|PATH/plain_wm]
 """
@@ -27,7 +28,7 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import Budget, read_ppm, run_in_lobby, shot, wait_for, xdrive  # noqa: E402
+from e2e_client import Budget, read_ppm, run_in_lobby, settle, shot, wait_for, xdrive  # noqa: E402
 
 MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
 MANAGER_NAME = os.path.basename(MANAGER) if MANAGER else None
@@ -167,6 +168,7 @@ def main(session):
     # The chat line clicked and typed into: Alt+Enter switches from there too and sends no line;
     # the line is still there for Enter to send.
     xdrive("click", *CHAT_INPUT)
+    settle()
     xdrive("type", "hi")
     alt_enter()
     wait_framed_at("the framed window after Alt+Enter in the chat line", log)
@@ -198,9 +200,9 @@ def main(session):
         check_caption_bar(session, "after_maximise.ppm")
         alt_enter()
         wait_framed_at("the framed window after Alt+Enter following the maximise request", log)
+    # Alt+Enter back to full screen and at once the presses: their count starts only once the log
+    # has this switch, which the client logs a frame or more after the key.
     alt_enter()
-    wait_for("full screen after Alt+Enter once more", full_screen, 30, log)
-
     for gap in (0.3, 0.1, 0.02):
         presses(session, 3, gap)
     print("PASS: the login's clicks landed in the fields drawn under them, full screen covered the display and "

@@ -539,3 +539,24 @@ TEST_F(MorvaneScreensTest, TicketOutPicturesShowTheirNamesInTheReelWindows)
                 << "covers the letters at " << band.left << "," << band.top;
     }
 }
+
+// The client draws the captions after the game's pictures, so the ticker's line runs over the whole
+// top panel, across the fever spins' digits' place: the digits show below that line.
+TEST_F(MorvaneScreensTest, TheFeverDigitsShowBelowTheTickersLine)
+{
+    const Frame with = Draw(nullptr);
+    const Frame without = DrawWithout(S::Panels, kMorvaneFeverStrip, nullptr);
+    Shot(with, "morvane_fever_digits");
+    const int line = kMorvaneCaptionY + kMorvaneCaptionHeight;
+    for (int i = 0; i < kMorvaneFeverDigitCount; ++i) {
+        SCOPED_TRACE(i);
+        const int left = int(kMorvaneFeverDigits.x + kMorvaneFeverDigits.step * float(i));
+        const int top = int(kMorvaneFeverDigits.y);
+        const Box cell = {left, top, left + kMorvaneFeverCell[0], top + kMorvaneFeverCell[1]};
+        EXPECT_GT(Changed(with, without, cell), 0) << "no digit drawn";
+        EXPECT_GT(Ink(with, {cell.left, line, cell.right, cell.bottom}), 10)
+            << "no digit below the line";
+        EXPECT_EQ(Ink(with, {cell.left, cell.top, cell.right, line}), 0)
+            << "the digit reaches into the line";
+    }
+}

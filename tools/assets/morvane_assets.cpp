@@ -89,13 +89,22 @@ void AddBannerRows(PlaceholderImage& image)
             {{0, row * kRowHeight + bandTop, image.width, kRowHeight - bandTop}, "JACKPOT"});
 }
 
-// The ten digits side by side in cells of the given size, over the rest of the strip's fill.
-void AddDigitCells(PlaceholderImage& image, const int32_t (&cell)[2])
+// The ten digits side by side in cells of the given size, over the rest of the strip's fill, each
+// glyph in the band of its cell from `top` down.
+void AddDigitCells(PlaceholderImage& image, const int32_t (&cell)[2], int top = 0)
 {
     image.border = false;
     for (int digit = 0; digit < 10; ++digit)
-        image.texts.push_back({{digit * cell[0], 0, cell[0], cell[1]}, std::to_string(digit)});
+        image.texts.push_back(
+            {{digit * cell[0], top, cell[0], cell[1] - top}, std::to_string(digit)});
 }
+
+// The client draws the captions after the game's pictures, so the ticker runs over the whole top
+// panel: the fever spins' digits stand low in their cells, below the ticker's line.
+constexpr int kFeverGlyphTop =
+    static_cast<int>(kMorvaneCaptionY + kMorvaneCaptionHeight - kMorvaneFeverDigits.y);
+static_assert(kFeverGlyphTop > 0 && kMorvaneFeverCell[1] - kFeverGlyphTop >= 12,
+              "the fever digits' glyphs have room below the ticker's line");
 
 // An open frame: a bright edge, transparent inside.
 void MakeFrameEdge(PlaceholderImage& image)
@@ -360,7 +369,7 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
         if (index == kMorvaneCounterStrip)
             AddDigitCells(image, kMorvaneCounterCell);
         else if (index == kMorvaneFeverStrip)
-            AddDigitCells(image, kMorvaneFeverCell);
+            AddDigitCells(image, kMorvaneFeverCell, kFeverGlyphTop);
         else if (index == kMorvaneFrame)
             AddFrameLook(image);
         else if (const std::string base = BaseName(file);
