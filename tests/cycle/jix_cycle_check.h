@@ -313,10 +313,10 @@ public:
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
     }
-    // A server whose wins are odd and whose spin ends and game finishes come only once a win's
-    // count-up has ended and settled (cycle/cycle_odd_win.h), for the honest phase's cycles:
-    // before each of those answers, the score and credit shown are the server's. The failures
-    // found.
+    // A server whose wins are odd and whose answers that carry the score (a spin end, a game
+    // finish, a play start, a bonus, a ticket-out) come only once a win's count-up has ended and
+    // settled (cycle/cycle_odd_win.h), for the honest phase's cycles: before each of those
+    // answers, the score and credit shown are the server's. The failures found.
     std::vector<std::string> RunOddWin()
     {
         m_pOddWin = std::make_unique<cycle_check::OddWinServer>();
@@ -787,8 +787,9 @@ private:
         for (; m_nServed < nUpTo && m_nServed < m_requests.size(); ++m_nServed) {
             const Bytes& request = m_requests[m_nServed];
             const uint16_t wRequest = uint16_t(request[0] | request[1] << 8);
-            if (m_pOddWin &&
-                (wRequest == netmsg::MsgJixSpinEnd || wRequest == netmsg::MsgJixGameFin)) {
+            // Every answer that carries the score ends a count-up there: the odd-win server holds
+            // them all (its enter answer aside), so that the count-up alone ends the score shown.
+            if (m_pOddWin && kScoreAnswers.count(wRequest) && wRequest != netmsg::MsgJixEnter) {
                 m_pOddWin->Hold(request, m_clock.dwNow);
                 continue;
             }
