@@ -32,8 +32,10 @@
 #include "MachineTable.h"
 #include "MessageIds.h"
 #include "PlayAnswers.h"
+#include "cycle/cycle_count_up.h"
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/cycle_odd_win.h"
 #include "cycle/game_cycle_check.h"
 
 namespace jix_cycle {
@@ -68,6 +70,11 @@ inline const cycle_check::WireIds kWireIds{netmsg::MsgJixEnter,
                                            netmsg::MsgJixGameFin,
                                            kAnswered,
                                            {netmsg::MsgJixCoinIn}};
+
+// The answers that carry the machine's score (a spin data's is the one before its win).
+inline const std::set<uint16_t> kScoreAnswers = {netmsg::MsgJixEnter,     netmsg::MsgJixPlayStart,
+                                                 netmsg::MsgJixBonus,     netmsg::MsgJixSpinEnd,
+                                                 netmsg::MsgJixTicketOut, netmsg::MsgJixGameFin};
 
 // The whole length of an accepted answer of the id, and where its flag is (0: none).
 inline size_t FullSize(uint16_t wId)
@@ -122,8 +129,9 @@ struct Carried {
     CJixSpinData spin;
     bool bonus = false;  // a granted bonus or play start's value, shown on the score
     int32_t value = 0;
-    // The answer's score is the one shown from then on (an enter, a refused play start, a
-    // ticket-out, a game-fin): a spin's count-up waiting or running no longer stands.
+    // The answer's score is the one shown from then on (every whole answer that carries it: an
+    // enter, a play start, a bonus, a spin end, a ticket-out, a game-fin): a spin's count-up
+    // waiting or running no longer stands.
     bool scoreSet = false;
 };
 inline Carried CarriedBy(const Bytes& a)
@@ -156,7 +164,7 @@ inline Carried CarriedBy(const Bytes& a)
     }
     case netmsg::MsgJixPlayStart:
         if (a.size() > 5 && a[5] != 0 && meters(10)) {
-            c.bonus = true;
+            c.scoreSet = c.bonus = true;
             c.value = int32_t(cycle_check::U32At(a, 6));
         } else if (a.size() > 5 && a[5] == 0) {
             c.scoreSet = meters(6);
@@ -164,7 +172,7 @@ inline Carried CarriedBy(const Bytes& a)
         break;
     case netmsg::MsgJixBonus:
         if (a.size() > 17 && (a[17] == 0 || a.size() >= 22)) {
-            meters(5);
+            c.scoreSet = meters(5);
             if (a[17] != 0) {
                 c.bonus = true;
                 c.value = int32_t(cycle_check::U32At(a, 18));
@@ -187,7 +195,7 @@ inline Carried CarriedBy(const Bytes& a)
         break;
     default:  // 19 and 22
         if (a.size() > 5 && a[5] != 0)
-            c.scoreSet = meters(6) && wId == netmsg::MsgJixGameFin;
+            c.scoreSet = meters(6);
         break;
     }
     return c;
@@ -310,6 +318,21 @@ public:
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
     }
+    // A server whose wins are odd and whose answers that carry the score (a spin end, a game
+    // finish, a play start, a bonus, a ticket-out) come only once a win's count-up has ended and
+    // settled (cycle/cycle_odd_win.h), for the honest phase's cycles: before each of those
+    // answers, the score and credit shown are the server's. The failures found.
+    std::vector<std::string> RunOddWin()
+    {
+        m_pOddWin = std::make_unique<cycle_check::OddWinServer>();
+        Start();
+        RunHonest();
+        if (Fine() && m_pOddWin->WinsJudged() == 0)
+            Fail("no odd win's count-up was judged at its end" + m_wire.History());
+        std::vector<std::string> out = m_wire.Failures();
+        out.insert(out.end(), m_failures.begin(), m_failures.end());
+        return out;
+    }
     cycle_check::SeedEnd End() const { return m_end; }
 
 private:
@@ -371,6 +394,7 @@ private:
         m_book = {};
         m_owed.DropAll();
         m_spinScores.clear();
+        m_countUp.Ended();
         m_book.Start(Shown());
         // The server keeps the credit the lobby's row shows: the game may show it before the
         // enter answer brings it (a refused coin-in shows the row's credit).
@@ -456,6 +480,10 @@ private:
         const bool bAsked = bOurs && m_wire.Arrives(wId, Accepts(body), m_clock.dwNow);
         if (bAsked && m_pCoverage)
             m_pCoverage->Reached(wId, pszForm ? pszForm : form);
+        // An answer that carries the score, whole or cut, while the spin's win counts up.
+        if (bAsked && m_pCoverage && m_countUp.Running() && kScoreAnswers.count(wId))
+            m_pCoverage->Reached(wId, form == "short" ? "cut during a count-up"
+                                                      : "whole during a count-up");
         if (bOurs)
             m_told.Answer(bAsked, m_bHonest, wId == netmsg::MsgJixCoinIn,
                           wId == netmsg::MsgJixTicketOut);
@@ -546,10 +574,14 @@ private:
         if (c.block) {
             // The spin's win counts up from the saved score to the score it leads to.
             m_spinScores = {Capped(c.spin.SavedScore)};
-            if (c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999)
+            m_countUp.Ended();
+            if (c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999) {
                 m_spinScores.push_back(Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
+                m_countUp.Started(std::stoll(m_spinScores[0]), std::stoll(m_spinScores[1]));
+            }
         } else if (c.scoreSet) {
             m_spinScores.clear();
+            m_countUp.Ended();
         }
         // The spin's count-up plays after the answers that come while it waits or runs: its
         // scores stand beside theirs.
@@ -585,6 +617,8 @@ private:
         std::string failure = m_book.Judge(shown, m_clock.dwNow, m_pCoverage);
         if (failure.empty())
             failure = m_owed.Look(shown, m_clock.dwNow);
+        if (failure.empty())
+            failure = m_countUp.Look(Demo().m_nScoreShown);
         if (!failure.empty())
             Fail("what the player sees: " + failure + m_wire.History());
     }
@@ -822,6 +856,13 @@ private:
         std::vector<Bytes> out;
         for (; m_nServed < nUpTo && m_nServed < m_requests.size(); ++m_nServed) {
             const Bytes& request = m_requests[m_nServed];
+            const uint16_t wRequest = uint16_t(request[0] | request[1] << 8);
+            // Every answer that carries the score ends a count-up there: the odd-win server holds
+            // them all (its enter answer aside), so that the count-up alone ends the score shown.
+            if (m_pOddWin && kScoreAnswers.count(wRequest) && wRequest != netmsg::MsgJixEnter) {
+                m_pOddWin->Hold(request, m_clock.dwNow);
+                continue;
+            }
             const auto honest = [&] {
                 m_session.out.clear();
                 m_answers.Answer(m_session, request);
@@ -833,8 +874,42 @@ private:
                 m_pShaped ? m_pShaped->Answer(uint16_t(request[0] | request[1] << 8), m_clock.dwNow,
                                               honest, [&] { return Refusal(request); })
                           : honest();
+            if (m_pOddWin)
+                answers = OddWin(std::move(answers));
             for (Bytes& a : answers)
                 out.push_back(std::move(a));
+        }
+        return out;
+    }
+    // The odd-win server's part: a granted win made odd (its block, its meters and the server's
+    // books), its presentation short enough for the count-up to end within a held request's time.
+    std::vector<Bytes> OddWin(std::vector<Bytes> answers)
+    {
+        constexpr uint32_t kWin = 1050 + cycle_check::OddWinServer::kOddPart;
+        constexpr uint32_t kPresentation = 400;
+        const auto put = [](Bytes& a, size_t at, uint32_t v) {
+            for (size_t i = 0; i < 4; ++i)
+                a[at + i] = uint8_t(v >> (8 * i));
+        };
+        std::vector<Bytes> out;
+        for (Bytes& a : answers) {
+            const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+            // The block's values: 0 the win, 2 the total win, 4 the score after it, 10 the win
+            // shown, 11 the win pending, 12 the saved score, 13 the presentation, 19 the row's
+            // win.
+            const size_t block = 18;
+            if (wId == netmsg::MsgJixSpinData && a.size() >= FullSize(wId) && a[17] != 0 &&
+                cycle_check::U32At(a, block) > 0) {
+                const uint32_t dwScore = cycle_check::U32At(a, block + 4 * 12) + kWin;
+                for (size_t v : {0, 2, 10, 11, 19})
+                    put(a, block + 4 * v, kWin);
+                put(a, block + 4 * 4, dwScore);
+                put(a, block + 4 * 13, kPresentation);
+                put(a, 13, dwScore);
+                m_session.state.machines[1].score = dwScore;
+                m_pOddWin->Won();
+            }
+            out.push_back(std::move(a));
         }
         return out;
     }
@@ -975,6 +1050,20 @@ private:
         if (m_pShaped)
             for (const Bytes& body : m_pShaped->Due(m_clock.dwNow, m_wire))
                 Answer(body, true);
+        if (m_pOddWin)
+            for (const Bytes& request : m_pOddWin->Due(m_clock.dwNow)) {
+                const devserver::answers::MachineRow& row = m_session.state.machines[1];
+                cycle_check::View server;
+                cycle_check::Add(server, "credit shown", int32_t(row.credit));
+                cycle_check::Add(server, "score shown", Capped(int32_t(row.score)));
+                const std::string failure = m_pOddWin->Judge(server, Shown());
+                if (!failure.empty())
+                    Fail(failure + m_wire.History());
+                m_session.out.clear();
+                m_answers.Answer(m_session, request);
+                for (const Bytes& body : std::vector<Bytes>(std::move(m_session.out)))
+                    Answer(body, true);
+            }
         if (m_bCompareDue && Fine())
             CompareMeters();
         m_bCompareDue = false;
@@ -1003,7 +1092,7 @@ private:
         m_bHonest = true;
         // Requests of the stream went to no server, and get no answer now: the game's bound
         // brings it to enter again. From here every request is answered.
-        if (!m_pShaped) {
+        if (!m_pShaped && !m_pOddWin) {
             m_session.out.clear();
             m_nServed = m_requests.size();
         }
@@ -1040,6 +1129,7 @@ private:
     size_t m_nServed = 0;
     std::vector<Bytes> m_pending;  // answers the server gave during the last frame
     std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
+    std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
@@ -1050,6 +1140,7 @@ private:
     cycle_check::AutoPlayPress m_press;
     bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
+    cycle_check::CountUp m_countUp;         // the held spin's count-up as the score shows it
     bool m_bCompareDue = false;             // a cycle ended: the meters are compared
     cycle_check::SeedEnd m_end;
     std::vector<std::string> m_failures;
@@ -1063,6 +1154,19 @@ inline std::string RunCheck(World& world, const uint8_t* pData, size_t nSize, bo
     Check check(world, pCoverage);
     std::string out;
     for (const std::string& line : check.Run(pData, nSize, bQuiet))
+        out += line + "\n";
+    if (pTally)
+        pTally->Add(check.End());
+    return out;
+}
+
+// Runs the check against a server whose wins are odd and whose cycles end only once a win's
+// count-up has settled; the failures found, one per line, or "".
+inline std::string RunOddWinCheck(World& world, cycle_check::SeedTally* pTally = nullptr)
+{
+    Check check(world, nullptr);
+    std::string out;
+    for (const std::string& line : check.RunOddWin())
         out += line + "\n";
     if (pTally)
         pTally->Add(check.End());

@@ -4,15 +4,16 @@
 // player's presses made on the deck panel's buttons, on a clock the check moves. First a stream
 // drives it: the bytes choose, at any moment of the cycle, answers of every id of the game's
 // family (the server's honest answer, a refusal, a short one, one with a record field changed, a
-// duplicate, a late one, one nobody asked for, another machine's), coin-ins, the deck's double-up
-// buttons, auto play on and off, and frames and silences longer than the answer wait. Then the
-// honest server (the dev server's play answers) answers every request and the player plays on.
+// duplicate, a late one, one nobody asked for, another machine's), lobby answers about the machine
+// cut short (cycle/cycle_lobby_answers.h), coin-ins, the deck's double-up buttons, auto play on
+// and off, and frames and silences longer than the answer wait. Then the honest server (the dev
+// server's play answers) answers every request and the player plays on.
 // It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
-// judged from the requests sent, must change nothing the player or the server sees; requests keep
-// their pace; a lost machine must have had its enter fail, and shows auto play off; a double-up
-// belongs to its spin; what an awaited answer carried shows as the game takes it (a spin's score
-// by its cycle's end); and each honest cycle must leave the game's meters and the machine row as
-// the server keeps them.
+// judged from the requests sent, and a lobby answer cut short must change nothing the player or
+// the server sees; requests keep their pace; a lost machine must have had its enter fail, and
+// shows auto play off; a double-up belongs to its spin; what an awaited answer carried shows as
+// the game takes it (a spin's score by its cycle's end); and each honest cycle must leave the
+// game's meters and the machine row as the server keeps them.
 
 #include <algorithm>
 #include <climits>
@@ -39,6 +40,7 @@
 #include "PlayMorvane.h"
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/cycle_lobby_answers.h"
 #include "cycle/game_cycle_check.h"
 
 namespace morvane_cycle {
@@ -207,6 +209,8 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
         if (id != 23)
             coverage.Expect(id, "refused");
     }
+    for (uint16_t id : cycle_check::kCutLobbyIds)
+        coverage.Expect(id, "cut in the lobby");
 }
 
 class Check {
@@ -977,8 +981,13 @@ private:
             break;
         }
         case 13: {
-            // Another machine's answer.
-            const uint16_t id = kAnswerIds[Byte() % std::size(kAnswerIds)];
+            // Another machine's answer, or now and then a lobby answer cut short.
+            const uint8_t pick = Byte() % (std::size(kAnswerIds) + 1);
+            if (pick == std::size(kAnswerIds)) {
+                CutLobbyAnswer();
+                break;
+            }
+            const uint16_t id = kAnswerIds[pick];
             const uint8_t other = m_byKind == 2 ? 4 : 2;
             m_session.state.machines[1] = {other, kMachine, 500000, 0, 7000};
             for (const Bytes& answer : Unbooked(RequestBody(id, other)))
@@ -1001,6 +1010,31 @@ private:
                 m_world.pressAutoPlay(false);
             break;
         }
+    }
+
+    // A lobby answer about the machine cut short, of an id the stream picks: it changes nothing.
+    void CutLobbyAnswer()
+    {
+        const uint16_t id =
+            cycle_check::kCutLobbyIds[Byte() % std::size(cycle_check::kCutLobbyIds)];
+        const devserver::answers::MachineRow& row = m_session.state.machines[0];
+        const cycle_check::LobbyMachine machine{cycle_check::DeckOf(Game()),
+                                                m_byKind,
+                                                kMachine,
+                                                row.credit,
+                                                row.win,
+                                                row.score,
+                                                m_session.state.money,
+                                                m_session.state.giftTickets};
+        const Bytes answer = cycle_check::CutLobbyAnswer(id, machine, *m_pStream);
+        if (m_pCoverage)
+            m_pCoverage->Reached(id, "cut in the lobby");
+        Watch();
+        const std::string detail = cycle_check::DeliverCutLobbyAnswer(
+            m_wire, [this] { return Look(); }, [&] { m_world.deliver(answer); });
+        if (!detail.empty())
+            Fail("lobby answer " + std::to_string(id) + " cut after " +
+                 std::to_string(answer.size()) + " bytes changed:" + detail);
     }
 
     // The honest server answers every request it sees at once and the player plays on: auto play

@@ -126,4 +126,15 @@ TEST_F(JixCycleTest, EveryServerShapeHoldsEveryRule)
         std::printf("Jix shapes%s: %s\n", slice.Name().c_str(), m_tally.Line().c_str());
 }
 
+// A server whose wins are no whole number of count-up steps, its answers that carry the score held
+// until a win's count-up has ended and settled: the count-up alone ends the score shown at the
+// server's score. Not sliced (a sliced run plays it in its gathering).
+TEST_F(JixCycleTest, AnOddWinCountsUpToTheServersScore)
+{
+    if (!cycle_slices::Slice::OfThisTest().RunsUnsliced())
+        return;
+    EXPECT_EQ(RunWorld([](jix_cycle::World& world) { return jix_cycle::RunOddWinCheck(world); }),
+              "");
+}
+
 }  // namespace
