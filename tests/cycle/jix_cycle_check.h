@@ -877,6 +877,7 @@ private:
             PressAutoPlay();
             return;
         default:
+            m_press.PressedOff();
             m_world.PressAutoPlay(false);
             return;
         }
@@ -910,7 +911,7 @@ private:
     }
 
     // The player waits for the coin button to take a coin (at most the two waits of an
-    // unanswered request), puts a coin in, waits for it and switches auto play on.
+    // unanswered request), puts a coin in and switches auto play on while it waits.
     void PlayerStarts()
     {
         auto waitIdle = [&] {
@@ -922,8 +923,8 @@ private:
         };
         waitIdle();
         m_world.PressCoinIn();
-        waitIdle();
         PressAutoPlay();
+        waitIdle();
     }
 
     void RunHonest()
