@@ -981,39 +981,62 @@ private:
 
 // A press of auto play on, judged by what follows: within kPressMs of game time the game asks the
 // server for something, opens a box or shows auto play off. A press is not judged while the
-// player sees nothing to play with, a spin is under way or a request awaits its answer.
+// player sees nothing to play with or a spin is under way. A press while a coin or any request
+// awaits its answer is judged once the answers came: within kAfterAnswersMs the game asks for
+// something or opens a box, or the player sees nothing to play with; auto play showing off while
+// the player sees money to play with is a press the game dropped.
 class AutoPlayPress {
 public:
     static constexpr uint32_t kPressMs = 3000;
+    static constexpr uint32_t kAfterAnswersMs = 5000;
 
     void Pressed(uint32_t dwNow, const Wire& wire)
     {
         m_bOpen = true;
+        m_bAfterAnswers = false;
         m_dwAt = dwNow;
         m_nSent = wire.SentCount();
     }
     void BoxOpened() { m_bOpen = false; }
+    // The player pressed auto play off: the press on before asks for nothing more.
+    void PressedOff() { m_bOpen = false; }
     // Every frame: whether the switch shows auto play on and the player sees something to play
     // with, and whether a spin is under way (from the answers). The failure, empty when none.
     std::string Look(uint32_t dwNow, const Wire& wire, bool bShownOn, bool bCanPlay, bool bSpinOpen)
     {
         if (!m_bOpen)
             return {};
-        if (!bShownOn || !bCanPlay || bSpinOpen || wire.SentCount() != m_nSent ||
-            !wire.WaitingIds().empty() || wire.LostShown()) {
+        if (bSpinOpen || wire.SentCount() != m_nSent || wire.LostShown()) {
             m_bOpen = false;
             return {};
         }
-        if (dwNow - m_dwAt < kPressMs)
+        if (!wire.WaitingIds().empty()) {
+            m_bAfterAnswers = true;
+            m_dwAt = dwNow;
+            return {};
+        }
+        if (!m_bAfterAnswers && (!bShownOn || !bCanPlay)) {
+            m_bOpen = false;
+            return {};
+        }
+        if (dwNow - m_dwAt < (m_bAfterAnswers ? kAfterAnswersMs : kPressMs))
             return {};
         m_bOpen = false;
+        if (!bCanPlay)
+            return {};
+        if (!bShownOn)
+            return "auto play pressed on while a request waited shows off once its answer came, "
+                   "and the player has money to play" +
+                   wire.History();
         return "auto play pressed on shows on and the player has money to play, yet the game " +
-               std::string("asked for nothing within ") + std::to_string(kPressMs) + " ms" +
-               wire.History();
+               std::string("asked for nothing within ") +
+               std::to_string(m_bAfterAnswers ? kAfterAnswersMs : kPressMs) + " ms" +
+               (m_bAfterAnswers ? " after the answers it awaited" : "") + wire.History();
     }
 
 private:
     bool m_bOpen = false;
+    bool m_bAfterAnswers = false;  // pressed while a request waited: judged from its answer on
     uint32_t m_dwAt = 0;
     size_t m_nSent = 0;
 };

@@ -1024,6 +1024,7 @@ private:
             PressAutoPlay();
             return;
         default:
+            m_press.PressedOff();
             m_world.PressAutoPlay(false);
             return;
         }
@@ -1071,7 +1072,7 @@ private:
     }
 
     // The player waits for the coin button to take a coin (at most the two waits of an
-    // unanswered request), puts a coin in, waits for it and switches auto play on.
+    // unanswered request), puts a coin in and switches auto play on while it waits.
     void PlayerStarts()
     {
         auto waitIdle = [&] {
@@ -1083,8 +1084,8 @@ private:
         };
         waitIdle();
         m_world.PressCoinIn();
-        waitIdle();
         PressAutoPlay();
+        waitIdle();
     }
 
     void RunHonest()

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -211,6 +212,11 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
     }
     for (uint16_t id : cycle_check::kCutLobbyIds)
         coverage.Expect(id, "cut in the lobby");
+    // The double-up button pressed in every window of its offer, on a machine of kind 2.
+    for (const char* window :
+         {"press before the offer", "press while the offer stands", "press at the offer's end",
+          "press between the offer's end and the spin end", "press after the spin end"})
+        coverage.Expect(29, window);
 }
 
 class Check {
@@ -245,6 +251,8 @@ public:
     std::string Run(const uint8_t* data, size_t size, bool quiet)
     {
         m_bQuiet = quiet;
+        // Where the double-up plan starts: each stream's first offer is pressed in another turn.
+        m_offer.nOffers = int(size % 4);
         if (!Game())
             return "the deck does not host the Morvane game";
         m_book.Start(Shown());
@@ -348,6 +356,7 @@ private:
             m_bSpinEndSent = true;
         if (id == 29 && m_bSpinEndSent)
             m_wire.Fail("the double-up started after its spin ended");
+        DoubleUpSent(id);
         // The honest server answers every request at once: entering again while no request of
         // the game waits for its answer means an answer was not taken.
         if (id == 23 && m_bHonest && !m_bSeating && m_wire.WaitingIds().empty())
@@ -384,8 +393,9 @@ private:
         m_wire = NewWire();
         m_bSpinEndSent = false;
         m_bGranted = false;
-        m_bOfferTaken = false;
-        m_bOfferShown = false;
+        const int nOffers = m_offer.nOffers;
+        m_offer = {};
+        m_offer.nOffers = nOffers;
         m_bSpinOpen = false;
         m_press = {};
         m_ledger.Forget();
@@ -832,19 +842,12 @@ private:
                  diff + m_wire.History());
     }
 
-    // Every pending request answered as the server would. In the honest phase a double-up the
-    // player took when it was offered asks for its card before the spin ends.
+    // Every pending request answered as the server would.
     void AnswerAll()
     {
         while (!m_pending.empty() && Failure().empty()) {
             const Bytes pending = m_pending.front();
             m_pending.pop_front();
-            // The card asked for, or the machine entered again (the server's state replaces the
-            // double-up the player took): the taken offer is settled.
-            if (IdOf(pending) == 30 || IdOf(pending) == 23)
-                m_bOfferTaken = false;
-            if (IdOf(pending) == 26 && m_bOfferTaken)
-                Fail("the double-up was offered and taken, and the spin ended without it");
             for (const Bytes& answer : Served(pending))
                 Deliver(answer);
         }
@@ -999,15 +1002,17 @@ private:
             if (what == 0)
                 m_world.pressCoinIn();
             else
-                m_world.pressButton(what);
+                PressButton(what);
             Watch();
             break;
         }
         default:
             if (Byte() % 2)
                 PressAutoPlay();
-            else
+            else {
+                m_press.PressedOff();
                 m_world.pressAutoPlay(false);
+            }
             break;
         }
     }
@@ -1047,8 +1052,6 @@ private:
         // again. From here every request is answered (a shaped server's still pending ones too).
         if (!m_pShaped)
             m_pending.clear();
-        // An offer that showed before the honest phase is not one the player saw first show.
-        m_bOfferShown = Main().m_byDoubleUpOffer && !Main().m_byDoubleDue;
         PressAutoPlay();
         uint32_t start = m_io.m_dwNow;
         while (Failure().empty() && m_end.honestCycles < 2) {
@@ -1073,31 +1076,115 @@ private:
         }
     }
 
-    // The player plays on: auto play on, a coin inserted when the money is out, and on a machine
-    // of kind 2 a card taken and its win kept in every double-up. In the honest phase a
-    // double-up taken as its offer first showed must be played.
+    // The player plays on: auto play on, a coin inserted when the money is out (auto play pressed
+    // again while it waits), and on a machine of kind 2 the double-up pressed in every window of
+    // its offer (DoubleUpPlan), a card taken and its win kept in every double-up.
     void PlayerPlays()
     {
         const CMorvaneMain& m = Main();
-        // The player presses as the offer shows (the panel enables the button a frame later); a
-        // press in its last step comes too late, so only one made as it first shows must be
-        // taken. A machine of kind 4 offers no double-up.
-        const bool offerShows = m.m_byDoubleUpOffer && !m.m_byDoubleDue;
+        // A machine of kind 4 offers no double-up.
         if (m_byKind == 2) {
-            if (offerShows && !m.GetLink().AwaitsAnswer() && m_world.pressButton(1))
-                m_bOfferTaken |= m_bHonest && !m_bOfferShown;
-            m_bOfferShown = offerShows;
+            DoubleUpPlan();
             if (m.m_byDoubleDue && m.m_nDoubleSteps > 20 && m.m_nValueState == 0)
-                m_world.pressButton(2);
+                PressButton(2);
             if (m.m_byDoubleDue && m.m_nStageSteps >= 150)
-                m_world.pressButton(3);
+                PressButton(3);
         }
         if (!Game()->m_bAutoPlay && m.CanPlay())
             PressAutoPlay();
-        // Out of money (the insert-coin message shows): a coin, as the deck's button does.
-        if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet)
+        // Out of money (the insert-coin message shows): a coin, as the deck's button does, and
+        // auto play pressed on while the coin waits for its answer.
+        if (m.m_nCredit < m.m_nBet && m.m_nScore < m.m_nBet) {
             m_world.pressCoinIn();
+            if (m_wire.Waiting(24))
+                PressAutoPlay();
+        }
         Watch();
+    }
+
+    // The double-up offer as the player sees it (its picture and the lit button), and when the
+    // player presses it: outside the offer in every frame (before it, between its end and the
+    // spin end, after that), and while it shows by turns as it first shows, in its middle, as
+    // its win has counted (its last step) or never.
+    void DoubleUpPlan()
+    {
+        const CMorvaneMain& m = Main();
+        const bool lit = m.m_byDoubleUpOffer && !m.m_byDoubleDue;
+        if (lit && !m_offer.bLit) {
+            m_offer.nLitFrames = 0;
+            m_offer.nPlan = m_offer.nOffers++ % 4;
+            m_offer.bCounted = false;
+        }
+        m_offer.bLit = lit;
+        m_offer.bLitThisSpin |= lit;
+        if (!lit) {
+            PressButton(1);
+            return;
+        }
+        ++m_offer.nLitFrames;
+        // The win digits count down to 0 as the win goes into the score: the offer's last step.
+        const bool counted = m.m_nPendingWin == 0 && m_offer.bCounted;
+        m_offer.bCounted |= m.m_nPendingWin > 0;
+        const bool press = m_offer.nPlan == 0   ? m_offer.nLitFrames == 1
+                           : m_offer.nPlan == 1 ? m_offer.nLitFrames == 20
+                           : m_offer.nPlan == 2 ? counted
+                                                : false;
+        if (press)
+            PressButton(1);
+    }
+
+    // A Morvane button of the deck pressed (1 the offer, 2 and 3 the choices), only while the
+    // panel shows it enabled: true when it did. A press of the lit offer on a machine of kind 2
+    // allows a double-up; made while no request the game answers presses from awaits (25, 27,
+    // 30, 33), it owes one before the spin end, unless the offer ended in the next frame (the
+    // press came at its last step, too late).
+    bool PressButton(int n)
+    {
+        const bool lit = m_world.pressButton(n);
+        if (n != 1 || m_byKind != 2)
+            return lit;
+        if (!lit) {
+            // Outside the offer: nothing follows.
+            const char* window = !m_offer.bLitThisSpin ? "press before the offer"
+                                 : !m_bSpinEndSent || m_wire.Waiting(26)
+                                     ? "press between the offer's end and the spin end"
+                                     : "press after the spin end";
+            if (m_bSpinOpen && m_offer.reached.insert(window).second && m_pCoverage)
+                m_pCoverage->Reached(29, window);
+            return false;
+        }
+        m_offer.bPressed = true;
+        if (!m_wire.Waiting(25) && !m_wire.Waiting(27) && !m_wire.Waiting(30) &&
+            !m_wire.Waiting(33)) {
+            m_offer.bOwed = true;
+            m_offer.nPressFrame = m_nFrames;
+        }
+        return true;
+    }
+
+    // The double-up on the wire, judged by the presses: a double-up (29) only after a press of
+    // its lit offer, and a press it owes before the spin end (26).
+    void DoubleUpSent(uint16_t id)
+    {
+        if (id == 29 && !m_offer.bPressed)
+            m_wire.Fail("a double-up started that no press of its lit offer asked for",
+                        m_wire.History());
+        if (id == 29 && m_offer.bOwed && m_pCoverage)
+            m_pCoverage->Reached(29, "press while the offer stands");
+        if (id == 26 && m_offer.bOwed) {
+            if (m_nFrames > m_offer.nPressFrame + 1)
+                m_wire.Fail("the double-up offer was pressed while it stood and the spin ended "
+                            "without a double-up",
+                            m_wire.History());
+            else if (m_pCoverage)
+                m_pCoverage->Reached(29, "press at the offer's end");
+        }
+        if (id == 23 || id == 25 || id == 26 || id == 29)
+            m_offer.bPressed = m_offer.bOwed = false;
+        if (id == 23 || id == 25) {
+            m_offer.bLitThisSpin = false;
+            m_offer.reached.clear();
+        }
     }
 
     World& m_world;
@@ -1126,10 +1213,21 @@ private:
     cycle_check::Ledger m_ledger;
     int32_t m_nStake = 0;  // the double-up's stake, as the server's answers tell it
     cycle_check::AutoPlayPress m_press;
-    bool m_bSpinOpen = false;    // a spin granted and its game finish not yet taken
-    int32_t m_nBookScore = 0;    // the score the answers carried last
-    bool m_bOfferTaken = false;  // in the honest phase, an offered double-up pressed
-    bool m_bOfferShown = false;  // the double-up offer showed at the last look
+    bool m_bSpinOpen = false;  // a spin granted and its game finish not yet taken
+    int32_t m_nBookScore = 0;  // the score the answers carried last
+    // The double-up offer and the presses of it.
+    struct Offer {
+        bool bLit = false;          // shown at the player's last look
+        bool bLitThisSpin = false;  // shown since the spin was asked for
+        int nOffers = 0;            // offers seen, each pressed by its turn of the plan
+        int nPlan = 0;
+        int nLitFrames = 0;
+        bool bCounted = false;  // its win digits counted
+        bool bPressed = false;  // pressed while lit: a double-up may start
+        bool bOwed = false;     // pressed while lit and nothing awaited: a double-up is owed
+        uint32_t nPressFrame = 0;
+        std::set<std::string> reached;  // the windows outside the offer pressed in this spin
+    } m_offer;
     cycle_check::SeedEnd m_end;
     std::string m_trace;  // the wire's events of a machine lost before the fresh one
     std::string m_failure;

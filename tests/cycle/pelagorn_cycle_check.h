@@ -763,6 +763,8 @@ private:
     {
         if (on)
             m_press.Pressed(Now(), m_wire);
+        else
+            m_press.PressedOff();
         m_machine.pressAutoPlay(on);
         if (on)
             m_wire.PlayerPressed();
