@@ -863,23 +863,28 @@ private:
                 m_pOddWin->Hold(request, m_clock.dwNow);
                 continue;
             }
-            const auto honest = [&] {
-                m_session.out.clear();
-                m_answers.Answer(m_session, request);
-                for (const Bytes& a : m_session.out)
-                    Book(a);
-                return std::move(m_session.out);
-            };
+            const auto honest = [&] { return HonestAnswers(request); };
             std::vector<Bytes> answers =
                 m_pShaped ? m_pShaped->Answer(uint16_t(request[0] | request[1] << 8), m_clock.dwNow,
                                               honest, [&] { return Refusal(request); })
                           : honest();
-            if (m_pOddWin)
-                answers = OddWin(std::move(answers));
             for (Bytes& a : answers)
                 out.push_back(std::move(a));
         }
         return out;
+    }
+    // The honest server's answers to a request, as the odd-win server rewrites them when there is
+    // one, each booked in the ledger as it goes out.
+    std::vector<Bytes> HonestAnswers(const Bytes& request)
+    {
+        m_session.out.clear();
+        m_answers.Answer(m_session, request);
+        std::vector<Bytes> answers = std::move(m_session.out);
+        if (m_pOddWin)
+            answers = OddWin(std::move(answers));
+        for (const Bytes& a : answers)
+            Book(a);
+        return answers;
     }
     // The odd-win server's part: a granted win made odd (its block, its meters and the server's
     // books), its presentation short enough for the count-up to end within a held request's time.
@@ -1060,9 +1065,7 @@ private:
                 const std::string failure = m_pOddWin->Judge(server, Shown());
                 if (!failure.empty())
                     Fail(failure + m_wire.History());
-                m_session.out.clear();
-                m_answers.Answer(m_session, request);
-                for (const Bytes& body : std::vector<Bytes>(std::move(m_session.out)))
+                for (const Bytes& body : HonestAnswers(request))
                     Answer(body, true);
             }
         if (m_bCompareDue && Fine())
