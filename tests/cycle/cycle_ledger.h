@@ -97,6 +97,19 @@ public:
         return out;
     }
 
+    // The same from the server's machine row and purse and the player's shown credit and score.
+    struct Totals {
+        int64_t nCredit, nScore, nMoney, nTickets;
+    };
+    std::string Judge(const Totals& server, int64_t nShownCredit, int64_t nShownScore) const
+    {
+        return Judge({{"credit", server.nCredit},
+                      {"score", server.nScore},
+                      {"money", server.nMoney},
+                      {"tickets", server.nTickets}},
+                     {{"credit", nShownCredit}, {"score", nShownScore}});
+    }
+
     // --- the wins ---
 
     // A spin's data granted (the game took it) at game time dwNow, with its win. The failure

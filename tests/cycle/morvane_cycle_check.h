@@ -825,12 +825,9 @@ private:
         cycle_check::Add(server, "row score", int32_t(row.score));
         cycle_check::AddLabels(server, m_told, int32_t(m_session.state.money),
                                int32_t(m_session.state.giftTickets));
-        const std::string ledger =
-            m_ledger.Judge({{"credit", row.credit},
-                            {"score", row.score},
-                            {"money", m_session.state.money},
-                            {"tickets", m_session.state.giftTickets}},
-                           {{"credit", Main().m_nDispCredit}, {"score", Main().m_nDispScore}});
+        const std::string ledger = m_ledger.Judge(
+            {row.credit, row.score, m_session.state.money, m_session.state.giftTickets},
+            Main().m_nDispCredit, Main().m_nDispScore);
         if (!ledger.empty()) {
             Fail("after an honest cycle " + ledger + m_wire.History());
             return;

@@ -1093,11 +1093,9 @@ private:
         cycle_check::AddLabels(server, m_told, int32_t(m_server.State().money),
                                int32_t(m_server.State().giftTickets));
         const CXSceneGAME& s = *Game().GetSceneGAME();
-        const std::string ledger = m_ledger.Judge({{"credit", row.credit},
-                                                   {"score", row.score},
-                                                   {"money", m_server.State().money},
-                                                   {"tickets", m_server.State().giftTickets}},
-                                                  {{"credit", s.m_iCredit}, {"score", s.m_iGift}});
+        const std::string ledger = m_ledger.Judge(
+            {row.credit, row.score, m_server.State().money, m_server.State().giftTickets},
+            s.m_iCredit, s.m_iGift);
         if (!ledger.empty()) {
             Fail("after an honest cycle " + ledger + m_wire.History());
             return;
