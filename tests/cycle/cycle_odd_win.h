@@ -5,7 +5,7 @@
 // server's books as they stand then), what the player sees must be the server's value exactly (a
 // count-up that stops short, runs past or never runs shows). A check rewrites its honest server's
 // winning answers and books by its game's layout (adding kOddPart to the win) and hands the
-// requests to hold to Hold.
+// requests to hold to Hold, and answers each once Due, after JudgeMeters.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -26,7 +26,11 @@ public:
     static constexpr uint32_t kHoldMs = Wire::kAnswerWaitMs - 3000;
 
     // A winning answer was rewritten: the next judge is one of a win's count-up.
-    void Won() { m_bWon = true; }
+    void Won()
+    {
+        m_bWon = true;
+        ++m_nWins;
+    }
     void Hold(Bytes request, uint32_t dwNow)
     {
         m_held.push_back({dwNow + kHoldMs, std::move(request)});
@@ -56,12 +60,29 @@ public:
                "(server->shown): " +
                diff;
     }
+    // The same for the credit and score the server keeps, against those the player sees.
+    std::string JudgeMeters(int32_t nCredit, int32_t nScore, const View& shown)
+    {
+        View server;
+        Add(server, "credit shown", nCredit);
+        Add(server, "score shown", nScore);
+        return Judge(server, shown);
+    }
+    // A 32-bit field of an answer rewritten (low byte first).
+    static void Put(Bytes& a, size_t at, uint32_t v)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            a[at + i] = uint8_t(v >> (8 * i));
+    }
     // Wins whose count-up ended on the server's values.
     int WinsJudged() const { return m_nWinsJudged; }
+    // Winning answers rewritten.
+    int Wins() const { return m_nWins; }
 
 private:
     std::deque<std::pair<uint32_t, Bytes>> m_held;  // when due, the request
     bool m_bWon = false;
+    int m_nWins = 0;
     int m_nWinsJudged = 0;
 };
 

@@ -13,7 +13,9 @@
 // the server sees; requests keep their pace; a lost machine must have had its enter fail, and
 // shows auto play off; a double-up belongs to its spin; what an awaited answer carried shows as
 // the game takes it (a spin's score by its cycle's end); and each honest cycle must leave the
-// game's meters and the machine row as the server keeps them.
+// game's meters and the machine row as the server keeps them. A run against a server whose wins
+// are no whole number of count-up steps judges that the count-up alone ends the score shown at the
+// server's (RunOddWinCheck).
 
 #include <algorithm>
 #include <climits>
@@ -42,6 +44,7 @@
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/cycle_lobby_answers.h"
+#include "cycle/cycle_odd_win.h"
 #include "cycle/game_cycle_check.h"
 
 namespace morvane_cycle {
@@ -58,6 +61,10 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr uint32_t kFrameMs = 16;
 // The game shows what an answer carried as it takes it: game time within which it must show.
 constexpr uint32_t kShowMs = 3 * (kFrameMs + 1);
+// The odd-win run's honest cycles: the server's wins up to its largest and the cycle after it, so
+// that wins count up in steps of 10 alone and in steps of 110 and then 10, and the score the
+// largest leaves goes out as tickets.
+constexpr int kOddWinCycles = 6;
 // The score a gift ticket takes.
 constexpr uint32_t kTicketUnit = 5000;
 
@@ -300,6 +307,27 @@ public:
             HonestPhase();
         return Failure();
     }
+    // A server whose wins are odd and whose answers that carry the score at a cycle's end (the
+    // game finish, a ticket-out) come only once a win's count-up has ended and settled
+    // (cycle/cycle_odd_win.h), for the honest phase's cycles up to the largest win: before each
+    // of those answers, the credit and score shown are the server's. Empty when everything held,
+    // else what failed.
+    std::string RunOddWin()
+    {
+        m_pOddWin = std::make_unique<cycle_check::OddWinServer>();
+        if (!Game())
+            return "the deck does not host the Morvane game";
+        m_book.Start(Shown());
+        AnswerAll();
+        HonestPhase(kOddWinCycles);
+        // Every odd win given is judged at its end (a held answer carries each cycle's score).
+        if (Failure().empty() &&
+            (m_pOddWin->WinsJudged() == 0 || m_pOddWin->WinsJudged() < m_pOddWin->Wins()))
+            Fail(std::to_string(m_pOddWin->WinsJudged()) + " of " +
+                 std::to_string(m_pOddWin->Wins()) +
+                 " odd wins' count-ups were judged at their end" + m_wire.History());
+        return Failure();
+    }
     cycle_check::SeedEnd End() const { return m_end; }
     // Every event on the wire so far, of the stream's machine and then of a fresh one.
     std::string Trace() const { return m_trace + m_wire.Trace(); }
@@ -421,6 +449,18 @@ private:
         if (m_pShaped)
             for (const Bytes& answer : m_pShaped->Due(m_io.m_dwNow, m_wire))
                 Deliver(answer);
+        // The odd-win server's held requests whose time came, each once what the player sees was
+        // judged against the server's books.
+        if (m_pOddWin)
+            for (const Bytes& request : m_pOddWin->Due(m_io.m_dwNow)) {
+                const devserver::answers::MachineRow& row = m_session.state.machines[0];
+                const std::string failure =
+                    m_pOddWin->JudgeMeters(int32_t(row.credit), int32_t(row.score), Shown());
+                if (!failure.empty())
+                    Fail(failure + m_wire.History());
+                for (const Bytes& answer : Honest(request))
+                    Deliver(answer);
+            }
         if (CMorvane* game = Game())
             game->Frame(kFrameSeconds, false);
         m_world.panelFrame(kFrameSeconds);
@@ -488,14 +528,37 @@ private:
         return b.Take();
     }
 
-    // The honest server's answers to a request (it keeps its books).
+    // The honest server's answers to a request (it keeps its books), as the odd-win server
+    // rewrites them when there is one.
     std::vector<Bytes> Honest(const Bytes& request)
     {
         m_session.out.clear();
         m_server.Answer(m_session, request);
+        if (m_pOddWin)
+            for (Bytes& a : m_session.out)
+                OddWin(a);
         for (const Bytes& a : m_session.out)
             Book(a);
         return std::move(m_session.out);
+    }
+    // The odd-win server's part: a granted spin's win made odd, in its record (the win and the
+    // row that holds it), its score and the server's books.
+    void OddWin(Bytes& a)
+    {
+        constexpr size_t kRecord = 14;
+        if (IdOf(a) != 25 || a.size() < kRecord + CMorvaneSpinData::kSize || a[13] == 0)
+            return;
+        const uint32_t win = cycle_check::U32At(a, kRecord + 44);
+        if (win == 0)
+            return;
+        const uint32_t odd = win + cycle_check::OddWinServer::kOddPart;
+        for (size_t at : {kRecord + 16, kRecord + 20, kRecord + 24, kRecord + 44})
+            if (cycle_check::U32At(a, at) == win)
+                cycle_check::OddWinServer::Put(a, at, odd);
+        devserver::answers::MachineRow& row = m_session.state.machines[0];
+        row.score += cycle_check::OddWinServer::kOddPart;
+        cycle_check::OddWinServer::Put(a, 9, row.score);
+        m_pOddWin->Won();
     }
 
     // The server's answers to a request: the honest server's, as a shaped server lets them
@@ -839,12 +902,17 @@ private:
                  diff + m_wire.History());
     }
 
-    // Every pending request answered as the server would.
+    // Every pending request answered as the server would; the odd-win server holds those whose
+    // answer carries the score at a cycle's end, so that the count-up alone ends the score shown.
     void AnswerAll()
     {
         while (!m_pending.empty() && Failure().empty()) {
             const Bytes pending = m_pending.front();
             m_pending.pop_front();
+            if (m_pOddWin && (IdOf(pending) == 27 || IdOf(pending) == 33)) {
+                m_pOddWin->Hold(pending, m_io.m_dwNow);
+                continue;
+            }
             for (const Bytes& answer : Served(pending))
                 Deliver(answer);
         }
@@ -1039,10 +1107,10 @@ private:
                  std::to_string(answer.size()) + " bytes changed:" + detail);
     }
 
-    // The honest server answers every request it sees at once and the player plays on: auto play
-    // on, a coin inserted when the money is out, and on a machine of kind 2 a card taken and its
-    // win kept in every double-up.
-    void HonestPhase()
+    // The honest server answers every request it sees at once and the player plays on, for
+    // `cycles` full cycles: auto play on, a coin inserted when the money is out, and on a machine
+    // of kind 2 a card taken and its win kept in every double-up.
+    void HonestPhase(int cycles = 2)
     {
         m_bHonest = true;
         // What the stream left waiting gets no answer: the game's bound brings it to enter
@@ -1051,9 +1119,9 @@ private:
             m_pending.clear();
         PressAutoPlay();
         uint32_t start = m_io.m_dwNow;
-        while (Failure().empty() && m_end.honestCycles < 2) {
+        while (Failure().empty() && m_end.honestCycles < cycles) {
             AnswerAll();
-            if (m_end.honestCycles >= 2 || !Failure().empty())
+            if (m_end.honestCycles >= cycles || !Failure().empty())
                 return;
             // A re-enter the stream left unanswered fails in this phase: the machine is lost,
             // and the player plays on a fresh one.
@@ -1063,7 +1131,7 @@ private:
                 start = m_io.m_dwNow;
                 continue;
             }
-            if (m_io.m_dwNow - start > kHonestBoundMs) {
+            if (m_io.m_dwNow - start > kHonestBoundMs * uint32_t(cycles) / 2) {
                 Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
                      " full cycles within the bound:" + State() + m_wire.History());
                 return;
@@ -1197,6 +1265,7 @@ private:
     std::map<uint16_t, size_t> m_fullSize;                 // of the honest answers
     cycle_check::ByteStream* m_pStream = nullptr;          // while Run reads it
     std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
+    std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
     uint32_t m_nFrames = 0;
     size_t m_nOps = 0;
     bool m_bQuiet = false;
@@ -1296,6 +1365,16 @@ inline std::string RunShapedCheck(World& world, const std::function<bool(uint8_t
 {
     return RunSeated(world, seat, 2, nullptr, pTally,
                      [&](Check& check) { return check.RunShaped(shape); });
+}
+
+// The check against a server whose wins are odd and whose cycles end only once a win's count-up
+// has settled, on a machine of kind 4 (its wins are not staked on the double-up) seated by `seat`.
+// Empty when everything held, else what failed.
+inline std::string RunOddWinCheck(World& world, const std::function<bool(uint8_t)>& seat,
+                                  cycle_check::SeedTally* pTally = nullptr)
+{
+    return RunSeated(world, seat, 4, nullptr, pTally,
+                     [](Check& check) { return check.RunOddWin(); });
 }
 
 }  // namespace morvane_cycle

@@ -26,6 +26,12 @@ protected:
                                            &s_tally, trace);
         });
     }
+    std::string RunOddWin()
+    {
+        return InLobby([&](morvane_cycle::World& world, const std::function<bool(uint8_t)>& seat) {
+            return morvane_cycle::RunOddWinCheck(world, seat, &s_tally);
+        });
+    }
     std::string RunShape(const cycle_check::Shape& shape)
     {
         return InLobby([&](morvane_cycle::World& world, const std::function<bool(uint8_t)>& seat) {
@@ -114,6 +120,18 @@ TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
     }
     if (s_tally.Seeds() > 0)
         std::printf("Morvane shapes%s: %s\n", slice.Name().c_str(), s_tally.Line().c_str());
+}
+
+// A server whose wins are no whole number of count-up steps, its game finishes and ticket-outs held
+// until a win's count-up has ended and settled: the count-up alone ends the score shown at the
+// server's score. Not sliced (a sliced run plays it in its gathering).
+TEST_F(MorvaneCycleTest, AnOddWinCountsUpToTheServersScore)
+{
+    if (!cycle_slices::Slice::OfThisTest().RunsUnsliced())
+        return;
+    s_tally = {};
+    EXPECT_EQ(RunOddWin(), "");
+    std::printf("Morvane odd wins: %s\n", s_tally.Line().c_str());
 }
 
 // Every stream starts from the same lobby on the check's clock: a stream played twice goes the
