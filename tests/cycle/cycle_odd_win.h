@@ -60,12 +60,14 @@ public:
                "(server->shown): " +
                diff;
     }
-    // The same for the credit and score the server keeps, against those the player sees.
-    std::string JudgeMeters(int32_t nCredit, int32_t nScore, const View& shown)
+    // The same for the credit and score the server keeps (the score as the player should see it),
+    // against those the player sees.
+    template <class Score>
+    std::string JudgeMeters(int64_t nCredit, const Score& score, const View& shown)
     {
         View server;
         Add(server, "credit shown", nCredit);
-        Add(server, "score shown", nScore);
+        Add(server, "score shown", score);
         return Judge(server, shown);
     }
     // A 32-bit field of an answer rewritten (low byte first).

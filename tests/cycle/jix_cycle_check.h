@@ -889,10 +889,7 @@ private:
     {
         constexpr uint32_t kWin = 1050 + cycle_check::OddWinServer::kOddPart;
         constexpr uint32_t kPresentation = 400;
-        const auto put = [](Bytes& a, size_t at, uint32_t v) {
-            for (size_t i = 0; i < 4; ++i)
-                a[at + i] = uint8_t(v >> (8 * i));
-        };
+        const auto put = cycle_check::OddWinServer::Put;
         std::vector<Bytes> out;
         for (Bytes& a : answers) {
             const uint16_t wId = uint16_t(a[0] | a[1] << 8);
@@ -1056,10 +1053,8 @@ private:
         if (m_pOddWin)
             for (const Bytes& request : m_pOddWin->Due(m_clock.dwNow)) {
                 const devserver::answers::MachineRow& row = m_session.state.machines[1];
-                cycle_check::View server;
-                cycle_check::Add(server, "credit shown", int32_t(row.credit));
-                cycle_check::Add(server, "score shown", Capped(int32_t(row.score)));
-                const std::string failure = m_pOddWin->Judge(server, Shown());
+                const std::string failure =
+                    m_pOddWin->JudgeMeters(row.credit, Capped(int32_t(row.score)), Shown());
                 if (!failure.empty())
                     Fail(failure + m_wire.History());
                 for (const Bytes& body : HonestAnswers(request))

@@ -455,7 +455,7 @@ private:
             for (const Bytes& request : m_pOddWin->Due(m_io.m_dwNow)) {
                 const devserver::answers::MachineRow& row = m_session.state.machines[0];
                 const std::string failure =
-                    m_pOddWin->JudgeMeters(int32_t(row.credit), int32_t(row.score), Shown());
+                    m_pOddWin->JudgeMeters(row.credit, int32_t(row.score), Shown());
                 if (!failure.empty())
                     Fail(failure + m_wire.History());
                 for (const Bytes& answer : Honest(request))
