@@ -50,6 +50,10 @@ OWN_DISPLAY = "E2E_OWN_DISPLAY"
 FIRST_DISPLAY = 200
 
 _xdrive_path = None
+# The xdrive that serves the run's commands (`xdrive serve`): its display, its process and the
+# file of its complaints. A program started for each command would cost the run, on a loaded
+# machine, about half a second a command: a wait's every look at the screen.
+_served = None
 
 
 def use_xdrive(path):
@@ -58,12 +62,62 @@ def use_xdrive(path):
     _xdrive_path = path
 
 
+def stop_xdrive():
+    """Ends the xdrive that serves the commands, if one runs."""
+    global _served
+    if _served is None:
+        return
+    _, process, said = _served
+    _served = None
+    process.stdin.close()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    process.stdout.close()
+    said.close()
+
+
+def _xdrive_server():
+    """The xdrive serving the display of DISPLAY, started when none does."""
+    global _served
+    display = os.environ.get("DISPLAY")
+    if _served is not None and (_served[0] != display or _served[1].poll() is not None):
+        stop_xdrive()
+    if _served is None:
+        said = tempfile.TemporaryFile("a+")
+        process = subprocess.Popen([_xdrive_path, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=said, text=True, preexec_fn=die_with_parent)
+        _served = (display, process, said)
+    return _served
+
+
 def xdrive(*args):
-    done = subprocess.run([_xdrive_path, *map(str, args)], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise RuntimeError(f"xdrive {' '.join(map(str, args))} on display {os.environ.get('DISPLAY')} ended with "
-                           f"exit code {done.returncode}: {done.stderr.strip()}")
-    return done.stdout.strip()
+    """Runs an xdrive command (see xdrive.cpp) on the display; returns what it printed."""
+    words = [str(arg) for arg in args]
+    if any("\t" in word or "\n" in word for word in words):
+        raise ValueError(f"xdrive words with a tab or a line end: {words}")
+    display, process, said = _xdrive_server()
+    complaints_start = os.fstat(said.fileno()).st_size
+    output, code = [], None
+    try:
+        process.stdin.write("\t".join(words) + "\n")
+        process.stdin.flush()
+        for line in process.stdout:
+            if line.startswith("= "):
+                code = int(line[2:])
+                break
+            output.append(line)
+    except BrokenPipeError:
+        pass
+    if code is None:
+        code = process.wait()
+    if code != 0:
+        said.seek(complaints_start)
+        raise RuntimeError(f"xdrive {' '.join(words)} on display {display} ended with exit code {code}: "
+                           f"{said.read().strip()}")
+    return "".join(output).strip()
 
 
 # The client of the run while it runs (watch): the waits count its work.
@@ -175,18 +229,14 @@ def full_screen_shot(session, name):
     return width, pixels
 
 
-def region(work, x, y, width, height):
-    """The screen's pixels in the rectangle, row by row (a screenshot in the work folder)."""
-    shot = os.path.join(work, "region.ppm")
-    xdrive("shot", shot)
-    screen_width, _, pixels = read_ppm(shot)
-    return b"".join(pixels[((y + row) * screen_width + x) * 3:((y + row) * screen_width + x + width) * 3]
-                    for row in range(height))
+def region(x, y, width, height):
+    """The screen's pixels in the rectangle, row by row, as RGB bytes."""
+    return bytes.fromhex(xdrive("region", x, y, width, height))
 
 
-def wait_for_change(what, work, rect, before, seconds, log=None):
+def wait_for_change(what, rect, before, seconds, log=None):
     """Waits until the screen's rectangle no longer shows `before`."""
-    wait_for(what, lambda: region(work, *rect) != before, seconds, log)
+    wait_for(what, lambda: region(*rect) != before, seconds, log)
 
 
 # Layout pixels (the client runs full screen at 1920x1080). Deck 2 is the large slot at x 960: its
@@ -254,9 +304,9 @@ def select_machine(log, deck_machine_button, game, game_type, deck):
              log)
 
 
-def machines_shown(work):
+def machines_shown():
     """The page shows its machine buttons: the second one's place no longer looks like the empty page."""
-    return region(work, *MACHINE_2_RECT) != region(work, *EMPTY_PAGE_RECT)
+    return region(*MACHINE_2_RECT) != region(*EMPTY_PAGE_RECT)
 
 
 def wait_for_lobby(session, games_running=True):
@@ -267,8 +317,7 @@ def wait_for_lobby(session, games_running=True):
     wait_for("lobby entry (message 99)", lambda: "<- 99 MsgLobbyEnter" in log(), 120, log)
     wait_for("lobby on screen", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) != LOGIN_PANEL_FILL, 60, log)
     if games_running:
-        wait_for_change("deck 2's game running", session.work, DECK2_GAME, region(session.work, *DECK2_GAME), 60,
-                        log)
+        wait_for_change("deck 2's game running", DECK2_GAME, region(*DECK2_GAME), 60, log)
 
 
 class Session:
@@ -391,6 +440,7 @@ def own_display():
         os.environ.update({"DISPLAY": f":{number}", OWN_DISPLAY: "1"})
         yield
     finally:
+        stop_xdrive()
         os.environ.clear()
         os.environ.update(saved)
         server.terminate()

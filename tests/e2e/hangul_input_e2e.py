@@ -133,11 +133,10 @@ def type_hangul_login_once():
     if calls > 1:
         raise SystemExit("FAIL: the login typed through the input method (ID 안녕, Tab, password pw, Enter) "
                          "did not connect")
-    work = os.environ["XDG_RUNTIME_DIR"]
     xdrive("click", *ID_EDIT)
-    empty = region(work, *ID_EDIT_RECT)
+    empty = region(*ID_EDIT_RECT)
     act_until(lambda: xdrive("type", "x"), "a letter shown in the ID edit",
-              lambda: region(work, *ID_EDIT_RECT) != empty, 90, None)
+              lambda: region(*ID_EDIT_RECT) != empty, 90, None)
     e2e_client._clear(PASSWORD_EDIT)
     e2e_client._clear(ID_EDIT)
     type_case(H + "dkssud{Tab}" + H + "pw{Return}")
