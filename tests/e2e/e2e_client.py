@@ -120,23 +120,28 @@ def xdrive(*args):
     return "".join(output).strip()
 
 
-# The client of the run while it runs (watch): the waits count its work.
+# The client of the run while it runs (watch): the waits count its work and its frames.
 _client = None
-# A client whose frame loop did no work for this long has stalled.
+# A client that drew no frame and did no work in its frame loop for this long has stalled.
 STALL_SECONDS = 30
+# The client's game clock advances at least 1/60 s a frame: it paces its frames to 60 a second,
+# and takes a frame of more than 0.2 s as 1/60 s.
+FRAMES_PER_SECOND = 60
+# The frames an input's effect takes at most to show once the client has taken the input (a
+# click's request sent, a typed login's connection): a try of an action that shows nothing within
+# them and its wait's seconds is made again.
+TRY_FRAMES = 30
 
 
 def watch(client):
-    """Makes the waits count the work of this client process (None: of none)."""
+    """Makes the waits count the work and the frames of this client process (None: of none)."""
     global _client
     _client = client
 
 
 def client_work():
     """Seconds of processor time the client's main thread has had, or None when no client runs.
-    That thread runs the frame loop, so this counts the frames drawn: a loaded machine gives the
-    client less of each second, and its game clock, which takes a frame of more than 0.2 s as one
-    frame's time, slows alike."""
+    That thread runs the frame loop: it works while it draws a frame, however long one takes."""
     if _client is None or _client.poll() is not None:
         return None
     try:
@@ -147,6 +152,14 @@ def client_work():
         return None
 
 
+def frames_drawn():
+    """The frames the client has put on the screen so far (whole screens drawn, as the display
+    counts them: xdrive frames), or None when no client runs."""
+    if _client is None or _client.poll() is not None:
+        return None
+    return int(xdrive("frames"))
+
+
 def settle(work=0.5):
     """Waits until the client's frame loop has worked `work` seconds more (several frames): the
     program takes a click in its next frame, while keys go at once to the field that has the
@@ -155,44 +168,62 @@ def settle(work=0.5):
     wait_for(f"{work} s of the client's work", lambda: start is None or (client_work() or start) - start >= work, 1)
 
 
+def await_frames(count=3):
+    """Waits until the client has drawn `count` more frames: by then it has taken what was typed
+    or clicked before, and shows it, as a person sees before going on."""
+    start = frames_drawn()
+    wait_for(f"{count} frames drawn by the client", lambda: start is None or (frames_drawn() or start) - start >= count,
+             5)
+
+
 class Budget:
     """The time a wait has: `seconds` of the wall clock and, while the client runs, as many seconds
-    of its frame loop's work (client_work), so that a wait holds on a loaded machine as long as
-    the client keeps drawing frames. Spent when both are, or when the client has stalled (its
-    frame loop did no work for STALL_SECONDS) or ended."""
+    of its game clock at least (FRAMES_PER_SECOND frames drawn a second; or `frames` frames, for
+    a wait on what the client does within a few frames), so that a wait holds on a loaded
+    machine, where each frame takes longer and the client's game slows alike, as long as the
+    client keeps drawing frames. Spent when both are, or when the client has stalled (drew no
+    frame and did no work in its frame loop for STALL_SECONDS) or ended."""
 
-    def __init__(self, seconds):
+    def __init__(self, seconds, frames=None):
         self.seconds = seconds
+        self.frames = seconds * FRAMES_PER_SECOND if frames is None else frames
         self.start = self.moved = time.monotonic()
-        self.work_start = self.work_last = client_work()
+        self.frames_start = self.frames_last = frames_drawn()
+        self.work_last = client_work()
 
     def spent(self):
         now = time.monotonic()
-        work = client_work()
-        if work is not None and self.work_last is not None and work > self.work_last:
-            self.work_last, self.moved = work, now
+        frames, work = frames_drawn(), client_work()
+        if frames is not None and self.frames_last is not None and frames < self.frames_last:
+            # The display's count began again (a new xdrive): this wait's count begins again too.
+            self.frames_start = self.frames_last = frames
+        if (frames is not None and self.frames_last is not None and frames > self.frames_last) or (
+                work is not None and self.work_last is not None and work > self.work_last):
+            self.frames_last, self.work_last, self.moved = frames, work, now
         if now - self.start < self.seconds:
             return False
-        if work is None or self.work_start is None:
+        if frames is None or self.frames_start is None:
             return True
-        return work - self.work_start >= self.seconds or now - self.moved >= max(self.seconds, STALL_SECONDS)
+        return (frames - self.frames_start >= self.frames
+                or now - self.moved >= max(self.seconds, STALL_SECONDS))
 
     def seen(self):
         """What the client did during the wait, for a failure message."""
         elapsed = time.monotonic() - self.start
-        if self.work_start is None:
+        if self.frames_start is None:
             return f"{elapsed:.0f} s"
         if _client is not None and _client.poll() is not None:
             return f"{elapsed:.0f} s; the client ended with exit code {_client.returncode}"
-        worked = f"{elapsed:.0f} s, in which the client's frame loop worked {self.work_last - self.work_start:.1f} s"
+        drew = f"{elapsed:.0f} s, in which the client drew {self.frames_last - self.frames_start} frames"
         stalled = time.monotonic() - self.moved
-        return worked + (f" and then stalled for {stalled:.0f} s" if stalled >= STALL_SECONDS else "")
+        return drew + (f" and then stalled for {stalled:.0f} s" if stalled >= STALL_SECONDS else "")
 
 
-def wait_for(what, predicate, seconds, log=None):
-    """Waits until the predicate holds, for a Budget of `seconds`; fails saying what it waited for
-    and what the client did meanwhile, with the tail of the dev server's log when `log` is given."""
-    budget = Budget(seconds)
+def wait_for(what, predicate, seconds, log=None, frames=None):
+    """Waits until the predicate holds, for a Budget of `seconds` (and `frames`); fails saying what
+    it waited for and what the client did meanwhile, with the tail of the dev server's log when
+    `log` is given."""
+    budget = Budget(seconds, frames)
     while not budget.spent():
         if predicate():
             return
@@ -270,12 +301,12 @@ EMPTY_PAGE_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125 + 5 * 115 - 
 
 def act_until(action, what, predicate, seconds, log, every=5.0):
     """Repeats the action (a click, a close) until the predicate holds: one that lands while the
-    client is still busy is simply made again."""
+    client is still busy is simply made again (after `every` seconds and TRY_FRAMES frames)."""
     budget = Budget(seconds)
     while not budget.spent():
         action()
         try:
-            wait_for(what, predicate, every)
+            wait_for(what, predicate, every, frames=TRY_FRAMES)
             return
         except SystemExit:
             continue
@@ -569,7 +600,7 @@ def _log_in(session, type_login, attempts=4, seconds=30):
             return
         type_login()
         try:
-            wait_for("connection", connected, seconds)
+            wait_for("connection", connected, seconds, frames=TRY_FRAMES)
             return
         except SystemExit:
             continue

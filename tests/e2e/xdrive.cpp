@@ -31,10 +31,15 @@
 //                             words separated by tabs, over one connection to the display: each
 //                             command's output is followed by the line "= CODE" (its exit code;
 //                             its complaints go to standard error), once the display has handled
-//                             it. A test's many commands then cost no program start each.
+//                             it. A test's many commands then cost no program start each. One
+//                             more command is served:
+//     frames                  prints how many whole screens were drawn since the serving began
+//                             (the area drawn on the screen, over the screen's): the frames a
+//                             program that fills the screen put there
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
@@ -433,11 +438,58 @@ int SayXError(Display* d, XErrorEvent* e)
     return 0;
 }
 
+// The drawing on the screen seen so far, from the damage reports of the root window and its
+// children: the area drawn, counted in whole screens. A program that fills the screen draws
+// one for each frame it puts there; a smaller window's frames count for their part of it.
+struct Drawn {
+    int eventBase = -1;
+    double area = 0;
+
+    void Watch(Display* d)
+    {
+        int errorBase = 0;
+        if (XDamageQueryExtension(d, &eventBase, &errorBase))
+            XDamageCreate(d, DefaultRootWindow(d), XDamageReportRawRectangles);
+        else
+            eventBase = -1;
+    }
+
+    void Count(Display* d)
+    {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (eventBase < 0 || event.type != eventBase + XDamageNotify)
+                continue;
+            const auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&event);
+            area += static_cast<double>(damage->area.width) * damage->area.height;
+        }
+    }
+
+    long Screens(Display* d) const
+    {
+        const Screen* screen = DefaultScreenOfDisplay(d);
+        return static_cast<long>(area / (static_cast<double>(screen->width) * screen->height));
+    }
+};
+
 int Serve(Display* d)
 {
     XSetErrorHandler(SayXError);
+    Drawn drawn;
+    drawn.Watch(d);
     std::string line;
     while (std::getline(std::cin, line)) {
+        drawn.Count(d);
+        if (line == "frames") {
+            if (drawn.eventBase < 0)
+                std::fprintf(stderr, "xdrive: the display has no damage extension\n");
+            else
+                std::printf("%ld\n", drawn.Screens(d));
+            std::printf("= %d\n", drawn.eventBase < 0 ? 1 : 0);
+            std::fflush(stdout);
+            continue;
+        }
         std::vector<std::string> words{"xdrive"};
         for (size_t start = 0;;) {
             const size_t tab = line.find('\t', start);
