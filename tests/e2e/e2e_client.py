@@ -50,6 +50,10 @@ OWN_DISPLAY = "E2E_OWN_DISPLAY"
 FIRST_DISPLAY = 200
 
 _xdrive_path = None
+# The xdrive that serves the run's commands (`xdrive serve`): its display, its process and the
+# file of its complaints. A program started for each command would cost the run, on a loaded
+# machine, about half a second a command: a wait's every look at the screen.
+_served = None
 
 
 def use_xdrive(path):
@@ -58,31 +62,86 @@ def use_xdrive(path):
     _xdrive_path = path
 
 
+def stop_xdrive():
+    """Ends the xdrive that serves the commands, if one runs."""
+    global _served
+    if _served is None:
+        return
+    _, process, said = _served
+    _served = None
+    process.stdin.close()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    process.stdout.close()
+    said.close()
+
+
+def _xdrive_server():
+    """The xdrive serving the display of DISPLAY, started when none does."""
+    global _served
+    display = os.environ.get("DISPLAY")
+    if _served is not None and (_served[0] != display or _served[1].poll() is not None):
+        stop_xdrive()
+    if _served is None:
+        said = tempfile.TemporaryFile("a+")
+        process = subprocess.Popen([_xdrive_path, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=said, text=True, preexec_fn=die_with_parent)
+        _served = (display, process, said)
+    return _served
+
+
 def xdrive(*args):
-    done = subprocess.run([_xdrive_path, *map(str, args)], capture_output=True, text=True)
-    if done.returncode != 0:
-        raise RuntimeError(f"xdrive {' '.join(map(str, args))} on display {os.environ.get('DISPLAY')} ended with "
-                           f"exit code {done.returncode}: {done.stderr.strip()}")
-    return done.stdout.strip()
+    """Runs an xdrive command (see xdrive.cpp) on the display; returns what it printed."""
+    words = [str(arg) for arg in args]
+    if any("\t" in word or "\n" in word for word in words):
+        raise ValueError(f"xdrive words with a tab or a line end: {words}")
+    display, process, said = _xdrive_server()
+    complaints_start = os.fstat(said.fileno()).st_size
+    output, code = [], None
+    try:
+        process.stdin.write("\t".join(words) + "\n")
+        process.stdin.flush()
+        for line in process.stdout:
+            if line.startswith("= "):
+                code = int(line[2:])
+                break
+            output.append(line)
+    except BrokenPipeError:
+        pass
+    if code is None:
+        code = process.wait()
+    if code != 0:
+        said.seek(complaints_start)
+        raise RuntimeError(f"xdrive {' '.join(words)} on display {display} ended with exit code {code}: "
+                           f"{said.read().strip()}")
+    return "".join(output).strip()
 
 
-# The client of the run while it runs (watch): the waits count its work.
+# The client of the run while it runs (watch): the waits count its work and its frames.
 _client = None
-# A client whose frame loop did no work for this long has stalled.
+# A client that drew no frame and did no work in its frame loop for this long has stalled.
 STALL_SECONDS = 30
+# The client's game clock advances at least 1/60 s a frame: it paces its frames to 60 a second,
+# and takes a frame of more than 0.2 s as 1/60 s.
+FRAMES_PER_SECOND = 60
+# The frames an input's effect takes at most to show once the client has taken the input (a
+# click's request sent, a typed login's connection): a try of an action that shows nothing within
+# them and its wait's seconds is made again.
+TRY_FRAMES = 30
 
 
 def watch(client):
-    """Makes the waits count the work of this client process (None: of none)."""
+    """Makes the waits count the work and the frames of this client process (None: of none)."""
     global _client
     _client = client
 
 
 def client_work():
     """Seconds of processor time the client's main thread has had, or None when no client runs.
-    That thread runs the frame loop, so this counts the frames drawn: a loaded machine gives the
-    client less of each second, and its game clock, which takes a frame of more than 0.2 s as one
-    frame's time, slows alike."""
+    That thread runs the frame loop: it works while it draws a frame, however long one takes."""
     if _client is None or _client.poll() is not None:
         return None
     try:
@@ -93,6 +152,14 @@ def client_work():
         return None
 
 
+def frames_drawn():
+    """The frames the client has put on the screen so far (whole screens drawn, as the display
+    counts them: xdrive frames), or None when no client runs."""
+    if _client is None or _client.poll() is not None:
+        return None
+    return int(xdrive("frames"))
+
+
 def settle(work=0.5):
     """Waits until the client's frame loop has worked `work` seconds more (several frames): the
     program takes a click in its next frame, while keys go at once to the field that has the
@@ -101,44 +168,62 @@ def settle(work=0.5):
     wait_for(f"{work} s of the client's work", lambda: start is None or (client_work() or start) - start >= work, 1)
 
 
+def await_frames(count=3):
+    """Waits until the client has drawn `count` more frames: by then it has taken what was typed
+    or clicked before, and shows it, as a person sees before going on."""
+    start = frames_drawn()
+    wait_for(f"{count} frames drawn by the client", lambda: start is None or (frames_drawn() or start) - start >= count,
+             5)
+
+
 class Budget:
     """The time a wait has: `seconds` of the wall clock and, while the client runs, as many seconds
-    of its frame loop's work (client_work), so that a wait holds on a loaded machine as long as
-    the client keeps drawing frames. Spent when both are, or when the client has stalled (its
-    frame loop did no work for STALL_SECONDS) or ended."""
+    of its game clock at least (FRAMES_PER_SECOND frames drawn a second; or `frames` frames, for
+    a wait on what the client does within a few frames), so that a wait holds on a loaded
+    machine, where each frame takes longer and the client's game slows alike, as long as the
+    client keeps drawing frames. Spent when both are, or when the client has stalled (drew no
+    frame and did no work in its frame loop for STALL_SECONDS) or ended."""
 
-    def __init__(self, seconds):
+    def __init__(self, seconds, frames=None):
         self.seconds = seconds
+        self.frames = seconds * FRAMES_PER_SECOND if frames is None else frames
         self.start = self.moved = time.monotonic()
-        self.work_start = self.work_last = client_work()
+        self.frames_start = self.frames_last = frames_drawn()
+        self.work_last = client_work()
 
     def spent(self):
         now = time.monotonic()
-        work = client_work()
-        if work is not None and self.work_last is not None and work > self.work_last:
-            self.work_last, self.moved = work, now
+        frames, work = frames_drawn(), client_work()
+        if frames is not None and self.frames_last is not None and frames < self.frames_last:
+            # The display's count began again (a new xdrive): this wait's count begins again too.
+            self.frames_start = self.frames_last = frames
+        if (frames is not None and self.frames_last is not None and frames > self.frames_last) or (
+                work is not None and self.work_last is not None and work > self.work_last):
+            self.frames_last, self.work_last, self.moved = frames, work, now
         if now - self.start < self.seconds:
             return False
-        if work is None or self.work_start is None:
+        if frames is None or self.frames_start is None:
             return True
-        return work - self.work_start >= self.seconds or now - self.moved >= max(self.seconds, STALL_SECONDS)
+        return (frames - self.frames_start >= self.frames
+                or now - self.moved >= max(self.seconds, STALL_SECONDS))
 
     def seen(self):
         """What the client did during the wait, for a failure message."""
         elapsed = time.monotonic() - self.start
-        if self.work_start is None:
+        if self.frames_start is None:
             return f"{elapsed:.0f} s"
         if _client is not None and _client.poll() is not None:
             return f"{elapsed:.0f} s; the client ended with exit code {_client.returncode}"
-        worked = f"{elapsed:.0f} s, in which the client's frame loop worked {self.work_last - self.work_start:.1f} s"
+        drew = f"{elapsed:.0f} s, in which the client drew {self.frames_last - self.frames_start} frames"
         stalled = time.monotonic() - self.moved
-        return worked + (f" and then stalled for {stalled:.0f} s" if stalled >= STALL_SECONDS else "")
+        return drew + (f" and then stalled for {stalled:.0f} s" if stalled >= STALL_SECONDS else "")
 
 
-def wait_for(what, predicate, seconds, log=None):
-    """Waits until the predicate holds, for a Budget of `seconds`; fails saying what it waited for
-    and what the client did meanwhile, with the tail of the dev server's log when `log` is given."""
-    budget = Budget(seconds)
+def wait_for(what, predicate, seconds, log=None, frames=None):
+    """Waits until the predicate holds, for a Budget of `seconds` (and `frames`); fails saying what
+    it waited for and what the client did meanwhile, with the tail of the dev server's log when
+    `log` is given."""
+    budget = Budget(seconds, frames)
     while not budget.spent():
         if predicate():
             return
@@ -175,18 +260,14 @@ def full_screen_shot(session, name):
     return width, pixels
 
 
-def region(work, x, y, width, height):
-    """The screen's pixels in the rectangle, row by row (a screenshot in the work folder)."""
-    shot = os.path.join(work, "region.ppm")
-    xdrive("shot", shot)
-    screen_width, _, pixels = read_ppm(shot)
-    return b"".join(pixels[((y + row) * screen_width + x) * 3:((y + row) * screen_width + x + width) * 3]
-                    for row in range(height))
+def region(x, y, width, height):
+    """The screen's pixels in the rectangle, row by row, as RGB bytes."""
+    return bytes.fromhex(xdrive("region", x, y, width, height))
 
 
-def wait_for_change(what, work, rect, before, seconds, log=None):
+def wait_for_change(what, rect, before, seconds, log=None):
     """Waits until the screen's rectangle no longer shows `before`."""
-    wait_for(what, lambda: region(work, *rect) != before, seconds, log)
+    wait_for(what, lambda: region(*rect) != before, seconds, log)
 
 
 # Layout pixels (the client runs full screen at 1920x1080). Deck 2 is the large slot at x 960: its
@@ -220,12 +301,12 @@ EMPTY_PAGE_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125 + 5 * 115 - 
 
 def act_until(action, what, predicate, seconds, log, every=5.0):
     """Repeats the action (a click, a close) until the predicate holds: one that lands while the
-    client is still busy is simply made again."""
+    client is still busy is simply made again (after `every` seconds and TRY_FRAMES frames)."""
     budget = Budget(seconds)
     while not budget.spent():
         action()
         try:
-            wait_for(what, predicate, every)
+            wait_for(what, predicate, every, frames=TRY_FRAMES)
             return
         except SystemExit:
             continue
@@ -254,9 +335,9 @@ def select_machine(log, deck_machine_button, game, game_type, deck):
              log)
 
 
-def machines_shown(work):
+def machines_shown():
     """The page shows its machine buttons: the second one's place no longer looks like the empty page."""
-    return region(work, *MACHINE_2_RECT) != region(work, *EMPTY_PAGE_RECT)
+    return region(*MACHINE_2_RECT) != region(*EMPTY_PAGE_RECT)
 
 
 def wait_for_lobby(session, games_running=True):
@@ -267,8 +348,7 @@ def wait_for_lobby(session, games_running=True):
     wait_for("lobby entry (message 99)", lambda: "<- 99 MsgLobbyEnter" in log(), 120, log)
     wait_for("lobby on screen", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) != LOGIN_PANEL_FILL, 60, log)
     if games_running:
-        wait_for_change("deck 2's game running", session.work, DECK2_GAME, region(session.work, *DECK2_GAME), 60,
-                        log)
+        wait_for_change("deck 2's game running", DECK2_GAME, region(*DECK2_GAME), 60, log)
 
 
 class Session:
@@ -391,6 +471,7 @@ def own_display():
         os.environ.update({"DISPLAY": f":{number}", OWN_DISPLAY: "1"})
         yield
     finally:
+        stop_xdrive()
         os.environ.clear()
         os.environ.update(saved)
         server.terminate()
@@ -519,7 +600,7 @@ def _log_in(session, type_login, attempts=4, seconds=30):
             return
         type_login()
         try:
-            wait_for("connection", connected, seconds)
+            wait_for("connection", connected, seconds, frames=TRY_FRAMES)
             return
         except SystemExit:
             continue

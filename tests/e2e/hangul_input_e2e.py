@@ -30,7 +30,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_client  # noqa: E402
-from e2e_client import ID_EDIT, PASSWORD_EDIT, act_until, region, run_in_lobby, wait_for, xdrive  # noqa: E402
+from e2e_client import ID_EDIT, PASSWORD_EDIT, act_until, await_frames, region, run_in_lobby, wait_for, xdrive  # noqa: E402
 from input_method import HANGUL_KEY, KINDS, input_method, stalled, type_keys  # noqa: E402
 
 H = "{" + HANGUL_KEY + "}"
@@ -41,7 +41,7 @@ hold = 0.0
 
 
 def type_case(keys):
-    type_keys(xdrive, keys, hold=hold)
+    type_keys(xdrive, keys, hold=hold, shown=await_frames)
 
 
 def hex_bytes(data):
@@ -69,6 +69,7 @@ def chat_text(body):
 def chat(session):
     log = session.log
     xdrive("key", "Return")  # opens the chat line
+    await_frames()
     # 안 d k s, 녕 s u d, a space, 하 g k, 세 t p, 요 d y, a period.
     type_case(H + "dkssud gktpdy.{Return}")
     wait_for("chat line at the server (message 100)", lambda: frames(log(), "MsgChat"), 30, log)
@@ -101,6 +102,7 @@ def expect_one_chat_line(log, text, what):
 def stall(session):
     log = session.log
     xdrive("key", "Return")  # opens the chat line
+    await_frames()
     type_case(H + "dkssud")  # 안녕, 녕 still being composed
     with stalled():
         type_case("1a2")
@@ -113,6 +115,7 @@ def stall(session):
 def away(session):
     log = session.log
     xdrive("key", "Return")  # opens the chat line
+    await_frames()
     type_case(H + "r")  # ㄱ shown
     xdrive("away", 1000, "k")  # 가, and the window loses the keyboard at once
     type_case("1{Return}")
@@ -133,11 +136,10 @@ def type_hangul_login_once():
     if calls > 1:
         raise SystemExit("FAIL: the login typed through the input method (ID 안녕, Tab, password pw, Enter) "
                          "did not connect")
-    work = os.environ["XDG_RUNTIME_DIR"]
     xdrive("click", *ID_EDIT)
-    empty = region(work, *ID_EDIT_RECT)
+    empty = region(*ID_EDIT_RECT)
     act_until(lambda: xdrive("type", "x"), "a letter shown in the ID edit",
-              lambda: region(work, *ID_EDIT_RECT) != empty, 90, None)
+              lambda: region(*ID_EDIT_RECT) != empty, 90, None)
     e2e_client._clear(PASSWORD_EDIT)
     e2e_client._clear(ID_EDIT)
     type_case(H + "dkssud{Tab}" + H + "pw{Return}")

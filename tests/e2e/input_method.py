@@ -216,11 +216,13 @@ def stalled():
         os.kill(_daemon.pid, signal.SIGCONT)
 
 
-def type_keys(xdrive, keys, pace=0.3, hold=0.0):
+def type_keys(xdrive, keys, pace=0.3, hold=0.0, shown=None):
     """Types the keys one at a time at a person's pace: each character of `keys` is its key
     (letters, digits, space, punctuation), and an item in braces, {Tab}, a key by its name. With
     `hold` (seconds) each key stays down that long before its release, as people hold keys;
-    without, it is pressed and released at once."""
+    without, it is pressed and released at once. After each key, `shown` (when given) waits until
+    the program shows what it did, as a person sees it before the next key: on a busy machine the
+    program's frames come slower than a person's keys."""
     i = 0
     while i < len(keys):
         if keys[i] == "{":
@@ -235,3 +237,5 @@ def type_keys(xdrive, keys, pace=0.3, hold=0.0):
         else:
             xdrive("type", item)
         time.sleep(pace)
+        if shown:
+            shown()

@@ -23,13 +23,13 @@ def main(session):
     wait_for("the Jix machine list asked for (message 10, type 1)",
              lambda: "<- 10 MsgChannelInfoRequest: 0a 00 01" in log(), 60, log)
     wait_for("the machine list sent", lambda: "-> 11 MsgChannelInfo" in log(), 30, log)
-    wait_for("the first channel's machines on the page", lambda: machines_shown(session.work), 60, log)
+    wait_for("the first channel's machines on the page", machines_shown, 60, log)
     full_screen_shot(session, "select.ppm")
 
     # Channel 2, then its second machine: 52 for deck 2.
-    first_channel = region(session.work, *MACHINE_2_RECT)
+    first_channel = region(*MACHINE_2_RECT)
     xdrive("click", *channel_button(1))
-    wait_for_change("the second channel's machines on the page", session.work, MACHINE_2_RECT, first_channel, 30,
+    wait_for_change("the second channel's machines on the page", MACHINE_2_RECT, first_channel, 30,
                     log)
     xdrive("click", *machine_button(1))
     wait_for("machine 52 of type 1 asked for deck 2 (message 12)",

@@ -21,7 +21,7 @@ def main(session):
     log = session.log
     xdrive("click", *DECK2_MACHINE_BUTTON)
     wait_for("the Jix machine list sent", lambda: "-> 11 MsgChannelInfo" in log(), 60, log)
-    wait_for("the first channel's machines on the page", lambda: machines_shown(session.work), 60, log)
+    wait_for("the first channel's machines on the page", machines_shown, 60, log)
 
     # Machines 2 and 3 (both free), the second while the first one's answer is held.
     xdrive("click", *machine_button(1))

@@ -19,7 +19,8 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import Budget, act_until, full_screen_shot, run_in_lobby, select_machine, wait_for, xdrive  # noqa: E402
+from e2e_client import (TRY_FRAMES, Budget, act_until, full_screen_shot, run_in_lobby, select_machine, wait_for,  # noqa: E402
+                        xdrive)
 
 SPIN_ORDER = ["loss", "small win", "middle four A"]
 
@@ -182,8 +183,8 @@ def switch_auto_play_on(log):
             xdrive("click", *AUTO_PLAY_BUTTON)
             clicks += 1
         try:
-            wait_for("auto play on", lambda: asked() or auto_play_shown(), 10)
-            wait_for("a spin asked for (message 25)", asked, 10)
+            wait_for("auto play on", lambda: asked() or auto_play_shown(), 10, frames=TRY_FRAMES)
+            wait_for("a spin asked for (message 25)", asked, 10, frames=TRY_FRAMES)
         except SystemExit:
             continue
     wait_for("a spin asked for (message 25) with auto play on", asked, 0.5, log)

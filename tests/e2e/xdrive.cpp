@@ -26,14 +26,26 @@
 //   xdrive manager            prints 1 when a window manager runs (a client redirects the root's
 //                             children: what every manager does, whatever standards it follows),
 //                             else 0
+//   xdrive region X Y W H     prints the rectangle's pixels as RRGGBB, row by row, on one line
+//   xdrive serve              takes the commands above one per line on standard input, their
+//                             words separated by tabs, over one connection to the display: each
+//                             command's output is followed by the line "= CODE" (its exit code;
+//                             its complaints go to standard error), once the display has handled
+//                             it. A test's many commands then cost no program start each. One
+//                             more command is served:
+//     frames                  prints how many whole screens were drawn since the serving began
+//                             (the area drawn on the screen, over the screen's): the frames a
+//                             program that fills the screen put there
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 
@@ -168,21 +180,15 @@ int Usage()
         "usage: xdrive click X Y | move X Y | type TEXT | key NAME | burst ITEM... | hold MS "
         "ITEM... | away MS TEXT | down "
         "NAME... | up NAME... | chord NAME... | pixel X Y | shot FILE | windows | geometry | close "
-        "| clients | maximize | manager\n");
+        "| clients | maximize | manager | region X Y W H | serve\n");
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Runs one command (argv[1] and its arguments) on the display; returns its exit code.
+int Command(Display* d, int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "xdrive: no display\n");
-        return 1;
-    }
     const std::string command = argv[1];
     const Window root = DefaultRootWindow(d);
     int result = 0;
@@ -397,9 +403,129 @@ int main(int argc, char** argv)
         const bool redirected =
             XGetWindowAttributes(d, root, &a) && (a.all_event_masks & SubstructureRedirectMask);
         std::printf("%d\n", redirected ? 1 : 0);
+    } else if (command == "region" && argc == 6) {
+        const int width = std::atoi(argv[4]);
+        const int height = std::atoi(argv[5]);
+        XImage* image = width > 0 && height > 0
+                            ? XGetImage(d, root, std::atoi(argv[2]), std::atoi(argv[3]), width,
+                                        height, AllPlanes, ZPixmap)
+                            : nullptr;
+        if (!image) {
+            result = 1;
+        } else {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    std::printf("%06lX", XGetPixel(image, x, y) & 0xFFFFFF);
+            std::printf("\n");
+            XDestroyImage(image);
+        }
     } else {
         result = Usage();
     }
+    return result;
+}
+
+// An X error of a served command: said, and the command fails (a single command ends at once
+// with exit code 1, Xlib's way).
+bool g_xError = false;
+
+int SayXError(Display* d, XErrorEvent* e)
+{
+    char text[256];
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "xdrive: X error %s (request %d)\n", text, e->request_code);
+    g_xError = true;
+    return 0;
+}
+
+// The drawing on the screen seen so far, from the damage reports of the root window and its
+// children: the area drawn, counted in whole screens. A program that fills the screen draws
+// one for each frame it puts there; a smaller window's frames count for their part of it.
+struct Drawn {
+    int eventBase = -1;
+    double area = 0;
+
+    void Watch(Display* d)
+    {
+        int errorBase = 0;
+        if (XDamageQueryExtension(d, &eventBase, &errorBase))
+            XDamageCreate(d, DefaultRootWindow(d), XDamageReportRawRectangles);
+        else
+            eventBase = -1;
+    }
+
+    void Count(Display* d)
+    {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (eventBase < 0 || event.type != eventBase + XDamageNotify)
+                continue;
+            const auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&event);
+            area += static_cast<double>(damage->area.width) * damage->area.height;
+        }
+    }
+
+    long Screens(Display* d) const
+    {
+        const Screen* screen = DefaultScreenOfDisplay(d);
+        return static_cast<long>(area / (static_cast<double>(screen->width) * screen->height));
+    }
+};
+
+int Serve(Display* d)
+{
+    XSetErrorHandler(SayXError);
+    Drawn drawn;
+    drawn.Watch(d);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        drawn.Count(d);
+        if (line == "frames") {
+            if (drawn.eventBase < 0)
+                std::fprintf(stderr, "xdrive: the display has no damage extension\n");
+            else
+                std::printf("%ld\n", drawn.Screens(d));
+            std::printf("= %d\n", drawn.eventBase < 0 ? 1 : 0);
+            std::fflush(stdout);
+            continue;
+        }
+        std::vector<std::string> words{"xdrive"};
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            words.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        g_xError = false;
+        int result = Command(d, static_cast<int>(words.size()), argv.data());
+        XSync(d, False);
+        if (g_xError && result == 0)
+            result = 1;
+        std::printf("= %d\n", result);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "xdrive: no display\n");
+        return 1;
+    }
+    const int result =
+        std::string(argv[1]) == "serve" && argc == 2 ? Serve(d) : Command(d, argc, argv);
     XCloseDisplay(d);
     return result;
 }
