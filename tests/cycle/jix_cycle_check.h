@@ -321,7 +321,9 @@ public:
     // A server whose wins are odd and whose answers that carry the score (a spin end, a game
     // finish, a play start, a bonus, a ticket-out) come only once a win's count-up has ended and
     // settled (cycle/cycle_odd_win.h), for the honest phase's cycles: before each of those
-    // answers, the score and credit shown are the server's. The failures found.
+    // answers, the score and credit shown are the server's. While a win counts up, the play starts
+    // and bonuses it holds are answered cut short, which must not move the score shown back. The
+    // failures found.
     std::vector<std::string> RunOddWin()
     {
         m_pOddWin = std::make_unique<cycle_check::OddWinServer>();
@@ -329,6 +331,9 @@ public:
         RunHonest();
         if (Fine() && m_pOddWin->WinsJudged() == 0)
             Fail("no odd win's count-up was judged at its end" + m_wire.History());
+        if (Fine() && m_nCut == 0)
+            Fail("no play start, bonus or ticket-out was answered cut during a count-up" +
+                 m_wire.History());
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -902,12 +907,15 @@ private:
             const size_t block = 18;
             if (wId == netmsg::MsgJixSpinData && a.size() >= FullSize(wId) && a[17] != 0 &&
                 cycle_check::U32At(a, block) > 0) {
-                const uint32_t dwScore = cycle_check::U32At(a, block + 4 * 12) + kWin;
+                const uint32_t dwSaved = cycle_check::U32At(a, block + 4 * 12);
+                const uint32_t dwScore = dwSaved + kWin;
                 for (size_t v : {0, 2, 10, 11, 19})
                     put(a, block + 4 * v, kWin);
                 put(a, block + 4 * 4, dwScore);
                 put(a, block + 4 * 13, kPresentation);
-                put(a, 13, dwScore);
+                // The meters carry the score before the win: the machine's row keeps it until the
+                // spin's end, below the score the count-up shows.
+                put(a, 13, dwSaved);
                 m_session.state.machines[1].score = dwScore;
                 m_pOddWin->Won();
             }
@@ -1053,7 +1061,8 @@ private:
         if (m_pShaped)
             for (const Bytes& body : m_pShaped->Due(m_clock.dwNow, m_wire))
                 Answer(body, true);
-        if (m_pOddWin)
+        if (m_pOddWin) {
+            CutDuringCountUp();
             for (const Bytes& request : m_pOddWin->Due(m_clock.dwNow)) {
                 const devserver::answers::MachineRow& row = m_session.state.machines[1];
                 cycle_check::View server;
@@ -1065,10 +1074,39 @@ private:
                 for (const Bytes& body : HonestAnswers(request))
                     Answer(body, true);
             }
+        }
         if (m_bCompareDue && Fine())
             CompareMeters();
         m_bCompareDue = false;
         m_pending = Serve(m_requests.size());
+    }
+
+    // The odd-win server's cut answers, once in each win's count-up: the play starts, bonuses and
+    // ticket-outs it holds are answered at once, as the server would answer them, each cut after
+    // one of its fields (the next one each time). The server keeps nothing of them: the game takes
+    // a cut answer as a refusal.
+    void CutDuringCountUp()
+    {
+        static const std::set<uint16_t> kCut = {netmsg::MsgJixPlayStart, netmsg::MsgJixBonus,
+                                                netmsg::MsgJixTicketOut};
+        // Field ends: a play start's key, flag, value (a refusal's credit) and credit (spins); a
+        // bonus's or ticket-out's key, credit, spins and score.
+        static const size_t kPlayStartEnds[] = {5, 6, 10, 14};
+        static const size_t kEnds[] = {5, 9, 13, 17};
+        if (!m_countUp.Running())
+            return;
+        for (const Bytes& request : m_pOddWin->TakeToCut(kCut)) {
+            const uint16_t wId = uint16_t(request[0] | request[1] << 8);
+            const size_t n = m_nCut++ % std::size(kEnds);
+            const size_t at = wId == netmsg::MsgJixPlayStart ? kPlayStartEnds[n] : kEnds[n];
+            Session server;
+            server.state = m_session.state;
+            m_answers.Answer(server, request);
+            for (Bytes& a : server.out) {
+                a.resize(std::min(a.size(), at));
+                Answer(a, true);
+            }
+        }
     }
 
     // The player waits for the coin button to take a coin (at most the two waits of an
@@ -1131,6 +1169,7 @@ private:
     std::vector<Bytes> m_pending;  // answers the server gave during the last frame
     std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
     std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
+    size_t m_nCut = 0;  // answers the odd-win server cut during a count-up
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
