@@ -420,6 +420,7 @@ private:
         m_bSpinGranted = false;
         m_bSpinOpen = false;
         m_press = {};
+        m_off = {};
         m_ledger.Forget();
         Attach();
         Start();
@@ -429,6 +430,10 @@ private:
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
     {
         m_wire.Sent(wId, m_clock.dwNow);
+        const std::string failure = m_off.Sent(wId == netmsg::MsgJixPlayStart,
+                                               cycle_check::AutoPlayShown(m_world.pGame), m_wire);
+        if (!failure.empty())
+            Fail(failure);
         ByteBuilder b;
         b.U16(wId).U8(byType).U16(wMachine);
         if (wId == netmsg::MsgJixBonus)
@@ -493,6 +498,9 @@ private:
             m_told.Answer(bAsked, m_bHonest, wId == netmsg::MsgJixCoinIn,
                           wId == netmsg::MsgJixTicketOut);
         if (bAsked) {
+            // A cut answer with its flag set takes no play: the game asks for it again.
+            if (wId == netmsg::MsgJixPlayStart)
+                m_off.Answered(form == "accepted");
             const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
             Record(body, nScoreShown);
@@ -1035,6 +1043,7 @@ private:
             return;
         default:
             m_press.PressedOff();
+            m_off.PressedOff(m_clock.dwNow);
             m_world.PressAutoPlay(false);
             return;
         }
@@ -1045,6 +1054,7 @@ private:
     {
         m_wire.PlayerPressed();
         m_press.Pressed(m_clock.dwNow, m_wire);
+        m_off.PressedOn();
         m_world.PressAutoPlay(true);
         Watch();
     }
@@ -1178,6 +1188,7 @@ private:
     cycle_check::Owed m_owed;
     cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
+    cycle_check::AutoPlayOff m_off;
     bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
     cycle_check::CountUp m_countUp;         // the held spin's count-up as the score shows it
