@@ -5,9 +5,12 @@
 // server's books as they stand then), what the player sees must be the server's value exactly (a
 // count-up that stops short, runs past or never runs shows). A check rewrites its honest server's
 // winning answers and books by its game's layout (adding kOddPart to the win) and hands the
-// requests to hold to Hold, and answers each once Due, after JudgeMeters.
+// requests to hold to Hold, and answers each once Due, after JudgeMeters. Once in each win's
+// count-up, the held requests whose answers would set the score may be answered at once, cut short
+// (TakeToCut): a cut answer sets nothing, and the count-up runs on.
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +28,11 @@ public:
     // odd wins and the settle time, within the request's bound.
     static constexpr uint32_t kHoldMs = Wire::kAnswerWaitMs - 3000;
 
-    // A winning answer was rewritten: the next judge is one of a win's count-up.
+    // A winning answer was rewritten: the next judge is one of a win's count-up, and its count-up
+    // has an answer to cut.
     void Won()
     {
-        m_bWon = true;
+        m_bWon = m_bCutDue = true;
         ++m_nWins;
     }
     void Hold(Bytes request, uint32_t dwNow)
@@ -44,6 +48,22 @@ public:
             out.push_back(std::move(m_held.front().second));
             m_held.pop_front();
         }
+        return out;
+    }
+    // While a win counts up: the held requests of the ids, taken out of the held ones to be
+    // answered cut, once a win (none when this win's were taken).
+    std::vector<Bytes> TakeToCut(const std::set<uint16_t>& ids)
+    {
+        std::vector<Bytes> out;
+        for (auto it = m_held.begin(); m_bCutDue && it != m_held.end();)
+            if (ids.count(uint16_t(it->second[0] | it->second[1] << 8))) {
+                out.push_back(std::move(it->second));
+                it = m_held.erase(it);
+            } else {
+                ++it;
+            }
+        if (!out.empty())
+            m_bCutDue = false;
         return out;
     }
     // Before a held request is answered: what the player sees against the server's values; the
@@ -85,6 +105,7 @@ private:
     std::deque<std::pair<uint32_t, Bytes>> m_held;  // when due, the request
     bool m_bWon = false;
     int m_nWins = 0;
+    bool m_bCutDue = false;
     int m_nWinsJudged = 0;
 };
 

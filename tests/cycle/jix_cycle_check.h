@@ -321,7 +321,9 @@ public:
     // A server whose wins are odd and whose answers that carry the score (a spin end, a game
     // finish, a play start, a bonus, a ticket-out) come only once a win's count-up has ended and
     // settled (cycle/cycle_odd_win.h), for the honest phase's cycles: before each of those
-    // answers, the score and credit shown are the server's. The failures found.
+    // answers, the score and credit shown are the server's. While a win counts up, the play starts
+    // and bonuses it holds are answered cut short, which must not move the score shown back. The
+    // failures found.
     std::vector<std::string> RunOddWin()
     {
         m_pOddWin = std::make_unique<cycle_check::OddWinServer>();
@@ -329,6 +331,9 @@ public:
         RunHonest();
         if (Fine() && m_pOddWin->WinsJudged() == 0)
             Fail("no odd win's count-up was judged at its end" + m_wire.History());
+        if (Fine() && m_nCut == 0)
+            Fail("no play start, bonus or ticket-out was answered cut during a count-up" +
+                 m_wire.History());
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -415,6 +420,7 @@ private:
         m_bSpinGranted = false;
         m_bSpinOpen = false;
         m_press = {};
+        m_off = {};
         m_ledger.Forget();
         Attach();
         Start();
@@ -424,6 +430,10 @@ private:
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
     {
         m_wire.Sent(wId, m_clock.dwNow);
+        const std::string failure = m_off.Sent(wId == netmsg::MsgJixPlayStart,
+                                               cycle_check::AutoPlayShown(m_world.pGame), m_wire);
+        if (!failure.empty())
+            Fail(failure);
         ByteBuilder b;
         b.U16(wId).U8(byType).U16(wMachine);
         if (wId == netmsg::MsgJixBonus)
@@ -488,6 +498,9 @@ private:
             m_told.Answer(bAsked, m_bHonest, wId == netmsg::MsgJixCoinIn,
                           wId == netmsg::MsgJixTicketOut);
         if (bAsked) {
+            // A cut answer with its flag set takes no play: the game asks for it again.
+            if (wId == netmsg::MsgJixPlayStart)
+                m_off.Answered(form == "accepted");
             const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
             Record(body, nScoreShown);
@@ -899,12 +912,15 @@ private:
             const size_t block = 18;
             if (wId == netmsg::MsgJixSpinData && a.size() >= FullSize(wId) && a[17] != 0 &&
                 cycle_check::U32At(a, block) > 0) {
-                const uint32_t dwScore = cycle_check::U32At(a, block + 4 * 12) + kWin;
+                const uint32_t dwSaved = cycle_check::U32At(a, block + 4 * 12);
+                const uint32_t dwScore = dwSaved + kWin;
                 for (size_t v : {0, 2, 10, 11, 19})
                     put(a, block + 4 * v, kWin);
                 put(a, block + 4 * 4, dwScore);
                 put(a, block + 4 * 13, kPresentation);
-                put(a, 13, dwScore);
+                // The meters carry the score before the win: the machine's row keeps it until the
+                // spin's end, below the score the count-up shows.
+                put(a, 13, dwSaved);
                 m_session.state.machines[1].score = dwScore;
                 m_pOddWin->Won();
             }
@@ -1024,6 +1040,7 @@ private:
             return;
         default:
             m_press.PressedOff();
+            m_off.PressedOff(m_clock.dwNow);
             m_world.PressAutoPlay(false);
             return;
         }
@@ -1034,6 +1051,7 @@ private:
     {
         m_wire.PlayerPressed();
         m_press.Pressed(m_clock.dwNow, m_wire);
+        m_off.PressedOn();
         m_world.PressAutoPlay(true);
         Watch();
     }
@@ -1050,7 +1068,8 @@ private:
         if (m_pShaped)
             for (const Bytes& body : m_pShaped->Due(m_clock.dwNow, m_wire))
                 Answer(body, true);
-        if (m_pOddWin)
+        if (m_pOddWin) {
+            CutDuringCountUp();
             for (const Bytes& request : m_pOddWin->Due(m_clock.dwNow)) {
                 const devserver::answers::MachineRow& row = m_session.state.machines[1];
                 const std::string failure =
@@ -1060,10 +1079,39 @@ private:
                 for (const Bytes& body : HonestAnswers(request))
                     Answer(body, true);
             }
+        }
         if (m_bCompareDue && Fine())
             CompareMeters();
         m_bCompareDue = false;
         m_pending = Serve(m_requests.size());
+    }
+
+    // The odd-win server's cut answers, once in each win's count-up: the play starts, bonuses and
+    // ticket-outs it holds are answered at once, as the server would answer them, each cut after
+    // one of its fields (the next one each time). The server keeps nothing of them: the game takes
+    // a cut answer as a refusal.
+    void CutDuringCountUp()
+    {
+        static const std::set<uint16_t> kCut = {netmsg::MsgJixPlayStart, netmsg::MsgJixBonus,
+                                                netmsg::MsgJixTicketOut};
+        // Field ends: a play start's key, flag, value (a refusal's credit) and credit (spins); a
+        // bonus's or ticket-out's key, credit, spins and score.
+        static const size_t kPlayStartEnds[] = {5, 6, 10, 14};
+        static const size_t kEnds[] = {5, 9, 13, 17};
+        if (!m_countUp.Running())
+            return;
+        for (const Bytes& request : m_pOddWin->TakeToCut(kCut)) {
+            const uint16_t wId = uint16_t(request[0] | request[1] << 8);
+            const size_t n = m_nCut++ % std::size(kEnds);
+            const size_t at = wId == netmsg::MsgJixPlayStart ? kPlayStartEnds[n] : kEnds[n];
+            Session server;
+            server.state = m_session.state;
+            m_answers.Answer(server, request);
+            for (Bytes& a : server.out) {
+                a.resize(std::min(a.size(), at));
+                Answer(a, true);
+            }
+        }
     }
 
     // The player waits for the coin button to take a coin (at most the two waits of an
@@ -1126,6 +1174,7 @@ private:
     std::vector<Bytes> m_pending;  // answers the server gave during the last frame
     std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
     std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
+    size_t m_nCut = 0;  // answers the odd-win server cut during a count-up
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
@@ -1134,6 +1183,7 @@ private:
     cycle_check::Owed m_owed;
     cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
+    cycle_check::AutoPlayOff m_off;
     bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
     cycle_check::CountUp m_countUp;         // the held spin's count-up as the score shows it
