@@ -536,10 +536,10 @@ struct Shape {
     static constexpr uint32_t kSilentHoldMs = 4 * kHoldMs;
     // An overdue-after shape: its bound ends no sooner than this after the request it follows
     // (a few frames, for that request's answer to be taken); its requests reach the server that
-    // long before their bound; it is timed once.
+    // long before their bound; it is timed so many times at most.
     static constexpr uint32_t kOverdueLeadMs = 150;
     static constexpr uint32_t kOverdueHoldMs = Wire::kAnswerWaitMs - kOverdueLeadMs;
-    static constexpr int kOverdueTimes = 1;
+    static constexpr int kOverdueTimes = 3;
 
     std::string Name() const
     {

@@ -596,7 +596,11 @@ public:
         m_machine.pressCoinIn();
         Press(true);
         const uint32_t start = Now();
-        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire))
+        // The presented-win shape has done its work once the machine was entered again while a
+        // win was presented: the honest phase sees the presentation end.
+        const bool presents = shape.kind == cycle_check::Shape::Kind::kOverdueAfter;
+        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire) &&
+               !(presents && m_presentedReenters > 0))
             Frames(1);
         const std::string failure = m_shaped->End(m_wire);
         if (Failure().empty() && !failure.empty())
