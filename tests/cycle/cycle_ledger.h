@@ -158,6 +158,8 @@ public:
         }
         return {};
     }
+    // The win of the spin granted last while it is not settled (0 once it is, or with none).
+    int64_t Unsettled() const { return m_spin.bGranted && !m_spin.bSettled ? m_spin.nWin : 0; }
     // The machine was lost: what it owed went with it.
     void Forget() { m_spin = {}; }
 

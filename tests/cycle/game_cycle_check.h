@@ -23,7 +23,8 @@
 //   granted once and then refused for ever, or answered just inside or just past the bound, or
 //   never answered, or refused once and then never answered; or the game finish left unanswered
 //   once, or each time until the machine is entered again; or the enter answered only once the
-//   machine was lost) that a check plays in
+//   machine was lost; or one id left unanswered so that its bound ends just after another's
+//   answer came) that a check plays in
 //   place of its stream: ShapedServer::Answer for each request sent, Due every frame, while
 //   Holds; then End, which judges; then the honest phase as after a stream (the answers held back
 //   still come at their time).
@@ -509,12 +510,20 @@ struct Shape {
         // The id's requests never answered until the machine is entered again (the enter id),
         // the first one after that honestly: the game finish, owed across every cycle's re-enter.
         kUntilEntered,
+        // The id's requests reach the server just inside their bound (its answers as it then
+        // gives them), until a request of `after` goes out while one of them waits whose bound
+        // ends kOverdueLeadMs to `delayMs` after it: that one and every later one of the id are
+        // never answered until the machine is entered again (an answer taken would end the
+        // oldest's wait instead), then the same again. The server's own answer to `after` comes
+        // at once: the re-enter lands just after the game took it.
+        kOverdueAfter,
     };
     Kind kind = Kind::kRefused;
     uint16_t id = 0;
     int granted = 0;
     uint32_t delayMs = 0;
     uint16_t enter = 0;
+    uint16_t after = 0;
 
     // Late answers just inside and just past a request's bound.
     static constexpr uint32_t kInsideMs = Wire::kAnswerWaitMs - Wire::kLateMs;
@@ -525,6 +534,12 @@ struct Shape {
     // Game time a silent shape holds at most: up to the machine's loss, after three re-enters
     // that each play the cycle again up to the silent id and wait for it in vain.
     static constexpr uint32_t kSilentHoldMs = 4 * kHoldMs;
+    // An overdue-after shape: its bound ends no sooner than this after the request it follows
+    // (a few frames, for that request's answer to be taken); its requests reach the server that
+    // long before their bound; it is timed so many times at most.
+    static constexpr uint32_t kOverdueLeadMs = 150;
+    static constexpr uint32_t kOverdueHoldMs = Wire::kAnswerWaitMs - kOverdueLeadMs;
+    static constexpr int kOverdueTimes = 3;
 
     std::string Name() const
     {
@@ -544,6 +559,9 @@ struct Shape {
             return "first left unanswered" + of;
         case Kind::kUntilEntered:
             return "left unanswered until the machine is entered again" + of;
+        case Kind::kOverdueAfter:
+            return "left unanswered to end its bound just after a " + std::to_string(after) +
+                   " is answered" + of;
         default:
             return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") +
                    of;
@@ -590,8 +608,12 @@ public:
                               const std::function<std::vector<Bytes>()>& honest,
                               const std::function<Bytes()>& refusal)
     {
-        if (wId == m_shape.enter)
+        if (wId == m_shape.enter) {
             m_bEnteredSince = true;
+            m_bTimed = false;
+        }
+        if (m_shape.kind == Shape::Kind::kOverdueAfter && wId == m_shape.after && !m_bOver)
+            LeaveOverdue(dwNow);
         if (wId != m_shape.id || m_bOver)
             return honest();
         ++m_nAsked;
@@ -622,6 +644,10 @@ public:
                 ++m_nAfterEnter;
             m_bHeldBack = false;
             return honest();
+        case Shape::Kind::kOverdueAfter:
+            if (!m_bTimed)
+                m_deferred.push_back({dwNow, honest});
+            return {};
         default:
             for (Bytes& answer : honest())
                 m_held.push_back({dwNow + m_shape.delayMs, std::move(answer)});
@@ -634,6 +660,8 @@ public:
     {
         if (m_shape.kind == Shape::Kind::kSilent || m_shape.kind == Shape::Kind::kRefusedThenSilent)
             return !wire.LostShown() && dwNow - dwStart < Shape::kSilentHoldMs;
+        if (m_shape.kind == Shape::Kind::kOverdueAfter)
+            return m_nTimed < Shape::kOverdueTimes && dwNow - dwStart < Shape::kSilentHoldMs;
         return dwNow - dwStart < Shape::kHoldMs;
     }
     // The shape's time is over: every later request is answered honestly at once, while the
@@ -645,14 +673,29 @@ public:
         return Judge(wire);
     }
     bool Over() const { return m_bOver; }
+    // Every answer the game takes carries the server's values as they are when it comes: none is
+    // one the server gave earlier and the shape held back.
+    bool Current() const
+    {
+        return m_shape.kind != Shape::Kind::kLate && m_shape.kind != Shape::Kind::kAfterLoss;
+    }
     // Answers are held back still.
-    bool Holding() const { return !m_held.empty(); }
+    bool Holding() const { return !m_held.empty() || !m_deferred.empty(); }
+    // Asked as a request of an overdue-after shape's `after` goes out: whether to time a bound
+    // to it (unset: always).
+    std::function<bool()> worthTiming;
     // The answers held back whose time came, in the order their requests went out: a late
     // shape's at their time, the ones held until the machine was lost once the player was told
     // so (or the shape is over).
     std::vector<Bytes> Due(uint32_t dwNow, const Wire& wire)
     {
         std::vector<Bytes> out;
+        while (!m_deferred.empty() &&
+               int32_t(dwNow - m_deferred.front().first - Shape::kOverdueHoldMs) >= 0) {
+            for (Bytes& answer : m_deferred.front().second())
+                out.push_back(std::move(answer));
+            m_deferred.pop_front();
+        }
         const bool afterLoss = m_shape.kind == Shape::Kind::kAfterLoss;
         while (!m_held.empty() && (afterLoss ? wire.LostShown() || m_bOver
                                              : int32_t(dwNow - m_held.front().first) >= 0)) {
@@ -663,6 +706,24 @@ public:
     }
 
 private:
+    // A request of `after` went out at dwNow: the oldest answer held back whose request's bound
+    // ends kOverdueLeadMs to delayMs after it is dropped, with every later one, and the id waits
+    // unanswered until the machine is entered again.
+    void LeaveOverdue(uint32_t dwNow)
+    {
+        if (m_bTimed || (worthTiming && !worthTiming()))
+            return;
+        for (size_t i = 0; i < m_deferred.size(); ++i) {
+            const int32_t lead = int32_t(m_deferred[i].first + Wire::kAnswerWaitMs - dwNow);
+            if (lead >= int32_t(Shape::kOverdueLeadMs) && lead <= int32_t(m_shape.delayMs)) {
+                m_deferred.erase(m_deferred.begin() + long(i), m_deferred.end());
+                m_bTimed = true;
+                ++m_nTimed;
+                return;
+            }
+        }
+    }
+
     // The failure of the game on the wire while the shape held, empty when it held. A shape
     // whose id the game never asked for, or an enter held back from a machine whose first enter
     // was answered, proves nothing; answers that all come within their bound give the game no
@@ -691,6 +752,10 @@ private:
             return "no request " + std::to_string(m_shape.id) +
                    " left unanswered was sent again after the machine was entered again" +
                    wire.History();
+        if (m_shape.kind == Shape::Kind::kOverdueAfter && m_nTimed == 0)
+            return "no request " + std::to_string(m_shape.id) + " waited to end its bound within " +
+                   std::to_string(m_shape.delayMs) + " ms of a " + std::to_string(m_shape.after) +
+                   wire.History();
         if (m_shape.kind == Shape::Kind::kAfterLoss && wire.Entered())
             return "the machine was entered: its first enter was answered before the shape held "
                    "it" +
@@ -708,8 +773,12 @@ private:
     bool m_bEnteredSince = false;  // an enter request since the last one of the id answered
     bool m_bHeldBack = false;      // one of the id left unanswered since
     int m_nAfterEnter = 0;         // requests of the id answered after one was held back
+    bool m_bTimed = false;         // one of the id left to end its bound, until an enter
+    int m_nTimed = 0;              // how often
     bool m_bOver = false;
     std::deque<std::pair<uint32_t, Bytes>> m_held;  // when due, the answer
+    // Requests of an overdue-after shape not yet given to the server: when sent, its answers.
+    std::deque<std::pair<uint32_t, std::function<std::vector<Bytes>()>>> m_deferred;
 };
 
 // What an outsider sees of the program, named: a stray answer must leave all of it as it was.

@@ -14,10 +14,12 @@
 // settles on a value no awaited answer carried whole, or has not come to show what an awaited
 // answer carried once its presentation ended (the scene's numbers as its frame draws them);
 // when a refused item hit changed the scene's numbers while a spin was held; when a machine
-// told lost still shows auto play on; or when, answered honestly, the machine
-// finishes no two spin cycles within the bound, or what the player sees after one differs from
-// the server's meters. The engine's random source is seeded by the check, so a stream gives the
-// same verdict every run. Run returns the first failure, empty when there is none.
+// told lost still shows auto play on; against a server shape, when the player sees more credit
+// than the server holds, or more GIFT than it holds with the win it has yet to settle (a shape
+// enters the machine again while a spin's win is presented); or when, answered honestly, the
+// machine finishes no two spin cycles within the bound, or what the player sees after one differs
+// from the server's meters. The engine's random source is seeded by the check, so a stream gives
+// the same verdict every run. Run returns the first failure, empty when there is none.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -323,6 +326,8 @@ public:
         const uint16_t id = static_cast<uint16_t>(request);
         if (wire)
             wire->Sent(id, now ? now() : 0);
+        if (sent)
+            sent(id);
         if (request == PelagornRequest::ReelsStopped)
             return true;  // no answer
         const Bytes body = RequestBody(request, kind, number, hit);
@@ -341,11 +346,15 @@ public:
         if (!shaped)
             return m_server.Answer(request);
         const uint16_t id = uint16_t(request[0] | request[1] << 8);
+        // A shape may give the request to the server later.
         return shaped->Answer(
-            id, now(), [&] { return m_server.Answer(request); }, [&] { return Refusal(request); });
+            id, now(), [this, request] { return m_server.Answer(request); },
+            [&] { return Refusal(request); });
     }
 
     std::function<uint32_t()> now;
+    // Told the id of every request the game sends.
+    std::function<void(uint16_t)> sent;
     cycle_check::Wire* wire = nullptr;
     bool honest = false;
     cycle_check::ShapedServer* shaped = nullptr;
@@ -373,6 +382,19 @@ private:
 
 inline const cycle_check::WireIds kWireIds{
     34, 38, 43, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
+
+// Game time a spin's win is presented after its reels stop (the reel's prize tick), within which
+// the shape below makes the machine enter again.
+constexpr uint32_t kPresentMs = 1000;
+
+// The shared server shapes, and one of the game's own: an item hit left unanswered so that its
+// bound ends just after a spin end was answered, while the spin's win is still presented.
+inline std::vector<cycle_check::Shape> Shapes()
+{
+    std::vector<cycle_check::Shape> shapes = cycle_check::ShapesFor(kWireIds);
+    shapes.push_back({cycle_check::Shape::Kind::kOverdueAfter, 37, 0, kPresentMs / 2, 34, 40});
+    return shapes;
+}
 
 // What an answer carries whole for the player to see, from its bytes alone: the machine's credit,
 // score and spins (each when the answer writes it), the player's money and gift tickets.
@@ -513,6 +535,7 @@ public:
                         : uint32_t(uint64_t(m_machine.seconds() * CPelagorn::kTimeScale * 1000.0));
         };
         m_sender.wire = &m_wire;
+        m_sender.sent = [this](uint16_t id) { Sent(id); };
         m_server.booked = [this](const Bytes& a) { Book(a); };
         m_ledger.Purse(int64_t(m_server.Money()), 0);
         m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
@@ -561,6 +584,8 @@ public:
                       uint32_t(shape.granted) ^ shape.delayMs);
         m_book.Start(Booked());
         m_shaped = std::make_unique<cycle_check::ShapedServer>(shape);
+        // A bound is timed to a spin end only while the spin has a win to present.
+        m_shaped->worthTiming = [this] { return m_ledger.Unsettled() > 0; };
         m_sender.shaped = m_shaped.get();
         m_sender.honest = true;
         // The enter went out as the deck took the game.
@@ -571,11 +596,19 @@ public:
         m_machine.pressCoinIn();
         Press(true);
         const uint32_t start = Now();
-        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire))
+        // The presented-win shape has done its work once the machine was entered again while a
+        // win was presented: the honest phase sees the presentation end.
+        const bool presents = shape.kind == cycle_check::Shape::Kind::kOverdueAfter;
+        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire) &&
+               !(presents && m_presentedReenters > 0))
             Frames(1);
         const std::string failure = m_shaped->End(m_wire);
         if (Failure().empty() && !failure.empty())
             Fail(failure);
+        if (Failure().empty() && shape.kind == cycle_check::Shape::Kind::kOverdueAfter &&
+            m_presentedReenters == 0)
+            Fail("the machine was never entered again while a win was presented" +
+                 m_wire.History());
         if (Failure().empty() && m_wire.LostShown())
             Fresh();
         if (Failure().empty())
@@ -618,6 +651,8 @@ private:
         m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
         m_ledger.Forget();
         m_bookedWin = 0;
+        m_bookedOwed = false;
+        m_winConfirmedAt.reset();
         m_machine.number = number;
         if (!m_machine.reseat(number))
             Fail("no fresh machine");
@@ -789,6 +824,8 @@ private:
                 for (const Bytes& answer : m_shaped->Due(Now(), m_wire))
                     if (Failure().empty())
                         Deliver(answer);
+            if (m_shaped && m_shaped->Current() && Failure().empty() && !m_wire.LostShown())
+                JudgeNoMoreThanServer();
             if (m_compareDue && Failure().empty())
                 CompareMeters();
             m_compareDue = false;
@@ -1031,12 +1068,21 @@ private:
 
     // The ledger's books: every answer the server gave moves them as its bytes say (a coin's money
     // to the credit, a coin dropped from the credit or the score, a spin's win at its game
-    // finish, the score out as tickets).
+    // finish, the score out as tickets). A win is owed once the server accepted its spin end: a
+    // spin asked for again with no game finish taken for it (the game entered the machine again
+    // before it took the spin end's answer) finds it booked.
     void Book(const Bytes& a)
     {
-        if (a.size() < 2 || !Accepts(a))
+        if (a.size() < 2)
             return;
         const uint16_t id = uint16_t(a[0] | a[1] << 8);
+        if (id == 38 && m_bookedOwed) {
+            m_ledger.Won(m_bookedWin);
+            m_bookedWin = 0;
+            m_bookedOwed = false;
+        }
+        if (!Accepts(a))
+            return;
         if (id == 34)
             m_bookedUnit = int32_t(cycle_check::U32At(a, 5 + 20));
         if (id == 35 && a.size() >= 14)
@@ -1047,9 +1093,12 @@ private:
         }
         if (id == 38)
             m_bookedWin = TotalWin(a);
+        if (id == 40)
+            m_bookedOwed = m_bookedWin != 0;
         if (id == 43) {
             m_ledger.Won(m_bookedWin);
             m_bookedWin = 0;
+            m_bookedOwed = false;
         }
         if (id == 41 && a.size() >= 38)
             m_ledger.TicketsOut(cycle_check::U32At(a, 34), m_bookedUnit);
@@ -1063,8 +1112,11 @@ private:
         std::string failure;
         if (id == 38 && accepted)
             failure = m_ledger.Granted(TotalWin(a), Now());
-        if (id == 40 && accepted)
+        if (id == 40 && accepted) {
             m_ledger.Confirmed();
+            if (m_ledger.Unsettled() > 0)
+                m_winConfirmedAt = Now();
+        }
         if (id == 34 && accepted)
             m_ledger.Entered();
         if (id == 43)
@@ -1077,6 +1129,36 @@ private:
     {
         constexpr size_t kAt = 6 + 32 + 33;
         return a.size() >= kAt + 4 ? int32_t(cycle_check::U32At(a, kAt)) : 0;
+    }
+
+    // A request went out: an enter within the presentation of a win whose spin end was accepted,
+    // and before its game finish went out, is a re-enter while the win is presented.
+    void Sent(uint16_t id)
+    {
+        if (id == 34 && m_winConfirmedAt && Now() - *m_winConfirmedAt < kPresentMs)
+            ++m_presentedReenters;
+        if (id == 34 || id == 43)
+            m_winConfirmedAt.reset();
+    }
+
+    // Against a server of a shape whose answers carry its values as they are when they come:
+    // once the answers of a frame are in, the player never sees more credit than the server
+    // holds, nor more GIFT than it holds with the win of a spin granted and not yet settled (the
+    // game presents it before its game finish books it). Every request but those the shape
+    // keeps from the server has been answered by then; the server moves first on all of them.
+    void JudgeNoMoreThanServer()
+    {
+        const devserver::answers::MachineRow& row = m_server.Row();
+        const CXSceneGAME& s = *Game().GetSceneGAME();
+        const int64_t gift = int64_t(row.score) + m_ledger.Unsettled();
+        if (s.m_iCredit > int64_t(row.credit) || s.m_iGift > gift)
+            Fail("the player sees credit " + std::to_string(s.m_iCredit) + " and GIFT " +
+                 std::to_string(s.m_iGift) + " where the server holds " +
+                 std::to_string(row.credit) + " and " + std::to_string(row.score) +
+                 (m_ledger.Unsettled()
+                      ? " with a win of " + std::to_string(m_ledger.Unsettled()) + " unsettled"
+                      : std::string()) +
+                 " (" + m_ledger.Line() + ")" + m_wire.History());
     }
 
     // After an honest cycle: what the player sees is what the server keeps.
@@ -1172,6 +1254,7 @@ private:
     cycle_check::Book m_book;
     cycle_check::Ledger m_ledger;
     int32_t m_bookedWin = 0;      // the server's last spin's win, booked at its game finish
+    bool m_bookedOwed = false;    // its spin end accepted by the server
     int32_t m_bookedUnit = 5000;  // the score a gift ticket takes, as the server's enter says
     // What awaited answers still owe the player: the scene's numbers count to the last one set.
     cycle_check::Owed m_owed{true};
@@ -1183,6 +1266,10 @@ private:
     CXRandom* m_pOldRandom = nullptr;
     bool m_compareDue = false;   // a cycle ended: the meters are compared
     bool m_spinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
+    // When the last spin end of a spin with a win was accepted, until its game finish or an
+    // enter went out; and how often an enter went out within its presentation.
+    std::optional<uint32_t> m_winConfirmedAt;
+    int m_presentedReenters = 0;
     std::string m_failure;
 };
 

@@ -383,6 +383,57 @@ TEST(PlayPelagorn, AWinPendingAcrossAnEnterIsBookedOnceAtTheGameFinish)
     EXPECT_EQ(s.state.machines[0].score, 6000u);
 }
 
+// A win whose spin end the server accepted is owed: when its game finish never comes (the game
+// entered the machine again before it took the spin end's answer), the next spin books it before
+// it serves its own, once; a spin whose end was never accepted owes nothing, and one finished
+// was booked at its finish only.
+TEST(PlayPelagorn, AnOwedWinIsBookedOnceBeforeTheNextSpinTakesItsPlace)
+{
+    struct Session : devserver::PlaySession {
+        void Send(Bytes body) override { out.push_back(std::move(body)); }
+        void Log(const std::string&) override {}
+        std::vector<Bytes> out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> asked;  // after the granted line win's 38
+        uint32_t gift;                // the next spin's answer carries
+    };
+    const Case cases[] = {
+        {"spin end accepted, entered again, no finish", {40, 34}, 6000},
+        {"spin end accepted, no finish", {40}, 6000},
+        {"spin end never accepted, entered again", {34}, 1000},
+        {"finished after the enter", {40, 34, 43}, 6000},
+    };
+    const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.state.machines[0] = {3, 7, 5000, 2, 1000};
+        s.state.counters["pelagorn spins"] = 1;  // the line win of 5000, then the high prize
+        auto ask = [&](uint16_t id) {
+            s.out.clear();
+            EXPECT_TRUE(answers.Answer(s, ByteBuilder().U16(id).U8(3).U16(7).Take()));
+            EXPECT_EQ(s.out.size(), 1u);
+            return s.out.empty() ? Bytes{} : s.out[0];
+        };
+        ASSERT_EQ(ask(38).at(5), 1) << "granted";
+        for (uint16_t id : c.asked)
+            ask(id);
+        // The next spin's answer: its gift meter after the flag and the record's first field.
+        const Bytes next = ask(38);
+        ASSERT_GE(next.size(), 18u);
+        EXPECT_EQ(next[5], 1) << "granted";
+        EXPECT_EQ(uint32_t(next[14] | next[15] << 8 | next[16] << 16 | uint32_t(next[17]) << 24),
+                  c.gift);
+        EXPECT_EQ(s.state.machines[0].score, c.gift);
+        // The high prize's own spin end and finish book only its win.
+        ask(40);
+        ask(43);
+        EXPECT_EQ(s.state.machines[0].score, c.gift + 20000);
+    }
+}
+
 TEST(PlayServerTest, RefusesAddressesOutsideLoopback)
 {
     EXPECT_THROW(devserver::PlayServer({"10.0.0.1"}, 0, devserver::DefaultPlayAnswers()),

@@ -175,7 +175,7 @@ TEST_F(PelagornCycleTest, EveryServerShapeHoldsEveryRule)
 {
     const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     size_t item = 0;
-    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(pelagorn_cycle::kWireIds)) {
+    for (const cycle_check::Shape& shape : pelagorn_cycle::Shapes()) {
         if (!slice.Has(item++))
             continue;
         SCOPED_TRACE(shape.Name());
