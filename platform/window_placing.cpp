@@ -25,6 +25,14 @@ void StartPlacing(PlatformWindow& w, const RECT& c)
     w.placing = true;
     w.placingSince = w.placeAskedAt = SDL_GetTicks();
     w.placeTries = 0;
+    w.looks = 0;
+}
+
+// The placing period is over: a while has passed since it started, and the window has looked a
+// few times since its last request.
+bool PlacingOver(const PlatformWindow& w, uint32_t now)
+{
+    return now - w.placingSince > kPlacingMs && w.looks >= kPlacingLooks;
 }
 
 void RequestPlace(PlatformWindow& w)
@@ -34,9 +42,19 @@ void RequestPlace(PlatformWindow& w)
     // A frame the manager publishes, SDL allows for itself.
     if (platform::WindowFrameKnown(w.sdl))
         w.shift = POINT{0, 0};
+    w.looks = 0;
+    if (!platform::RealWindowRect(w.sdl, &w.placedFrom))
+        w.placedFrom = RECT{};
+    // SDL moves a window it resizes to the place it last saw it at, which under a manager that
+    // publishes no frame puts the frame where the window stood: the size goes first, and only
+    // when it changes, so that the place asked for is the manager's last request.
+    const int width = std::max(1, w.wanted.right - w.wanted.left);
+    const int height = std::max(1, w.wanted.bottom - w.wanted.top);
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(w.sdl, &sdlWidth, &sdlHeight);
+    if (sdlWidth != width || sdlHeight != height)
+        SDL_SetWindowSize(w.sdl, width, height);
     SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
-    SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
-                      std::max(1, w.wanted.bottom - w.wanted.top));
 }
 
 RECT Desktop()
@@ -142,7 +160,7 @@ bool Settled(PlatformWindow& w)
         return true;
     if (!w.placing)
         return false;
-    if (SDL_GetTicks() - w.placingSince > kPlacingMs) {
+    if (PlacingOver(w, SDL_GetTicks())) {
         w.placing = false;
         return false;
     }
@@ -193,7 +211,8 @@ void WatchFullScreen(PlatformWindow& w, uint32_t now)
 // Once a pump while placing: a manager that put the window elsewhere without a report the window
 // heard (or before its frame was known) is asked again, a few times a second at most. Where the
 // manager publishes no frame, the window is asked for that much further off as it landed off the
-// place wanted, once the manager has answered the last request.
+// place wanted, once the manager has answered the last request: it reported a place, or moved the
+// window (a move SDL saw itself while asking is reported to no one).
 void KeepPlacing(PlatformWindow& w)
 {
     const uint32_t now = SDL_GetTicks();
@@ -203,7 +222,8 @@ void KeepPlacing(PlatformWindow& w)
     }
     if (!w.placing)
         return;
-    if (now - w.placingSince > kPlacingMs) {
+    ++w.looks;
+    if (PlacingOver(w, now)) {
         EndPlacing(w);
         return;
     }
@@ -211,7 +231,8 @@ void KeepPlacing(PlatformWindow& w)
         return;
     if (!platform::WindowFrameKnown(w.sdl)) {
         RECT real;
-        if (w.reports == w.reportsAtAsk || !platform::RealWindowRect(w.sdl, &real))
+        if (!platform::RealWindowRect(w.sdl, &real) ||
+            (w.reports == w.reportsAtAsk && SameRect(real, w.placedFrom)))
             return;
         w.shift.x += w.wanted.left - real.left;
         w.shift.y += w.wanted.top - real.top;
