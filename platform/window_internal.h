@@ -45,7 +45,6 @@ struct PlatformWindow {
     RECT placedFrom{};  // where the window stood when its place was last asked for
     uint32_t placeAskedAt = 0;
     int placeTries = 0;
-    int looks = 0;  // pumps since the place was last asked for
     // The manager's reports of the window's place and size, counted; and the count when the last
     // place was asked for.
     int reports = 0;
@@ -65,9 +64,6 @@ constexpr uint32_t kHeldKeyWaitMs = 200;
 constexpr uint32_t kPlacingMs = 5000;
 constexpr int kPlaceTries = 8;
 constexpr uint32_t kPlaceAgainMs = 250;
-// Placing also lasts this many pumps after the last request: a program busy for seconds between
-// pumps still sees the manager's answer to it and asks again where that is off.
-constexpr int kPlacingLooks = 3;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
@@ -203,7 +199,8 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down);
 
 // window_placing.cpp
 void StartPlacing(PlatformWindow& w, const RECT& c);
-bool PlacingOver(const PlatformWindow& w, uint32_t now);
+bool Answered(PlatformWindow& w);
+bool PlacingOver(PlatformWindow& w, uint32_t now);
 void RequestPlace(PlatformWindow& w);
 RECT Desktop();
 void PlaceManaged(PlatformWindow& w);

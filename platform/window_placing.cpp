@@ -25,14 +25,26 @@ void StartPlacing(PlatformWindow& w, const RECT& c)
     w.placing = true;
     w.placingSince = w.placeAskedAt = SDL_GetTicks();
     w.placeTries = 0;
-    w.looks = 0;
 }
 
-// The placing period is over: a while has passed since it started, and the window has looked a
-// few times since its last request.
-bool PlacingOver(const PlatformWindow& w, uint32_t now)
+// The manager has answered the last request: it reported a place, or moved the window (a move SDL
+// saw itself while asking is reported to no one).
+bool Answered(PlatformWindow& w)
 {
-    return now - w.placingSince > kPlacingMs && w.looks >= kPlacingLooks;
+    RECT real;
+    return w.reports != w.reportsAtAsk ||
+           (platform::RealWindowRect(w.sdl, &real) && !SameRect(real, w.placedFrom));
+}
+
+// The placing period is over: a while has passed since it started, and the window stands where
+// it was wanted, or has been asked for it often enough, or the manager has left its last request
+// unanswered as long. A program busy for seconds between pumps still sees the manager's answer to
+// its last request and asks again where that is off.
+bool PlacingOver(PlatformWindow& w, uint32_t now)
+{
+    return now - w.placingSince > kPlacingMs &&
+           (AtWanted(w) || w.placeTries >= kPlaceTries ||
+            (now - w.placeAskedAt > kPlacingMs && !Answered(w)));
 }
 
 void RequestPlace(PlatformWindow& w)
@@ -42,7 +54,6 @@ void RequestPlace(PlatformWindow& w)
     // A frame the manager publishes, SDL allows for itself.
     if (platform::WindowFrameKnown(w.sdl))
         w.shift = POINT{0, 0};
-    w.looks = 0;
     if (!platform::RealWindowRect(w.sdl, &w.placedFrom))
         w.placedFrom = RECT{};
     // SDL moves a window it resizes to the place it last saw it at, which under a manager that
@@ -211,8 +222,7 @@ void WatchFullScreen(PlatformWindow& w, uint32_t now)
 // Once a pump while placing: a manager that put the window elsewhere without a report the window
 // heard (or before its frame was known) is asked again, a few times a second at most. Where the
 // manager publishes no frame, the window is asked for that much further off as it landed off the
-// place wanted, once the manager has answered the last request: it reported a place, or moved the
-// window (a move SDL saw itself while asking is reported to no one).
+// place wanted, once the manager has answered the last request.
 void KeepPlacing(PlatformWindow& w)
 {
     const uint32_t now = SDL_GetTicks();
@@ -222,7 +232,6 @@ void KeepPlacing(PlatformWindow& w)
     }
     if (!w.placing)
         return;
-    ++w.looks;
     if (PlacingOver(w, now)) {
         EndPlacing(w);
         return;
@@ -231,8 +240,7 @@ void KeepPlacing(PlatformWindow& w)
         return;
     if (!platform::WindowFrameKnown(w.sdl)) {
         RECT real;
-        if (!platform::RealWindowRect(w.sdl, &real) ||
-            (w.reports == w.reportsAtAsk && SameRect(real, w.placedFrom)))
+        if (!Answered(w) || !platform::RealWindowRect(w.sdl, &real))
             return;
         w.shift.x += w.wanted.left - real.left;
         w.shift.y += w.wanted.top - real.top;
