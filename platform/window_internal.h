@@ -42,6 +42,7 @@ struct PlatformWindow {
     // window off by its frame, learned from where it put it.
     POINT shift{0, 0};
     uint32_t placingSince = 0;
+    RECT placedFrom{};  // where the window stood when its place was last asked for
     uint32_t placeAskedAt = 0;
     int placeTries = 0;
     // The manager's reports of the window's place and size, counted; and the count when the last
@@ -198,6 +199,8 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down);
 
 // window_placing.cpp
 void StartPlacing(PlatformWindow& w, const RECT& c);
+bool Answered(PlatformWindow& w);
+bool PlacingOver(PlatformWindow& w, uint32_t now);
 void RequestPlace(PlatformWindow& w);
 RECT Desktop();
 void PlaceManaged(PlatformWindow& w);

@@ -27,6 +27,26 @@ void StartPlacing(PlatformWindow& w, const RECT& c)
     w.placeTries = 0;
 }
 
+// The manager has answered the last request: it reported a place, or moved the window (a move SDL
+// saw itself while asking is reported to no one).
+bool Answered(PlatformWindow& w)
+{
+    RECT real;
+    return w.reports != w.reportsAtAsk ||
+           (platform::RealWindowRect(w.sdl, &real) && !SameRect(real, w.placedFrom));
+}
+
+// The placing period is over: a while has passed since it started, and the window stands where
+// it was wanted, or has been asked for it often enough, or the manager has left its last request
+// unanswered as long. A program busy for seconds between pumps still sees the manager's answer to
+// its last request and asks again where that is off.
+bool PlacingOver(PlatformWindow& w, uint32_t now)
+{
+    return now - w.placingSince > kPlacingMs &&
+           (AtWanted(w) || w.placeTries >= kPlaceTries ||
+            (now - w.placeAskedAt > kPlacingMs && !Answered(w)));
+}
+
 void RequestPlace(PlatformWindow& w)
 {
     w.placeAskedAt = SDL_GetTicks();
@@ -34,9 +54,18 @@ void RequestPlace(PlatformWindow& w)
     // A frame the manager publishes, SDL allows for itself.
     if (platform::WindowFrameKnown(w.sdl))
         w.shift = POINT{0, 0};
+    if (!platform::RealWindowRect(w.sdl, &w.placedFrom))
+        w.placedFrom = RECT{};
+    // SDL moves a window it resizes to the place it last saw it at, which under a manager that
+    // publishes no frame puts the frame where the window stood: the size goes first, and only
+    // when it changes, so that the place asked for is the manager's last request.
+    const int width = std::max(1, w.wanted.right - w.wanted.left);
+    const int height = std::max(1, w.wanted.bottom - w.wanted.top);
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(w.sdl, &sdlWidth, &sdlHeight);
+    if (sdlWidth != width || sdlHeight != height)
+        SDL_SetWindowSize(w.sdl, width, height);
     SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
-    SDL_SetWindowSize(w.sdl, std::max(1, w.wanted.right - w.wanted.left),
-                      std::max(1, w.wanted.bottom - w.wanted.top));
 }
 
 RECT Desktop()
@@ -142,7 +171,7 @@ bool Settled(PlatformWindow& w)
         return true;
     if (!w.placing)
         return false;
-    if (SDL_GetTicks() - w.placingSince > kPlacingMs) {
+    if (PlacingOver(w, SDL_GetTicks())) {
         w.placing = false;
         return false;
     }
@@ -203,7 +232,7 @@ void KeepPlacing(PlatformWindow& w)
     }
     if (!w.placing)
         return;
-    if (now - w.placingSince > kPlacingMs) {
+    if (PlacingOver(w, now)) {
         EndPlacing(w);
         return;
     }
@@ -211,7 +240,7 @@ void KeepPlacing(PlatformWindow& w)
         return;
     if (!platform::WindowFrameKnown(w.sdl)) {
         RECT real;
-        if (w.reports == w.reportsAtAsk || !platform::RealWindowRect(w.sdl, &real))
+        if (!Answered(w) || !platform::RealWindowRect(w.sdl, &real))
             return;
         w.shift.x += w.wanted.left - real.left;
         w.shift.y += w.wanted.top - real.top;

@@ -436,17 +436,28 @@ def _serving(number):
             return False
 
 
+def _holds(number, server):
+    """Whether the server holds the display number: the display's lock file names its process."""
+    try:
+        with open(f"/tmp/.X{number}-lock") as f:
+            return int(f.read().strip() or "0") == server.pid
+    except (OSError, ValueError):
+        return False
+
+
 def _start_screen(said):
     """Xvfb on the first display number from FIRST_DISPLAY that no other X server holds; returns it
     and the number once it serves. Each namespace has abstract sockets of its own, so only the
     display's lock file in /tmp tells a number taken (Xvfb ends at once then); Xvfb's own choice of
-    a free number (-displayfd) looks at the sockets alone."""
+    a free number (-displayfd) looks at the sockets alone. A socket that answers is this server's
+    only when the lock file names it: runs that share a namespace see each other's sockets, and one
+    whose Xvfb is about to end on a taken number would otherwise draw on another run's screen."""
     for number in range(FIRST_DISPLAY, FIRST_DISPLAY + 200):
         server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=said,
                                   preexec_fn=die_with_parent)
-        wait_for(f"Xvfb serving display :{number} or ending", lambda: server.poll() is not None or _serving(number),
-                 60)
+        wait_for(f"Xvfb serving display :{number} or ending",
+                 lambda: server.poll() is not None or (_serving(number) and _holds(number, server)), 60)
         if server.poll() is None:
             return server, number
     said.seek(0)

@@ -48,8 +48,12 @@ def run(client_path):
                               stderr=subprocess.DEVNULL)
     watch(client)
     try:
+        # A client that ends first has said all it will: the wait ends with it.
         wait_for("the missing resource tree in the working folder's error log",
-                 lambda: MISSING in error_log(work), 180, lambda: error_log(work))
+                 lambda: MISSING in error_log(work) or client.poll() is not None, 180, lambda: error_log(work))
+        if MISSING not in error_log(work):
+            raise SystemExit(f"FAIL: the client ended with exit code {client.returncode} before it logged the "
+                             f"missing resource tree; its error log:\n{error_log(work)}")
         if not glob.glob(os.path.join(work, "LOG", "SYSTEM_PG_*.LOG")):
             raise SystemExit("FAIL: no system log in the working folder")
         act_until(lambda: xdrive("click", *QUIT_BUTTON), "the client ended by the box's button",

@@ -28,7 +28,8 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import Budget, read_ppm, run_in_lobby, settle, shot, wait_for, xdrive  # noqa: E402
+from e2e_client import (Budget, read_ppm, run_in_lobby, settle, shot, type_login_slowly, wait_for,  # noqa: E402
+                        xdrive)
 
 MANAGER = sys.argv[5] if len(sys.argv) > 5 else None
 MANAGER_NAME = os.path.basename(MANAGER) if MANAGER else None
@@ -75,6 +76,16 @@ def wait_framed_at(what, log):
     wait_for(what, framed, 30, log)
     wait_for(f"{what}: the framed window at {FRAMED} (it is at {client_geometry()})",
              lambda: client_geometry() == FRAMED, 5, log)
+
+
+def type_login_where_drawn():
+    """The login typed as a player would: once the window covers the display and has drawn there.
+    Under a manager that frames it (twm) the picture stands below the title bar until the program
+    has put the frame off the display, and fields clicked at their full-screen places before then
+    are missed."""
+    wait_for("the login screen covering the display", full_screen, 30)
+    settle()
+    type_login_slowly()
 
 
 def alt_enter():
@@ -213,4 +224,4 @@ def main(session):
 
 
 if __name__ == "__main__":
-    sys.exit(run_in_lobby("client_e2e_window_", main, manager=MANAGER))
+    sys.exit(run_in_lobby("client_e2e_window_", main, manager=MANAGER, type_login=type_login_where_drawn))

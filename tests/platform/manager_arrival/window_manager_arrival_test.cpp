@@ -274,4 +274,31 @@ TEST_F(WindowManagerArrivalTest, AManagerStartedLaterGetsTheWindowPlacedAgain)
     }
 }
 
+// A program busy for seconds between pumps (a loaded machine) under a manager that frames every
+// window and publishes no frame: full screen still ends covering the display, not left where the
+// manager's title bar pushed it.
+TEST_F(WindowManagerArrivalTest, FullScreenCoversTheDisplayUnderTwmWhilePumpingSeldom)
+{
+    ASSERT_TRUE(HasProgram("twm")) << "no twm (scripts/deps installs it)";
+    m_manager = Start({"twm"});
+    ASSERT_TRUE(ServeUntil([] { return ManagerRuns(); }, std::chrono::seconds(15)));
+    WindowCreateInfo info;
+    info.title = "busy";
+    info.style = WS_POPUP | WS_VISIBLE;
+    info.exStyle = WS_EX_TOPMOST;
+    info.width = kScreenW;
+    info.height = kScreenH;
+    info.proc = &Proc;
+    m_window = platform::CreateWindow(info);
+    ASSERT_NE(m_window, nullptr) << platform::GetLastWindowError();
+    const Geometry wanted{0, 0, kScreenW, kScreenH, true};
+    // One short pump every 3 s, for well over the time a window is being placed.
+    for (int pump = 0; pump < 6; ++pump) {
+        Serve(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    Serve(std::chrono::milliseconds(500));
+    EXPECT_EQ(Describe(Outside()), Describe(wanted));
+}
+
 }  // namespace
