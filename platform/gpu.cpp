@@ -56,12 +56,11 @@ namespace {
 
 std::string g_lastError;
 
-// The one-unit program samples texture unit 0 and takes the colour op, the alpha test and
-// whether there is a texture from uniforms. A two-unit program (UNITS 2) draws quads of two
+// A one-unit program samples texture unit 0. A two-unit program (UNITS 2) draws quads of two
 // textures in one call: bit q of uSlots says whether quad q samples unit 1 instead of unit 0, so
-// the vertex keeps its 24 bytes. A software rasteriser computes both sides of every branch, so a
-// two-unit program is made for one colour op and alpha test (COLOR_OP, ALPHA_TEST) and has no
-// branch but the choice of the sample.
+// the vertex keeps its 24 bytes. A software rasteriser computes both sides of every branch, so
+// each program is made for one colour op, alpha test and whether there is a texture (COLOR_OP,
+// ALPHA_TEST, HAS_TEXTURE) and has no branch but the choice of a two-unit program's sample.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -94,14 +93,10 @@ uniform sampler2D uTex;
 #if UNITS == 2
 uniform sampler2D uTex1;
 flat in uint vSlot;
-const int uHasTex = 1;
+#endif
+const int uHasTex = HAS_TEXTURE;
 const int uColorOp = COLOR_OP;
 const int uAlphaTest = ALPHA_TEST;
-#else
-uniform int uHasTex;
-uniform int uColorOp;
-uniform int uAlphaTest;
-#endif
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
@@ -215,12 +210,11 @@ struct GpuDevice::Impl {
     // from the wanted ones (-1: not a uniform of that program).
     struct Program {
         GLuint name = 0;
-        GLint locView = -1, locProj = -1, locHasTex = -1, locColorOp = -1, locAlphaTest = -1,
-              locSlots = -1, locBase = -1;
+        GLint locView = -1, locProj = -1, locSlots = -1, locBase = -1;
         float view[16] = {}, proj[16] = {};
-        int hasTexture = 0, colorOp = 0, alphaTest = 0;
     };
-    Program oneUnit;
+    // One-unit programs by [has a texture][colour op][alpha test], all linked by Init.
+    Program oneUnits[2][2][3];
     // Two-unit programs by [colour op][alpha test], linked when first wanted; one that does not
     // link is not tried again and its quads go out as one-unit draws.
     Program twoUnits[2][3];
@@ -295,8 +289,11 @@ struct GpuDevice::Impl {
                            const void* pixels = nullptr, int pitch = 0);
     // Reads level 0 of a managed texture in its own format, rows top first, tightly packed.
     bool ReadLevel(const GpuTexture& texture, std::vector<uint8_t>& out);
-    // Links the one-unit program (units 1) or the two-unit one of that colour op and alpha test.
-    bool LinkProgram(int units, int colorOpValue, int alphaTestValue, Program& out);
+    // Links a one-unit (units 1) or two-unit program for that texture presence, colour op and
+    // alpha test.
+    bool LinkProgram(int units, int hasTexture, int colorOpValue, int alphaTestValue, Program& out);
+    // The one-unit program of the current colour op and alpha test.
+    Program& OneUnitProgram(bool textured) { return oneUnits[textured][colorOp][alphaTest]; }
     // The two-unit program of the current colour op and alpha test, null when it does not link.
     Program* TwoUnitProgram();
     // Draws the held quads.
@@ -338,9 +335,13 @@ bool GpuDevice::Impl::Init(int backWidth, int backHeight)
         renderer = reinterpret_cast<const char*>(name);
 
     OrthoProjection(0, 0, float(backWidth), float(backHeight), proj);
-    if (!LinkProgram(1, 0, 0, oneUnit))
-        return false;
-    activeProgram = oneUnit.name;
+    for (int has = 0; has < 2; ++has)
+        for (int op = 0; op < 2; ++op)
+            for (int test = 0; test < 3; ++test)
+                if (!LinkProgram(1, has, op, test, oneUnits[has][op][test]))
+                    return false;
+    glUseProgram(oneUnits[0][0][0].name);
+    activeProgram = oneUnits[0][0][0].name;
 
     CreateQuadBuffers();
     CreateSamplers();
@@ -420,9 +421,11 @@ void GpuDevice::Impl::CreateSamplers()
     sampler = unitSampler[0] = samplers[1][1];
 }
 
-bool GpuDevice::Impl::LinkProgram(int units, int colorOpValue, int alphaTestValue, Program& out)
+bool GpuDevice::Impl::LinkProgram(int units, int hasTexture, int colorOpValue, int alphaTestValue,
+                                  Program& out)
 {
     const std::string prefix = "#version 330 core\n#define UNITS " + std::to_string(units) +
+                               "\n#define HAS_TEXTURE " + std::to_string(hasTexture) +
                                "\n#define COLOR_OP " + std::to_string(colorOpValue) +
                                "\n#define ALPHA_TEST " + std::to_string(alphaTestValue) + "\n";
     const std::string vsSource = prefix + kVertexShader, fsSource = prefix + kFragmentShader;
@@ -452,16 +455,10 @@ bool GpuDevice::Impl::LinkProgram(int units, int colorOpValue, int alphaTestValu
     glUseProgram(program);
     out.locView = glGetUniformLocation(program, "uView");
     out.locProj = glGetUniformLocation(program, "uProj");
-    out.locHasTex = glGetUniformLocation(program, "uHasTex");
-    out.locColorOp = glGetUniformLocation(program, "uColorOp");
-    out.locAlphaTest = glGetUniformLocation(program, "uAlphaTest");
     out.locSlots = glGetUniformLocation(program, "uSlots");
     out.locBase = glGetUniformLocation(program, "uBase");
     glUniform1i(glGetUniformLocation(program, "uTex"), 0);
     glUniform1i(glGetUniformLocation(program, "uTex1"), 1);
-    glUniform1i(out.locHasTex, 0);
-    glUniform1i(out.locColorOp, 0);
-    glUniform1i(out.locAlphaTest, 0);
     glUniformMatrix4fv(out.locView, 1, GL_FALSE, view);
     glUniformMatrix4fv(out.locProj, 1, GL_FALSE, proj);
     std::copy(view, view + 16, out.view);
@@ -474,7 +471,7 @@ GpuDevice::Impl::Program* GpuDevice::Impl::TwoUnitProgram()
     Program& p = twoUnits[colorOp][alphaTest];
     if (!p.name && !twoUnitsFailed[colorOp][alphaTest]) {
         // Linking makes its program current.
-        twoUnitsFailed[colorOp][alphaTest] = !LinkProgram(2, colorOp, alphaTest, p);
+        twoUnitsFailed[colorOp][alphaTest] = !LinkProgram(2, 1, colorOp, alphaTest, p);
         GL(glUseProgram)(activeProgram);
     }
     return p.name ? &p : nullptr;
@@ -506,8 +503,8 @@ void GpuDevice::Impl::FlushPending()
             int end = q + 1;
             while (end < quads && ((pendingSlots[end >> 5] >> (end & 31)) & 1u) == slot)
                 ++end;
-            DrawRange(GpuPrimitive::Quads, q * 4, (end - q) * 4, oneUnit, pendingUnits[slot],
-                      nullptr);
+            DrawRange(GpuPrimitive::Quads, q * 4, (end - q) * 4, OneUnitProgram(true),
+                      pendingUnits[slot], nullptr);
             q = end;
         }
     }
@@ -554,19 +551,6 @@ void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices
     if (!std::equal(proj, proj + 16, p.proj)) {
         GL(glUniformMatrix4fv)(p.locProj, 1, GL_FALSE, proj);
         std::copy(proj, proj + 16, p.proj);
-    }
-    const int has = unit0 ? 1 : 0;
-    if (p.locHasTex >= 0 && p.hasTexture != has) {
-        GL(glUniform1i)(p.locHasTex, has);
-        p.hasTexture = has;
-    }
-    if (p.locColorOp >= 0 && p.colorOp != colorOp) {
-        GL(glUniform1i)(p.locColorOp, colorOp);
-        p.colorOp = colorOp;
-    }
-    if (p.locAlphaTest >= 0 && p.alphaTest != alphaTest) {
-        GL(glUniform1i)(p.locAlphaTest, alphaTest);
-        p.alphaTest = alphaTest;
     }
     // An untextured draw samples nothing: the units keep what they have.
     GpuTexture* const wanted[2] = {unit0, unit1};
@@ -715,7 +699,10 @@ void GpuDevice::Impl::Release()
     GL(glDeleteBuffers)(1, &ibo);
     GL(glDeleteBuffers)(1, &vbo);
     GL(glDeleteVertexArrays)(1, &vao);
-    GL(glDeleteProgram)(oneUnit.name);
+    for (auto& byTexture : oneUnits)
+        for (auto& byColorOp : byTexture)
+            for (Program& p : byColorOp)
+                GL(glDeleteProgram)(p.name);
     for (auto& byColorOp : twoUnits)
         for (Program& p : byColorOp)
             if (p.name)
@@ -1361,7 +1348,7 @@ void GpuDevice::Draw(GpuPrimitive kind, int count)
     }
     d.FlushPending();
     d.Upload(first, vertices);
-    d.DrawRange(kind, 0, vertices, d.oneUnit, texture, nullptr);
+    d.DrawRange(kind, 0, vertices, d.OneUnitProgram(texture != nullptr), texture, nullptr);
 }
 
 GpuStatus GpuDevice::Present()
