@@ -161,9 +161,8 @@ def frames_drawn():
 
 
 def settle(work=0.5):
-    """Waits until the client's frame loop has worked `work` seconds more (several frames): the
-    program takes a click in its next frame, while keys go at once to the field that has the
-    keyboard, so keys typed right after a click could reach the field before it."""
+    """Waits until the client's frame loop has worked `work` seconds more (several frames): what a
+    click changed is drawn by then, as a person sees it before going on."""
     start = client_work()
     wait_for(f"{work} s of the client's work", lambda: start is None or (client_work() or start) - start >= work, 1)
 
