@@ -590,7 +590,8 @@ private:
             m_countUp.Ended();
             if (c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999) {
                 m_spinScores.push_back(Capped(int64_t(c.spin.SavedScore) + c.spin.PendingWin));
-                m_countUp.Started(std::stoll(m_spinScores[0]), std::stoll(m_spinScores[1]));
+                m_countUp.Started(std::stoll(m_spinScores[0]), std::stoll(m_spinScores[1]),
+                                  nScoreShown);
             }
         } else if (c.scoreSet) {
             m_spinScores.clear();
