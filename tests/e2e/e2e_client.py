@@ -294,7 +294,7 @@ def machine_button(i):
 
 # The place of the page's second machine button, and a part of the page below its five rows of
 # machine buttons, where nothing is drawn.
-MACHINE_2_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125, 110, 100)
+MACHINE_2_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125, 110, 80)
 EMPTY_PAGE_RECT = (SELECT_PAGE[0] + 160 + 114, SELECT_PAGE[1] + 125 + 5 * 115 - 10, 110, 80)
 
 
@@ -335,7 +335,8 @@ def select_machine(log, deck_machine_button, game, game_type, deck):
 
 
 def machines_shown():
-    """The page shows its machine buttons: the second one's place no longer looks like the empty page."""
+    """The page shows its machine buttons: the second one's place no longer looks like the empty page
+    (a place below the last row, of the same size: rectangles of two sizes always differ)."""
     return region(*MACHINE_2_RECT) != region(*EMPTY_PAGE_RECT)
 
 

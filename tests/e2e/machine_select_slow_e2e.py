@@ -12,7 +12,8 @@ import time
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import DECK2_MACHINE_BUTTON, machine_button, machines_shown, run_in_lobby, wait_for, xdrive  # noqa: E402
+from e2e_client import (DECK2_MACHINE_BUTTON, act_until, machine_button, machines_shown, run_in_lobby,  # noqa: E402
+                        wait_for, xdrive)
 
 HOLD_MS = 4000
 
@@ -24,9 +25,10 @@ def main(session):
     wait_for("the first channel's machines on the page", machines_shown, 60, log)
 
     # Machines 2 and 3 (both free), the second while the first one's answer is held.
-    xdrive("click", *machine_button(1))
-    wait_for("machine 2 asked for deck 2 (message 12)",
-             lambda: "<- 12 MsgMachineSelect: 0c 00 02 01 02 00" in log(), 60, log)
+    # A click that lands before the page takes input is made again; once one request went out,
+    # a click more is the second click's case.
+    act_until(lambda: xdrive("click", *machine_button(1)), "machine 2 asked for deck 2 (message 12)",
+              lambda: "<- 12 MsgMachineSelect: 0c 00 02 01 02 00" in log(), 60, log)
     xdrive("click", *machine_button(2))
     wait_for("the held grant (message 13)", lambda: "-> 13 MsgMachineSelectResult: 0d 00 00" in log(),
              HOLD_MS / 1000 + 30, log)
