@@ -1053,7 +1053,9 @@ private:
 // player sees nothing to play with or a spin is under way. A press while a coin or any request
 // awaits its answer is judged once the answers came: within kAfterAnswersMs the game asks for
 // something or opens a box, or the player sees nothing to play with; auto play showing off while
-// the player sees money to play with is a press the game dropped.
+// the player sees money to play with is a press the game dropped. A request refused after the
+// press that the game asks again only at a pace of its own (RefusedPaced) may hold the game that
+// long after its refusal.
 class AutoPlayPress {
 public:
     static constexpr uint32_t kPressMs = 3000;
@@ -1063,8 +1065,17 @@ public:
     {
         m_bOpen = true;
         m_bAfterAnswers = false;
+        m_bRefusedPaced = false;
         m_dwAt = dwNow;
         m_nSent = wire.SentCount();
+    }
+    // An awaited answer refused a request that the game asks again no later than dwAgainMs after
+    // the refusal (its refusal pace and a pace of its own): the press may wait that long for it.
+    void RefusedPaced(uint32_t dwNow, uint32_t dwAgainMs)
+    {
+        m_bRefusedPaced = true;
+        m_dwRefusedAt = dwNow;
+        m_dwAgainMs = dwAgainMs;
     }
     void BoxOpened() { m_bOpen = false; }
     // The player pressed auto play off: the press on before asks for nothing more.
@@ -1090,6 +1101,8 @@ public:
         }
         if (dwNow - m_dwAt < (m_bAfterAnswers ? kAfterAnswersMs : kPressMs))
             return {};
+        if (m_bRefusedPaced && dwNow - m_dwRefusedAt < m_dwAgainMs)
+            return {};
         m_bOpen = false;
         if (!bCanPlay)
             return {};
@@ -1100,12 +1113,19 @@ public:
         return "auto play pressed on shows on and the player has money to play, yet the game " +
                std::string("asked for nothing within ") +
                std::to_string(m_bAfterAnswers ? kAfterAnswersMs : kPressMs) + " ms" +
-               (m_bAfterAnswers ? " after the answers it awaited" : "") + wire.History();
+               (m_bAfterAnswers ? " after the answers it awaited" : "") +
+               (m_bRefusedPaced ? " nor within " + std::to_string(m_dwAgainMs) +
+                                      " ms of a refusal it asks again at its own pace"
+                                : "") +
+               wire.History();
     }
 
 private:
     bool m_bOpen = false;
     bool m_bAfterAnswers = false;  // pressed while a request waited: judged from its answer on
+    bool m_bRefusedPaced = false;  // since the press, a request refused that has a pace of its own
+    uint32_t m_dwRefusedAt = 0;
+    uint32_t m_dwAgainMs = 0;
     uint32_t m_dwAt = 0;
     size_t m_nSent = 0;
 };

@@ -256,6 +256,10 @@ constexpr uint32_t kShowMs = 3 * kFrameMs;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
 constexpr uint32_t kStreamMoney = 1000000000;
+// A ticket-out run asks for a ticket every 200 of the game's ticks (60 a second, run 1.45 times
+// as fast: 2299 ms), a refused one once its refusal's pace (a second) passed: at the latest at the
+// run's next ask after that, a frame or two later as the ticks fall.
+constexpr uint32_t kTicketOutAgainMs = 1000 + 2299 + 2 * kFrameMs;
 // The honest server's price of a play start, and the score a gift ticket takes.
 constexpr int32_t kPlayCost = 100;
 constexpr int32_t kTicketScore = 5000;
@@ -501,6 +505,8 @@ private:
             // A cut answer with its flag set takes no play: the game asks for it again.
             if (wId == netmsg::MsgJixPlayStart)
                 m_off.Answered(form == "accepted");
+            if (wId == netmsg::MsgJixTicketOut && !Accepts(body))
+                m_press.RefusedPaced(m_clock.dwNow, kTicketOutAgainMs);
             const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
             Record(body, nScoreShown);
