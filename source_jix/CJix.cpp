@@ -239,6 +239,10 @@ bool CJix::SetAutoPlay(bool bOn)
 {
     if (bOn && m_pEngine)
         m_pEngine->GetLink()->Requests().PlayerPressed();
+    // Switched off, the play not yet taken is not asked for (again): one whose request is on its
+    // way is played if its answer grants it.
+    if (!bOn && m_pEngine)
+        m_pEngine->m_bPlayWanted = 0;
     return CGameBase::SetAutoPlay(bOn);
 }
 

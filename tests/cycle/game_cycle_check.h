@@ -1130,47 +1130,30 @@ private:
     size_t m_nSent = 0;
 };
 
-// A press of auto play off, judged by the play-start requests that follow: the play the game had
-// chosen before the press may still go out, and be asked again until an answer takes it (refused,
-// cut short or left unanswered); once an answer took a play after the press, no play-start request
-// goes out while auto play shows off. A press on ends the judgement.
+// A press of auto play off, judged by the play-start requests that follow: a play start already on
+// its way is answered as it comes, but from the press on no play-start request goes out while
+// auto play shows off (a play chosen and not yet asked for, or refused, is not asked for). A press
+// on ends the judgement.
 class AutoPlayOff {
 public:
     void PressedOff(uint32_t dwNow)
     {
-        if (!m_bOff)
-            m_bTakenSince = false;
         m_bOff = true;
         m_dwOffAt = dwNow;
     }
     void PressedOn() { m_bOff = false; }
     // A request went out (bPlay: a play start) while the switch showed auto play on or off; the
     // failure, empty when none.
-    std::string Sent(bool bPlay, bool bShownOn, const Wire& wire)
+    std::string Sent(bool bPlay, bool bShownOn, const Wire& wire) const
     {
-        if (!bPlay)
-            return {};
-        const bool bAsked = m_bAsked;
-        m_bAsked = true;
-        if (!m_bOff || bShownOn || bAsked || !m_bTakenSince)
+        if (!bPlay || !m_bOff || bShownOn)
             return {};
         return "auto play pressed off (at " + std::to_string(m_dwOffAt) +
-               ") and showing off, yet a play start went out after an answer took a play since" +
-               wire.History();
-    }
-    // An awaited answer of a play start: a whole accepted one takes the play.
-    void Answered(bool bTaken)
-    {
-        if (!bTaken)
-            return;
-        m_bAsked = false;
-        m_bTakenSince = m_bOff;
+               ") and showing off, yet a play start went out" + wire.History();
     }
 
 private:
     bool m_bOff = false;
-    bool m_bAsked = false;       // a play start went out, and no answer took it yet
-    bool m_bTakenSince = false;  // an answer took a play since auto play was pressed off
     uint32_t m_dwOffAt = 0;
 };
 

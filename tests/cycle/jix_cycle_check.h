@@ -502,9 +502,6 @@ private:
             m_told.Answer(bAsked, m_bHonest, wId == netmsg::MsgJixCoinIn,
                           wId == netmsg::MsgJixTicketOut);
         if (bAsked) {
-            // A cut answer with its flag set takes no play: the game asks for it again.
-            if (wId == netmsg::MsgJixPlayStart)
-                m_off.Answered(form == "accepted");
             if (wId == netmsg::MsgJixTicketOut && !Accepts(body))
                 m_press.RefusedPaced(m_clock.dwNow, kTicketOutAgainMs);
             const int32_t nScoreShown = Demo().m_nScoreShown;

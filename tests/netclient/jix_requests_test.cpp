@@ -289,6 +289,39 @@ TEST_F(JixRequestsTest, ARefusedRequestIsAskedAgainOnceASecondThreeTimesThenTheP
     }
 }
 
+// Auto play pressed off while the play it chose waits: its play-start request (16) on its way, or
+// refused and not yet asked again. The refusal ends that play: no play start goes out while auto
+// play is off, however long the player waits; pressed on again, the game asks at once.
+TEST_F(JixRequestsTest, AutoPlayPressedOffAsksForNoPlayItHadNotTaken)
+{
+    const Bytes refusal = Hex("1000 01 2a00 00 e8030000 00000000 00000000");
+    struct Case {
+        const char* name;
+        bool offBeforeTheRefusal;
+    };
+    const Case cases[] = {{"pressed off while the request waits", true},
+                          {"pressed off within the refusal's second", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter("e8030000 00000000 00000000");  // credit 1000, no spins, score 0
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MsgJixPlayStart, 1, 100));
+        if (c.offBeforeTheRefusal)
+            PressAutoPlay(false);
+        Client().Deliver(refusal);
+        Run(100);
+        if (!c.offBeforeTheRefusal)
+            PressAutoPlay(false);
+        Run(5000);
+        EXPECT_EQ(Count(MsgJixPlayStart), 1) << "a play start after the off press";
+        EXPECT_EQ(m_pJix->m_bAutoPlay, 0);
+
+        PressAutoPlay(true);
+        EXPECT_TRUE(RunUntilSent(MsgJixPlayStart, 2, 100));
+    }
+}
+
 // An answer between rounds whose meters hold back the play start (the score at its cap, or no
 // credit and the score whole tickets) leaves no spin to play: the game asks for the ticket-out
 // that they call for, rather than waiting with nothing asked, and tells the player nothing.
