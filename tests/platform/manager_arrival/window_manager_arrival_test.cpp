@@ -88,15 +88,23 @@ protected:
         if (!s_hasXvfb)
             return;
         // Xvfb takes the first display number it finds free, and another server starting at the
-        // same moment (a test run beside this one) can take it first: this one then ends without
-        // naming a number, and a new start picks the next free one.
-        for (int attempt = 0; attempt < 10 && s_display.empty(); ++attempt)
+        // same moment (a test run beside this one) can take it first: this one then ends, with or
+        // without naming the number (no connection to it then), and a new start picks the next
+        // free one.
+        for (int attempt = 0; attempt < 10 && !s_x; ++attempt) {
             StartServer();
-        if (s_display.empty())
-            return;
+            if (s_display.empty())
+                continue;
+            s_x = XOpenDisplay(s_display.c_str());
+            if (!s_x) {
+                End(s_server);
+                s_server = -1;
+                s_display.clear();
+            }
+        }
         // The window layer and the managers meet this server only.
-        setenv("DISPLAY", s_display.c_str(), 1);
-        s_x = XOpenDisplay(s_display.c_str());
+        if (s_x)
+            setenv("DISPLAY", s_display.c_str(), 1);
     }
     // Starts Xvfb, which names the display number it serves on through a pipe; on a start that
     // ends without one, s_display stays empty and s_server is gone.
