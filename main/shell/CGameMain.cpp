@@ -99,6 +99,12 @@ void CGameMain::ReleaseScreenTarget()
 bool CGameMain::CreateScreenTarget()
 {
     ReleaseScreenTarget();
+    // At the back buffer's own size the stretch would copy each pixel onto itself: the frame is
+    // drawn straight into the back buffer, which saves a full-screen pass a frame.
+    if (g_pGfxDevice &&
+        g_nBackBufferWidth == g_pGfxDevice->System_GetState(GFX_STATE_SCREEN_WIDTH) &&
+        g_nBackBufferHeight == g_pGfxDevice->System_GetState(GFX_STATE_SCREEN_HEIGHT))
+        return true;
     auto* target = new CX2DTarget();
     if (!target->Create(g_nBackBufferWidth, g_nBackBufferHeight, false)) {
         delete target;
@@ -194,15 +200,18 @@ void CGameMain::Frame()
 void CGameMain::DrawScreen()
 {
     CXSpriteBatch* batch = EngineGetSpriteBatch();
-    if (!batch || !m_pScreenSprite || !EngineBeginScene(nullptr))
+    if (!batch || !EngineBeginScene(nullptr))
         return;
-    batch->Begin(CXSPRITE_ALPHABLEND);
-    const float w = m_pScreenSprite->GetWidth();
-    const float h = m_pScreenSprite->GetHeight();
-    if (w > 0 && h > 0)
-        batch->Draw(m_pScreenSprite->GetTexture(), 0, 0, 0, 0, w, h, 1920.0f / w, 1080.0f / h, 0, 0,
-                    0, 0xFFFFFFFF);
-    batch->End();
+    // Without a screen target the frame is in the back buffer already.
+    if (m_pScreenSprite) {
+        batch->Begin(CXSPRITE_ALPHABLEND);
+        const float w = m_pScreenSprite->GetWidth();
+        const float h = m_pScreenSprite->GetHeight();
+        if (w > 0 && h > 0)
+            batch->Draw(m_pScreenSprite->GetTexture(), 0, 0, 0, 0, w, h, 1920.0f / w, 1080.0f / h,
+                        0, 0, 0, 0xFFFFFFFF);
+        batch->End();
+    }
     EngineEndScene(true);
 }
 
@@ -256,11 +265,7 @@ void CGameMain::OnResize(int width, int height)
     CreateScreenTarget();
     g_fPointerScaleX = 1920.0f / static_cast<float>(width);
     g_fPointerScaleY = 1080.0f / static_cast<float>(height);
-    const float spriteW =
-        m_pScreenSprite ? static_cast<float>(static_cast<int>(m_pScreenSprite->GetWidth())) : 0;
-    const float spriteH =
-        m_pScreenSprite ? static_cast<float>(static_cast<int>(m_pScreenSprite->GetHeight())) : 0;
-    SetUIScale(spriteW / 1920.0f, spriteH / 1080.0f);
+    SetUIScale(static_cast<float>(width) / 1920.0f, static_cast<float>(height) / 1080.0f);
     m_FontMgr.SetScale(m_fUIScaleX, m_fUIScaleY);
     m_FontMgr.ApplyScale();
     if (m_pWndMain)

@@ -22,7 +22,11 @@ TEST_F(DeviceResetTest, GamesHearOfItAndTheScreenSpriteTakesTheNewTexture)
     s_dev->System_SetState(GFX_STATE_RESTORE_CALLBACK, &OnEngineDeviceReset);
     FakeGame::log.clear();
 
+    // A window of half the back buffer's size: the screen is drawn into a target of its own.
+    g_pGameMain->OnResize(static_cast<int>(s_dev->System_GetState(GFX_STATE_SCREEN_WIDTH) / 2),
+                          static_cast<int>(s_dev->System_GetState(GFX_STATE_SCREEN_HEIGHT) / 2));
     CX2DTarget* target = g_pGameMain->GetScreenTarget();
+    ASSERT_NE(target, nullptr);
     CX2DSprite* sprite = g_pGameMain->GetScreenSprite();
     ASSERT_NE(target->GetTexture(), nullptr);
     ASSERT_EQ(sprite->GetTexture(), target->GetTexture());

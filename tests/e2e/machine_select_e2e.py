@@ -12,8 +12,8 @@ import sys
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import (DECK2_MACHINE_BUTTON, MACHINE_2_RECT, channel_button, full_screen_shot,  # noqa: E402
-                        machine_button, machines_shown, region, run_in_lobby, wait_for, wait_for_change, xdrive)
+from e2e_client import (DECK2_MACHINE_BUTTON, MACHINE_2_RECT, await_frames, channel_button,  # noqa: E402
+                        full_screen_shot, machine_button, machines_shown, region, run_in_lobby, wait_for, wait_for_change, xdrive)
 
 
 def main(session):
@@ -24,6 +24,10 @@ def main(session):
              lambda: "<- 10 MsgChannelInfoRequest: 0a 00 01" in log(), 60, log)
     wait_for("the machine list sent", lambda: "-> 11 MsgChannelInfo" in log(), 30, log)
     wait_for("the first channel's machines on the page", machines_shown, 60, log)
+    # The dialog takes no clicks until the client has taken the list, at the start of a frame after
+    # the server sent it (the page shows its buttons before): a channel clicked earlier is lost,
+    # and the page's change when the list is taken would pass for the second channel's.
+    await_frames()
     full_screen_shot(session, "select.ppm")
 
     # Channel 2, then its second machine: 52 for deck 2.

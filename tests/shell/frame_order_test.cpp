@@ -1,7 +1,8 @@
 // One frame of the application on the engine the program starts: the network pump, the input,
 // the games' logic and their drawing into their own targets, the games composed into the screen
 // target, the widgets drawn into it, and the target stretched onto the window and presented, in
-// that order. The device draws through a sink that records each pass and forwards to the GPU.
+// that order; in a window of the back buffer's size the games and the widgets go straight to the
+// window. The device draws through a sink that records each pass and forwards to the GPU.
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -151,15 +152,26 @@ std::string Joined()
     return all;
 }
 
+struct FrameCase {
+    const char* name;
+    int width, height;  // the window's client area
+    const char* passes;
+};
+
+class FrameOrderTest : public testing::TestWithParam<FrameCase> {};
+
 // The engine and the application start as the program starts them, in a forked child that ends
 // with _Exit (see startup_test.cpp: the leak checker's pass after the engine's full shutdown).
-TEST(FrameOrderTest, NetworkInputGamesWidgetsThenTheStretchOntoTheWindow)
+TEST_P(FrameOrderTest, NetworkInputGamesWidgetsThenTheWindow)
 {
+    const FrameCase c = GetParam();
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {
             g_pFileLoad = new CXFileLoad();
             bool ok = AppInit() && InitGame();
+            // The window's size as its procedure hears it.
+            g_pGameMain->OnResize(c.width, c.height);
             ClearGameTypes();
             RegisterGameType(3, CreateFrameGame);
             ok = ok && g_pGameMain->GetDeckList() &&
@@ -189,10 +201,21 @@ TEST(FrameOrderTest, NetworkInputGamesWidgetsThenTheStretchOntoTheWindow)
             std::fflush(stderr);
             std::_Exit(0);
         },
-        testing::ExitedWithCode(0),
-        "ok 1 passes <network><game input><game logic><-> game><game clear>"
-        "<-> screen><screen clear><screen game picture><screen draw>"
-        "<-> window><window screen picture><present>\n");
+        testing::ExitedWithCode(0), std::string("ok 1 passes ") + c.passes + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FrameOrderTest,
+    testing::Values(
+        // The back buffer's size (full screen on a 1920x1080 display): nothing to stretch.
+        FrameCase{"BackBufferSizeStraightToTheWindow", 1920, 1080,
+                  "<network><game input><game logic><-> game><game clear>"
+                  "<-> window><window clear><window game picture><window draw><present>"},
+        // A window of half that size: drawn at its size, then stretched onto the back buffer.
+        FrameCase{"HalfSizeStretchedOntoTheWindow", 960, 540,
+                  "<network><game input><game logic><-> game><game clear>"
+                  "<-> screen><screen clear><screen game picture><screen draw>"
+                  "<-> window><window screen picture><present>"}),
+    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -84,8 +84,32 @@ class WindowManagerArrivalTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!HasProgram("Xvfb"))
+        s_hasXvfb = HasProgram("Xvfb");
+        if (!s_hasXvfb)
             return;
+        // Xvfb takes the first display number it finds free, and another server starting at the
+        // same moment (a test run beside this one) can take it first: this one then ends, with or
+        // without naming the number (no connection to it then), and a new start picks the next
+        // free one.
+        for (int attempt = 0; attempt < 10 && !s_x; ++attempt) {
+            StartServer();
+            if (s_display.empty())
+                continue;
+            s_x = XOpenDisplay(s_display.c_str());
+            if (!s_x) {
+                End(s_server);
+                s_server = -1;
+                s_display.clear();
+            }
+        }
+        // The window layer and the managers meet this server only.
+        if (s_x)
+            setenv("DISPLAY", s_display.c_str(), 1);
+    }
+    // Starts Xvfb, which names the display number it serves on through a pipe; on a start that
+    // ends without one, s_display stays empty and s_server is gone.
+    static void StartServer()
+    {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -107,12 +131,12 @@ protected:
         char number[16] = {};
         const ssize_t n = read(fds[0], number, sizeof number - 1);
         close(fds[0]);
-        if (n <= 0)
+        if (n <= 0) {
+            End(s_server);
+            s_server = -1;
             return;
+        }
         s_display = ":" + std::string(number, number + n - (number[n - 1] == '\n' ? 1 : 0));
-        // The window layer and the managers meet this server only.
-        setenv("DISPLAY", s_display.c_str(), 1);
-        s_x = XOpenDisplay(s_display.c_str());
     }
     static void TearDownTestSuite()
     {
@@ -124,8 +148,10 @@ protected:
 
     void SetUp() override
     {
-        if (!s_x)
-            GTEST_SKIP() << "no Xvfb of the test's own (display \"" << s_display << "\")";
+        if (!s_hasXvfb)
+            GTEST_SKIP() << "no Xvfb";
+        // With Xvfb there, a server of the test's own is owed: not a reason to skip.
+        ASSERT_NE(s_x, nullptr) << "no Xvfb of the test's own (display \"" << s_display << "\")";
         platform::ResetMessageQueue();
     }
     void TearDown() override
@@ -199,6 +225,7 @@ protected:
 
     HWND m_window = nullptr;
     pid_t m_manager = -1;
+    static inline bool s_hasXvfb = false;
     static inline pid_t s_server = -1;
     static inline std::string s_display;
     static inline Display* s_x = nullptr;
