@@ -122,6 +122,11 @@ TEST_F(IbusInputTest, KeysTypedWhileAFreshContextIsOnItsWayReachIt)
         std::string first, second;  // the boxes, after "나1" went on as typed
         std::vector<UINT> keysSeen;
     };
+    // More keys than wait for a context: they all go on as typed.
+    const std::string many = "abcdefghijklmnopqrstuvwxyzabcdefghij";
+    std::vector<UINT> manySeen{'1'};
+    for (char c : many)
+        manySeen.push_back(static_cast<UINT>(c - 'a' + 'A'));
     const Case cases[] = {
         {"letters compose in the fresh context", false, "gk", true, "나1사카", "", {'1'}},
         {"a digit among them, handed back", true, "g2k", true, "나1사2카", "", {'1', '2'}},
@@ -133,6 +138,8 @@ TEST_F(IbusInputTest, KeysTypedWhileAFreshContextIsOnItsWayReachIt)
          "나1gk",
          "",
          {'1', 'G', 'K'}},
+        {"too many keys for the fresh context go on as typed, once", false, many, true,
+         "나1" + many, "", manySeen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
