@@ -38,7 +38,6 @@ struct IbusState {
     std::deque<uint64_t> waiting;  // keys offered to the context and not answered, oldest first
     std::deque<HeldStep> held;     // for the fresh context, oldest first
     guint holdTimer = 0;           // the end of the held keys' wait
-    bool holdOver = false;         // the wait ran out: keys go on as they are until a context comes
 };
 
 IbusState& I()
@@ -126,23 +125,19 @@ gboolean OnHoldOver(gpointer)
 {
     auto& st = I();
     st.holdTimer = 0;
-    st.holdOver = true;
     ReleaseHeld();
     return G_SOURCE_REMOVE;
 }
 
-// Keeps a step for the fresh context on its way. False when it is not kept: no context is on its
-// way, or the wait ran out in time or in count (and the keys held go on as they are).
+// Keeps a step for the fresh context on its way; false when none is on its way. A step that finds
+// the wait full (or run out) starts a new one: the keys held go on as they are first.
 bool Hold(const HeldStep& step)
 {
     auto& st = I();
-    if (!st.creating || st.holdOver)
+    if (!st.creating)
         return false;
-    if (st.held.size() >= kHeldMax) {
-        st.holdOver = true;
+    if (st.held.size() >= kHeldMax)
         ReleaseHeld();
-        return false;
-    }
     if (!st.holdTimer)
         st.holdTimer = g_timeout_add(kKeyAnswerMs, &OnHoldOver, nullptr);
     st.held.push_back(step);
@@ -168,7 +163,6 @@ void TakeContext(IBusInputContext* context)
 {
     auto& st = I();
     st.context = context;
-    st.holdOver = false;
     ibus_input_context_set_capabilities(context, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
     g_signal_connect(context, "commit-text", G_CALLBACK(OnCommit), nullptr);
     g_signal_connect(context, "update-preedit-text", G_CALLBACK(OnUpdatePreedit), nullptr);

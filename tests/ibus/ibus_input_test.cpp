@@ -119,27 +119,32 @@ TEST_F(IbusInputTest, KeysTypedWhileAFreshContextIsOnItsWayReachIt)
         bool forwarding;
         std::string keys;           // typed once the stalled context is given up
         bool resumed;               // the daemon resumes at once, else only once the box is right
+        std::string after;          // typed at once when the daemon resumes
         std::string first, second;  // the boxes, after "나1" went on as typed
         std::vector<UINT> keysSeen;
     };
-    // More keys than wait for a context: they all go on as typed.
-    const std::string many = "abcdefghijklmnopqrstuvwxyzabcdefghij";
+    // More keys than wait for a context (32 letters, pressed and released): those go on as typed,
+    // the ones after them wait afresh.
+    const std::string many = "abcdefghijklmnopqrstuvwxyzabcdef";
+    const std::string more = "gh";
     std::vector<UINT> manySeen{'1'};
     for (char c : many)
         manySeen.push_back(static_cast<UINT>(c - 'a' + 'A'));
     const Case cases[] = {
-        {"letters compose in the fresh context", false, "gk", true, "나1사카", "", {'1'}},
-        {"a digit among them, handed back", true, "g2k", true, "나1사2카", "", {'1', '2'}},
-        {"a click among them keeps its place", false, "g>k", true, "나1사", "카", {'1'}},
-        {"the fresh context does not come in time: the keys go on as typed, once",
+        {"letters compose in the fresh context", false, "gk", true, "", "나1사카", "", {'1'}},
+        {"a digit among them, handed back", true, "g2k", true, "", "나1사2카", "", {'1', '2'}},
+        {"a click among them keeps its place", false, "g>k", true, "", "나1사", "카", {'1'}},
+        {"the fresh context does not come in time: the keys go on as typed, once; a letter typed "
+         "as the daemon resumes waits for the context",
          true,
          "gk",
          false,
-         "나1gk",
+         "h",
+         "나1gk아",
          "",
          {'1', 'G', 'K'}},
-        {"too many keys for the fresh context go on as typed, once", false, many, true,
-         "나1" + many, "", manySeen},
+        {"too many keys for the fresh context go on as typed, once; the next wait afresh", false,
+         many + more, true, "", "나1" + many + "사아", "", manySeen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,10 +162,12 @@ TEST_F(IbusInputTest, KeysTypedWhileAFreshContextIsOnItsWayReachIt)
             ASSERT_EQ(Text(g_First), "나1");
             Type(c.keys, false);
             if (!c.resumed) {
-                ServeUntil(done, std::chrono::seconds(10));
-                EXPECT_EQ(Text(g_First), c.first) << "while the daemon still stalls";
+                const std::string raw = "나1" + c.keys;
+                ServeUntil([&] { return Text(g_First) == raw; }, std::chrono::seconds(10));
+                EXPECT_EQ(Text(g_First), raw) << "while the daemon still stalls";
             }
         }
+        Type(c.after, false);
         ServeUntil(done, std::chrono::seconds(10));
         // Whatever the daemon still does with those keys comes to nothing more.
         Serve(std::chrono::milliseconds(1500));
