@@ -12,8 +12,20 @@
 
 namespace {
 
-// How long a key waits for the input method's answer.
+// How long a key waits for the input method's answer, and a key typed while a fresh input context
+// is on its way waits for that context.
 constexpr int kKeyAnswerMs = 2000;
+// How many keys (and resets and focus losses among them) wait for a fresh input context at most.
+constexpr size_t kHeldMax = 64;
+
+// What the program asked of the input context while a fresh one was on its way, in that order.
+struct HeldStep {
+    enum Kind { Key, Reset, FocusOut } kind = Key;
+    uint32_t keysym = 0;
+    uint32_t keycode = 0;
+    uint32_t state = 0;
+    uint64_t ticket = 0;
+};
 
 struct IbusState {
     IBusBus* bus = nullptr;
@@ -24,6 +36,8 @@ struct IbusState {
     std::string preedit;  // the text ibus last gave to show
     bool preeditVisible = false;
     std::deque<uint64_t> waiting;  // keys offered to the context and not answered, oldest first
+    std::deque<HeldStep> held;     // for the fresh context, oldest first
+    guint holdTimer = 0;           // the end of the held keys' wait
 };
 
 IbusState& I()
@@ -86,6 +100,50 @@ void AnswerWaiting()
             st.sink.answered(ticket, false);
 }
 
+void StopHoldTimer()
+{
+    auto& st = I();
+    if (st.holdTimer) {
+        g_source_remove(st.holdTimer);
+        st.holdTimer = 0;
+    }
+}
+
+// The keys held for a fresh context are answered "not taken", oldest first.
+void ReleaseHeld()
+{
+    auto& st = I();
+    StopHoldTimer();
+    std::deque<HeldStep> held;
+    held.swap(st.held);
+    for (const HeldStep& step : held)
+        if (step.kind == HeldStep::Key && st.sink.answered)
+            st.sink.answered(step.ticket, false);
+}
+
+gboolean OnHoldOver(gpointer)
+{
+    auto& st = I();
+    st.holdTimer = 0;
+    ReleaseHeld();
+    return G_SOURCE_REMOVE;
+}
+
+// Keeps a step for the fresh context on its way; false when none is on its way. A step that finds
+// the wait full (or run out) starts a new one: the keys held go on as they are first.
+bool Hold(const HeldStep& step)
+{
+    auto& st = I();
+    if (!st.creating)
+        return false;
+    if (st.held.size() >= kHeldMax)
+        ReleaseHeld();
+    if (!st.holdTimer)
+        st.holdTimer = g_timeout_add(kKeyAnswerMs, &OnHoldOver, nullptr);
+    st.held.push_back(step);
+    return true;
+}
+
 void DropContext()
 {
     auto& st = I();
@@ -125,11 +183,26 @@ void OnContextCreated(GObject* source, GAsyncResult* result, gpointer)
         return;  // closed meanwhile
     auto& st = I();
     g_clear_object(&st.creating);
-    if (context)
-        TakeContext(context);
+    if (!context) {
+        ReleaseHeld();
+        return;
+    }
+    TakeContext(context);
+    // What waited for it goes to it now, in the order the program asked.
+    StopHoldTimer();
+    std::deque<HeldStep> held;
+    held.swap(st.held);
+    for (const HeldStep& step : held) {
+        if (step.kind == HeldStep::Key)
+            platform::ibus::OfferKey(step.keysym, step.keycode, step.state, step.ticket);
+        else if (step.kind == HeldStep::Reset)
+            platform::ibus::Reset();
+        else
+            platform::ibus::FocusOut();
+    }
 }
 
-// Asks the daemon for a fresh input context; keys go to the program as they are until it comes.
+// Asks the daemon for a fresh input context; keys wait for it a while (Hold).
 void CreateContext()
 {
     auto& st = I();
@@ -251,6 +324,7 @@ void platform::ibus::Close()
     }
     // Keys still waiting for an answer get theirs now, while the sink is known.
     AnswerWaiting();
+    ReleaseHeld();
     DropContext();
     if (st.bus) {
         g_object_unref(st.bus);
@@ -273,6 +347,8 @@ void platform::ibus::FocusIn()
 void platform::ibus::FocusOut()
 {
     auto& st = I();
+    if (!st.held.empty() && Hold({HeldStep::FocusOut}))
+        return;
     if (!st.context || !st.focused)
         return;
     ibus_input_context_focus_out(st.context);
@@ -281,6 +357,8 @@ void platform::ibus::FocusOut()
 
 void platform::ibus::Reset()
 {
+    if (!I().held.empty() && Hold({HeldStep::Reset}))
+        return;
     if (I().context)
         ibus_input_context_reset(I().context);
 }
@@ -289,8 +367,11 @@ void platform::ibus::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state,
 {
     auto& st = I();
     if (!st.context || !IsOpen()) {
-        // No context yet after one was given up (or asking for it failed): asked for again.
+        // No context yet after one was given up (or asking for it failed): asked for again. The
+        // key waits for it a while, to reach it in the order typed.
         CreateContext();
+        if (Hold({HeldStep::Key, keysym, keycode, state, ticket}))
+            return;
         if (st.sink.answered)
             st.sink.answered(ticket, false);
         return;

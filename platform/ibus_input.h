@@ -42,7 +42,9 @@ bool Wanted();
 // wrote for it) and makes an input context. False when no ibus answers.
 bool Open(const Sink& sink);
 // Connected to the daemon. Keys offered while no input context is ready (one given up, its
-// replacement not yet come) are answered at once, not taken.
+// replacement not yet come) wait for the replacement a while, as resets and focus losses between
+// them do, and go to it in that order; past the wait (or with none on its way) they are answered
+// not taken.
 bool IsOpen();
 // The bus address in use (empty when closed).
 std::string Address();

@@ -1,7 +1,8 @@
 // Keys pushed as SDL events reach the hidden edit windows in the order typed: Enter, Space,
 // digits, Tab, Backspace and arrows included, with no syllable typed twice or left in another
 // field. A daemon that stalls (stopped by its pid, then resumed) leaves the keys typed meanwhile
-// typed once, and a click or a focus change of the window keeps its place among them.
+// typed once, and a click or a focus change of the window keeps its place among them; keys typed
+// while the fresh input context asked for then is on its way reach it, unless it comes too late.
 #include "ibus_fixture.h"
 
 namespace {
@@ -106,6 +107,79 @@ TEST_F(IbusInputTest, KeysTypedWhileTheDaemonStallsAreTypedOnce)
         ServeUntil("나1a23다", {VK_RETURN}, std::chrono::seconds(5));
         EXPECT_EQ(Text(g_First), "나1a23다");
         EXPECT_EQ(g_Keys, std::vector<UINT>{VK_RETURN});
+    }
+}
+
+TEST_F(IbusInputTest, KeysTypedWhileAFreshContextIsOnItsWayReachIt)
+{
+    const pid_t daemon = DaemonPid();
+    ASSERT_GT(daemon, 0) << "ibus-daemon's process not found";
+    struct Case {
+        const char* name;
+        bool forwarding;
+        std::string keys;           // typed once the stalled context is given up
+        bool resumed;               // the daemon resumes at once, else only once the box is right
+        std::string after;          // typed at once when the daemon resumes
+        std::string first, second;  // the boxes, after "나1" went on as typed
+        std::vector<UINT> keysSeen;
+    };
+    // More keys than wait for a context (32 letters, pressed and released): those go on as typed,
+    // the ones after them wait afresh.
+    const std::string many = "abcdefghijklmnopqrstuvwxyzabcdef";
+    const std::string more = "gh";
+    std::vector<UINT> manySeen{'1'};
+    for (char c : many)
+        manySeen.push_back(static_cast<UINT>(c - 'a' + 'A'));
+    const Case cases[] = {
+        {"letters compose in the fresh context", false, "gk", true, "", "나1사카", "", {'1'}},
+        {"a digit among them, handed back", true, "g2k", true, "", "나1사2카", "", {'1', '2'}},
+        {"a click among them keeps its place", false, "g>k", true, "", "나1사", "카", {'1'}},
+        {"the fresh context does not come in time: the keys go on as typed, once; a letter typed "
+         "as the daemon resumes waits for the context",
+         true,
+         "gk",
+         false,
+         "h",
+         "나1gk아",
+         "",
+         {'1', 'G', 'K'}},
+        {"too many keys for the fresh context go on as typed, once; the next wait afresh", false,
+         many + more, true, "", "나1" + many + "사아", "", manySeen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase(c.forwarding);
+        Type("b");  // 나 shown when the daemon stalls
+        g_Keys.clear();
+        const auto done = [&] {
+            return Text(g_First) == c.first && Text(g_Second) == c.second && g_Keys == c.keysSeen;
+        };
+        {
+            const Stopped stall(daemon);
+            // The stalled context is given up; a fresh one is asked of the stalled daemon.
+            Type("1");
+            ServeUntil("나1", {'1'}, std::chrono::seconds(10));
+            ASSERT_EQ(Text(g_First), "나1");
+            Type(c.keys, false);
+            if (!c.resumed) {
+                const std::string raw = "나1" + c.keys;
+                ServeUntil([&] { return Text(g_First) == raw; }, std::chrono::seconds(10));
+                EXPECT_EQ(Text(g_First), raw) << "while the daemon still stalls";
+            }
+        }
+        Type(c.after, false);
+        ServeUntil(done, std::chrono::seconds(10));
+        // Whatever the daemon still does with those keys comes to nothing more.
+        Serve(std::chrono::milliseconds(1500));
+        EXPECT_EQ(Text(g_First), c.first);
+        EXPECT_EQ(Text(g_Second), c.second);
+        EXPECT_EQ(g_Keys, c.keysSeen);
+        // The box with the focus composes; all of it is served before the next case.
+        const HWND box = c.second.empty() ? g_First : g_Second;
+        const std::string before = Text(box);
+        Type("d\r");
+        ServeUntil([&] { return Text(box) == before + "라"; }, std::chrono::seconds(5));
+        EXPECT_EQ(Text(box), before + "라");
     }
 }
 
