@@ -127,6 +127,8 @@ TEST_F(ProgramLogTest, ASecondServerOnATakenPortLeavesTheRunningOnesLogAlone)
     const std::string listening = ReadFile(log);
     const size_t at = listening.find(" port ") + 6;
     const std::string port = listening.substr(at, listening.find('\n', at) - at);
+    // The terminal's line follows the log's: at load it may come a moment later.
+    WaitForText(m_folder / "first.out", "\n");
     EXPECT_EQ(ReadFile(m_folder / "first.out"),
               listening.substr(0, listening.size() - 1) + " (log: " + log.string() + ")\n")
         << "the terminal gets only the line that says it listens";
