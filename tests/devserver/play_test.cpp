@@ -315,16 +315,18 @@ TEST(PlayMorvaneOrder, NamesBecomeIndexesOfTheCannedSpins)
     }
 }
 
+// A play session that keeps the answers the server sends, in order.
+struct RecordingSession : devserver::PlaySession {
+    void Send(Bytes body) override { out.push_back(std::move(body)); }
+    void Log(const std::string&) override {}
+    std::vector<Bytes> out;
+};
+
 // Each game's coin-in takes 10,000 of the player's money onto the machine's credit, unless the
 // credit would pass what the client's meters hold (2^31 - 1): then it is refused and the money
 // kept.
 TEST(PlayCoinIn, TheCreditNeverPassesWhatTheClientsMetersHold)
 {
-    struct Session : devserver::PlaySession {
-        void Send(Bytes body) override { out.push_back(std::move(body)); }
-        void Log(const std::string&) override {}
-        std::vector<Bytes> out;
-    };
     struct Case {
         uint32_t credit;
         bool accepted;
@@ -334,7 +336,7 @@ TEST(PlayCoinIn, TheCreditNeverPassesWhatTheClientsMetersHold)
         for (const Case& c : {Case{0, true}, Case{INT32_MAX - 10000u, true},
                               Case{INT32_MAX - 9999u, false}, Case{INT32_MAX, false}}) {
             SCOPED_TRACE(std::to_string(id) + " at credit " + std::to_string(c.credit));
-            Session s;
+            RecordingSession s;
             s.state.money = 50000;
             s.state.machines[0] = {uint8_t(gameType), 7, c.credit, 0, 0};
             ASSERT_TRUE(answers.Answer(
@@ -355,13 +357,8 @@ TEST(PlayCoinIn, TheCreditNeverPassesWhatTheClientsMetersHold)
 // nothing.
 TEST(PlayPelagorn, AWinPendingAcrossAnEnterIsBookedOnceAtTheGameFinish)
 {
-    struct Session : devserver::PlaySession {
-        void Send(Bytes body) override { out.push_back(std::move(body)); }
-        void Log(const std::string&) override {}
-        std::vector<Bytes> out;
-    };
     const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
-    Session s;
+    RecordingSession s;
     s.state.machines[0] = {3, 7, 5000, 1, 1000};
     s.state.counters["pelagorn spins"] = 1;  // the line win of 5000 comes first
     auto ask = [&](uint16_t id) {
@@ -389,11 +386,6 @@ TEST(PlayPelagorn, AWinPendingAcrossAnEnterIsBookedOnceAtTheGameFinish)
 // was booked at its finish only.
 TEST(PlayPelagorn, AnOwedWinIsBookedOnceBeforeTheNextSpinTakesItsPlace)
 {
-    struct Session : devserver::PlaySession {
-        void Send(Bytes body) override { out.push_back(std::move(body)); }
-        void Log(const std::string&) override {}
-        std::vector<Bytes> out;
-    };
     struct Case {
         const char* name;
         std::vector<uint16_t> asked;  // after the granted line win's 38
@@ -408,7 +400,7 @@ TEST(PlayPelagorn, AnOwedWinIsBookedOnceBeforeTheNextSpinTakesItsPlace)
     const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session s;
+        RecordingSession s;
         s.state.machines[0] = {3, 7, 5000, 2, 1000};
         s.state.counters["pelagorn spins"] = 1;  // the line win of 5000, then the high prize
         auto ask = [&](uint16_t id) {
