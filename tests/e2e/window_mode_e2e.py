@@ -71,11 +71,15 @@ def framed():
     return geometry is not None and geometry != FULL_SCREEN
 
 
-def wait_framed_at(what, log):
-    """Waits until the framed window stands exactly at FRAMED."""
+def wait_framed_at(what, session):
+    """Waits until the framed window stands exactly at FRAMED and the log has the switch to it:
+    the client logs a switch after it has moved the window, and a switch logged late would be
+    counted with the next step's (presses)."""
+    log = session.log
     wait_for(what, framed, 30, log)
     wait_for(f"{what}: the framed window at {FRAMED} (it is at {client_geometry()})",
              lambda: client_geometry() == FRAMED, 5, log)
+    wait_for(f"{what}: the switch logged", lambda: switches(session)[-1:] == ["framed"], 30, log)
 
 
 def type_login_where_drawn():
@@ -155,7 +159,7 @@ def presses(session, count, gap):
     if done != expected:
         raise SystemExit(f"FAIL: {count} presses {gap} s apart switched {done}, not {expected}")
     if count % 2:
-        wait_framed_at(f"the framed window after {count} presses {gap} s apart", log)
+        wait_framed_at(f"the framed window after {count} presses {gap} s apart", session)
         alt_enter()
     wait_for(f"full screen after the presses {gap} s apart", full_screen, 30, log)
 
@@ -171,7 +175,7 @@ def main(session):
     # Round trips through full screen: the framed window comes back to the same place each time.
     for trip in range(3):
         alt_enter()
-        wait_framed_at(f"the framed window after Alt+Enter in full screen (trip {trip + 1})", log)
+        wait_framed_at(f"the framed window after Alt+Enter in full screen (trip {trip + 1})", session)
         alt_enter()
         wait_for(f"full screen after Alt+Enter in the framed window (trip {trip + 1})", full_screen, 30, log)
     check_caption_bar(session, "after_alt_enter.ppm")
@@ -182,7 +186,7 @@ def main(session):
     settle()
     xdrive("type", "hi")
     alt_enter()
-    wait_framed_at("the framed window after Alt+Enter in the chat line", log)
+    wait_framed_at("the framed window after Alt+Enter in the chat line", session)
     # Under a manager whose keyboard focus follows the pointer (twm) the keys go where it is.
     xdrive("move", FRAMED[0] + FRAMED[2] // 2, FRAMED[1] + FRAMED[3] // 2)
     alt_enter()
@@ -194,7 +198,7 @@ def main(session):
     xdrive("key", "Escape")
 
     xdrive("click", TO_WINDOW_BUTTON[0] + 13, TO_WINDOW_BUTTON[1] + 13)
-    wait_framed_at("the framed window after the to-window button", log)
+    wait_framed_at("the framed window after the to-window button", session)
     # The button's place is outside the framed window, and under a manager whose keyboard focus
     # follows the pointer (twm) the keys then go elsewhere: the player's pointer goes back over it.
     xdrive("move", FRAMED[0] + FRAMED[2] // 2, FRAMED[1] + FRAMED[3] // 2)
@@ -210,7 +214,7 @@ def main(session):
         wait_for("full screen that stays after the maximise request", full_screen, 5, log)
         check_caption_bar(session, "after_maximise.ppm")
         alt_enter()
-        wait_framed_at("the framed window after Alt+Enter following the maximise request", log)
+        wait_framed_at("the framed window after Alt+Enter following the maximise request", session)
     # Alt+Enter back to full screen and at once the presses: their count starts only once the log
     # has this switch, which the client logs a frame or more after the key.
     alt_enter()
