@@ -30,6 +30,9 @@ struct GpuTexture {
     int height = 0;
     uint32_t format = GPU_FORMAT_UNKNOWN;
     bool target = false;
+    // Every texel samples at full alpha: known for managed textures from the pixels they were
+    // given, never assumed for a render target.
+    bool opaque = false;
     GLuint name = 0;
     // While locked: the locked rectangle's pixels, read back from GL (rows of lockRect.w pixels,
     // top first). Managed textures keep no other CPU copy: GL keeps their pixels, and a device
@@ -142,6 +145,35 @@ bool FormatOf(uint32_t format, GlFormat& out)
     }
 }
 
+// Whether every pixel of the w x h rows (pitch bytes apart) samples at full alpha.
+bool PixelsOpaque(uint32_t format, const void* pixels, int w, int h, int pitch)
+{
+    if (format != GPU_FORMAT_A8R8G8B8)
+        return true;  // X8R8G8B8 samples its alpha as one, R5G6B5 has none
+    const auto* row = static_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < h; ++y, row += pitch) {
+        uint32_t all = 0xFFFFFFFFu;
+        const auto* p = reinterpret_cast<const uint32_t*>(row);
+        for (int x = 0; x < w; ++x) {
+            uint32_t v;
+            std::memcpy(&v, p + x, sizeof v);
+            all &= v;
+        }
+        if ((all >> 24) != 0xFFu)
+            return false;
+    }
+    return true;
+}
+
+// Every vertex colour at full alpha.
+bool VerticesOpaque(const GpuVertex* v, int vertices)
+{
+    uint32_t all = 0xFFFFFFFFu;
+    for (int i = 0; i < vertices; ++i)
+        all &= v[i].color;
+    return (all >> 24) == 0xFFu;
+}
+
 uint32_t Expand565(uint16_t p)
 {
     uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
@@ -225,11 +257,12 @@ struct GpuDevice::Impl {
     // ones without waiting for draws in flight, and only a wrap gives the buffer a new store.
     static constexpr int kRingVertices = 64 * 1024;
     int ringUsed = 0;
-    int baseVertex = 0;          // where the last Upload put its first vertex
-    GLuint fbo = 0;              // the current target
-    GLuint presentFbo = 0;       // the back buffer, read by Present
-    GLuint readFbo = 0;          // a render target being read back
-    GLuint samplers[2][2] = {};  // [linear][wrap]
+    int baseVertex = 0;                   // where the last Upload put its first vertex
+    const GpuVertex* uploaded = nullptr;  // and the staging copy it took them from
+    GLuint fbo = 0;                       // the current target
+    GLuint presentFbo = 0;                // the back buffer, read by Present
+    GLuint readFbo = 0;                   // a render target being read back
+    GLuint samplers[2][2] = {};           // [linear][wrap]
 
     GpuTexture* backBuffer = nullptr;
     std::unordered_set<GpuTexture*> textures;
@@ -534,11 +567,21 @@ void GpuDevice::Impl::Upload(const GpuVertex* first, int vertices)
     }
     baseVertex = ringUsed;
     ringUsed += vertices;
+    uploaded = first;
 }
 
-void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices, Program& p,
+void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices, Program& program,
                                 GpuTexture* unit0, GpuTexture* unit1)
 {
+    // Source-over blending of a fragment at full alpha writes the fragment itself, and the alpha
+    // test lets it through: an opaque draw goes out unblended and, on one unit, untested. The
+    // pixels are the same; the software rasteriser writes them several times faster.
+    const bool opaque = blend == 1 && kind != GpuPrimitive::Lines && (!unit0 || unit0->opaque) &&
+                        (!unit1 || unit1->opaque) &&
+                        VerticesOpaque(uploaded + firstVertex, vertices);
+    Program& p = opaque && !unit1 ? oneUnits[unit0 != nullptr][colorOp][0] : program;
+    if (opaque)
+        GL(glDisable)(GL_BLEND);
     if (activeProgram != p.name) {
         GL(glUseProgram)(p.name);
         activeProgram = p.name;
@@ -584,6 +627,8 @@ void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices
          reinterpret_cast<void*>(size_t(firstVertex) / 4 * 6 * sizeof(uint16_t)), baseVertex);
         break;
     }
+    if (opaque)
+        GL(glEnable)(GL_BLEND);
 }
 
 GpuTexture* GpuDevice::Impl::NewTexture(int width, int height, uint32_t format, bool target,
@@ -612,6 +657,7 @@ GpuTexture* GpuDevice::Impl::NewTexture(int width, int height, uint32_t format, 
     t->height = height;
     t->format = format;
     t->target = target;
+    t->opaque = !target && PixelsOpaque(format, pixels, width, height, pitch);
     GL(glGenTextures)(1, &t->name);
     GL(glBindTexture)(GL_TEXTURE_2D, t->name);
     GL(glTexParameteri)(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -966,6 +1012,11 @@ void GpuDevice::Impl::SendPixels(GpuTexture* texture, const GpuRect& r, const vo
 {
     if (textureHook)
         textureHook(texture, false);
+    // Pixels written over part of the texture leave the rest as it was.
+    const bool whole = r.w == texture->width && r.h == texture->height;
+    const bool rectOpaque = PixelsOpaque(texture->format, pixels, r.w, r.h,
+                                         rowPixels * platform::BytesPerPixel(texture->format));
+    texture->opaque = rectOpaque && (whole || texture->opaque);
     MakeCurrent();
     if (PendingUses(texture))
         FlushPending();

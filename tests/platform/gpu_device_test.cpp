@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,79 @@ TEST_F(GpuDeviceTest, AlphaTestRulesOfBatchAndSpritePaths)
         const bool drawn = (Pixel(target, 1, 1) & 0xFFFFFF) == 0xFFFFFF;
         EXPECT_EQ(drawn, c.drawn) << "mode " << int(c.mode) << " texel " << Hex(c.texel)
                                   << " diffuse alpha " << c.diffuseAlpha;
+    }
+}
+
+// A draw whose every texel and vertex colour is at full alpha goes out without the blend; anything
+// that can bring a lower alpha in must blend again: a texture written translucent (whole or in
+// part), a translucent vertex colour, a render target (whatever its pixels), the additive blend,
+// and a translucent texture batched between quads of an opaque one.
+TEST_F(GpuDeviceTest, TranslucencyAnywhereInADrawBlendsIt)
+{
+    // Destination (R 00, G 80, B FF, A FF); drawn texel (R FF, G 00, B 00) at alpha 80 (or at the
+    // vertex colour's alpha 80) blends to about (80, 40, 7F) at alpha BF; at alpha FF it replaces.
+    constexpr uint32_t kDestination = 0xFF0080FF;
+    constexpr uint32_t kOpaque = 0xFFFF0000;
+    constexpr uint32_t kBlended = 0xBF80407F;
+    struct Case {
+        const char* name;
+        uint32_t expected;
+    };
+    GpuTexture* target = Target(4, 4);
+    GpuTexture* translucentTarget = d->CreateRenderTarget(4, 4, GPU_FORMAT_A8R8G8B8);
+    ASSERT_NE(translucentTarget, nullptr);
+    m_owned.push_back(translucentTarget);
+    auto clear = [&](GpuTexture* t, uint32_t argb) {
+        EXPECT_TRUE(d->SetRenderTarget(t, nullptr));
+        d->Clear(argb, false);
+    };
+    const std::vector<uint32_t> opaque(16, kOpaque);
+    std::vector<uint32_t> partly = opaque;
+    partly[5] = 0x80FF0000;
+    const Case cases[] = {
+        {"an opaque texture replaces", kOpaque},
+        {"a texture uploaded translucent", kBlended},
+        {"a texture locked and written translucent", kBlended},
+        {"a translucent vertex colour", kBlended},
+        {"a render target holding translucent pixels", kBlended},
+        {"the additive blend", 0xFFFF80FF},
+        {"a translucent texture batched between opaque ones", kBlended},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        clear(target, kDestination);
+        d->SetBlend(true, i == 5 ? GpuBlend::One : GpuBlend::InvSrcAlpha);
+        GpuTexture* tex = Texture(4, 4, opaque);
+        uint32_t colour = 0xFFFFFFFF;
+        if (i == 1) {
+            EXPECT_TRUE(d->Upload(tex, partly.data(), 16));
+        } else if (i == 2) {
+            GpuLocked locked{};
+            GpuRect rect{1, 1, 1, 1};
+            ASSERT_TRUE(d->Lock(tex, &rect, false, locked));
+            *static_cast<uint32_t*>(locked.bits) = 0x80FF0000;
+            d->Unlock(tex);
+        } else if (i == 3) {
+            colour = 0x80FFFFFF;
+        } else if (i == 4) {
+            clear(translucentTarget, 0x80FF0000);
+            EXPECT_TRUE(d->SetRenderTarget(target, nullptr));
+            tex = translucentTarget;
+        }
+        d->SetTexture(tex);
+        if (i == 6) {
+            GpuTexture* translucent = Texture(4, 4, std::vector<uint32_t>(16, 0x80FF0000));
+            Quad(0, 0, 1, 4, colour);
+            d->SetTexture(translucent);
+            Quad(1, 0, 2, 4, colour);
+            d->SetTexture(tex);
+            Quad(2, 0, 4, 4, colour);
+        } else {
+            Quad(0, 0, 4, 4, colour);
+        }
+        d->SetTexture(nullptr);
+        const uint32_t got = Pixel(target, 1, 1);
+        EXPECT_TRUE(Near(got, cases[i].expected, 2))
+            << cases[i].name << ": got " << Hex(got) << ", expected " << Hex(cases[i].expected);
     }
 }
 
