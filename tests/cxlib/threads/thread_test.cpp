@@ -233,7 +233,8 @@ TEST_F(ThreadTest, AThreadMayStopButNotRestartItself)
     };
     SelfThread thread;
     ASSERT_EQ(thread.ThreadRun("self", 0, 1), 1);
-    ASSERT_TRUE(WaitFor([&] { return !thread.IsRunning(); }));
+    // The loop stores Stop's result after Stop has marked the thread stopped.
+    ASSERT_TRUE(WaitFor([&] { return !thread.IsRunning() && thread.m_nStop.load() != -1; }));
     EXPECT_EQ(thread.m_nRestart.load(), 0);
     EXPECT_EQ(thread.m_nStop.load(), 1);
     EXPECT_EQ(thread.GetName(), "self");
