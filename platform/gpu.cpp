@@ -298,6 +298,9 @@ struct GpuDevice::Impl {
     // Render states as last set, so that setting an unchanged one makes no GL call (-1: not set
     // yet).
     int blend = -1, depthTest = -1, depthWrite = -1;
+    // GL_BLEND as it stands: each draw switches it as it needs, and SetBlend only picks the
+    // function (Init enables it with source-over, which a blend never set stands for).
+    bool blendOn = true;
     TextureHook textureHook;
     // Present's copy of what it handed to the window, while capture is on.
     bool capture = false;
@@ -580,8 +583,14 @@ void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices
                         (!unit1 || unit1->opaque) &&
                         VerticesOpaque(uploaded + firstVertex, vertices);
     Program& p = opaque && !unit1 ? oneUnits[unit0 != nullptr][colorOp][0] : program;
-    if (opaque)
-        GL(glDisable)(GL_BLEND);
+    const bool blendWanted = blend != 0 && !opaque;
+    if (blendOn != blendWanted) {
+        if (blendWanted)
+            GL(glEnable)(GL_BLEND);
+        else
+            GL(glDisable)(GL_BLEND);
+        blendOn = blendWanted;
+    }
     if (activeProgram != p.name) {
         GL(glUseProgram)(p.name);
         activeProgram = p.name;
@@ -627,8 +636,6 @@ void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices
          reinterpret_cast<void*>(size_t(firstVertex) / 4 * 6 * sizeof(uint16_t)), baseVertex);
         break;
     }
-    if (opaque)
-        GL(glEnable)(GL_BLEND);
 }
 
 GpuTexture* GpuDevice::Impl::NewTexture(int width, int height, uint32_t format, bool target,
@@ -1257,13 +1264,8 @@ void GpuDevice::SetBlend(bool enabled, GpuBlend destination)
         return;
     d.MakeCurrent();
     d.FlushPending();
-    if (blend == 0) {
-        GL(glDisable)(GL_BLEND);
-    } else {
-        if (d.blend <= 0)
-            GL(glEnable)(GL_BLEND);
+    if (blend != 0)
         GL(glBlendFunc)(GL_SRC_ALPHA, blend == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    }
     d.blend = blend;
 }
 
