@@ -196,6 +196,11 @@ void CXSerialComm::ClearLineError()
                  int(m_byLineError), m_dwLineErrorsMore);
     uint8_t byError = m_byLineError;
     m_byLineError = 0;
+    // Bytes still held after their time-out cleared are timed out again from now.
+    if (m_dwHeld != 0 && m_bHeldTimedOut) {
+        m_dwHeldSince = Now();
+        m_bHeldTimedOut = false;
+    }
     m_dwLineErrorsMore = 0;
     if (m_byError.compare_exchange_strong(byError, m_byErrorBeforeLine) && m_bLineNoAnswer)
         m_bNoAnswer = 0;
@@ -365,7 +370,7 @@ CXSerialComm::WaitResult CXSerialComm::WaitForAnswer(CXSerialCommWriteBufferInfo
 // due when its delay has passed; it goes out when it heads the queue or no other queued command
 // shares its letter, so commands of one letter keep their order. While the board reports an error
 // only 'e' commands and commands awaiting no answer go out. A command the line did not take whole
-// is finished on later steps before anything else goes out.
+// is finished on later steps before anything else goes out; one it refused is queued again.
 int CXSerialComm::OnThreadLoop()
 {
     if (!HasPort())
@@ -395,8 +400,15 @@ int CXSerialComm::OnThreadLoop()
             return LOOP_CONTINUE;
         }
         if (result == WriteResult::Failed) {
-            RaiseLineError(ERROR_LINE, pInfo->m_szBuffer, uint32_t(pInfo->m_iLength));
-            RestampSameLetter(pInfo->m_szBuffer[0], Now());
+            // Nothing went out: the command goes back to the head of the queue, to be written
+            // once the line is back (one awaiting answers once the line error has cleared).
+            RaiseLineError(ERROR_LINE, pInfo->m_szBuffer, uint32_t(pInfo->m_iLength), "kept");
+            const uint32_t dwNow = Now();
+            RestampSameLetter(pInfo->m_szBuffer[0], dwNow);
+            CXAutoLock lock(m_WriteQueue);
+            pInfo->m_dwQueuedAt = dwNow;
+            if (m_WriteQueue.m_Data.AddHead(pInfo.get()))
+                pInfo.release();
             return LOOP_CONTINUE;
         }
     }

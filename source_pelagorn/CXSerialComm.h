@@ -17,7 +17,10 @@
 // A line that stops taking bytes keeps what it was given: the bytes a write could not hand over
 // stay held, in order, and go out before anything written later. A command whose bytes are held
 // is finished first (never written again from its start), then its answers are awaited; no other
-// command goes out before it. Held for more than kWriteTimeoutMs, the bytes raise line error 200.
+// command goes out before it. Held for more than kWriteTimeoutMs, the bytes raise line error 200,
+// and again each kWriteTimeoutMs they stay held after the error cleared. A command the line
+// refused outright (a write error) raises the same error and goes back to the head of the queue:
+// it is written once the line is back, in its order, once.
 
 #include <atomic>
 #include <cstdint>

@@ -195,15 +195,104 @@ TEST_F(SerialCommTest, UnansweredLampCommandIsDroppedWithTheNoAnswerFlag)
     EXPECT_TRUE(QueueOf(m_comm).empty());
 }
 
-TEST_F(SerialCommTest, FailedWriteDropsTheCommandWithLineError)
+// The line refuses a gift-out's write outright (a cable pulled and pushed back): line error 200,
+// logged, and the command is kept, held back while the error stands. The board's next frame
+// clears the error, and the gift-out goes out once, before the lamp commands queued behind it,
+// which follow in their order; the gift is paid and nothing is owed or queued any more.
+TEST_F(SerialCommTest, ACommandWhoseWriteFailedIsWrittenOnceWhenTheLineIsBack)
 {
+    LogCapture errors(CXLog::ErrorLog());
+    m_pLine->dwPollStepMs = 10;
+    m_pLine->answer = [](const std::string& bytes) {
+        if (bytes == "g001\r")
+            return std::string("g001\rd1\r");
+        return bytes.size() == 5 && bytes[0] == 'L' ? std::string("LOK\r") : std::string();
+    };
     m_pLine->bFailWrites = true;
+    m_comm.SendGiftOut(1);
     ASSERT_TRUE(m_comm.AddWriteBuffer("L501\r", 1, 0));
-    m_game.Advance(200);
+    ASSERT_TRUE(m_comm.AddWriteBuffer("L500\r", 1, 0));
+    m_game.Advance(CXSerialComm::kGiftOutDelayMs + 1);
     m_comm.OnThreadLoop();
     EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
     EXPECT_EQ(m_comm.m_bNoAnswer.load(), 1);
+    EXPECT_NE(errors.Text().find("Line error 200: 5 bytes kept"), std::string::npos)
+        << errors.Text();
+    ASSERT_EQ(QueueOf(m_comm).size(), 3u);
+    EXPECT_EQ(QueueOf(m_comm)[0].strCommand, "g001\r");
+
+    // The error holds them back, the line back or not.
+    for (int i = 0; i < 3; ++i) {
+        m_game.Advance(1000);
+        m_comm.OnThreadLoop();
+    }
+    m_pLine->bFailWrites = false;
+    m_game.Advance(1000);
+    m_comm.OnThreadLoop();
+    EXPECT_TRUE(m_pLine->Writes().empty());
+
+    m_pLine->Send("s0\r");
+    for (int i = 0; i < 4; ++i) {
+        m_game.Advance(1000);
+        m_comm.OnThreadLoop();
+    }
+    EXPECT_EQ(m_pLine->Writes(), std::vector<std::string>({"s0\r", "g001\r", "d1\r", "L501\r",
+                                                           "LOK\r", "L500\r", "LOK\r"}));
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+    EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
+    EXPECT_EQ(m_comm.TakeGiftsDispensed(), 1);
     EXPECT_TRUE(QueueOf(m_comm).empty());
+}
+
+// The board stops reading while a gift-out is written: held past the write time-out, it raises
+// line error 200. A switch report clears the error, but the board still does not read: the held
+// gift-out is timed out again after as long, and again after the next clear, until the board
+// reads and it goes out once.
+TEST_F(SerialCommTest, AWriteStillHeldAfterItsErrorClearedIsTimedOutAgain)
+{
+    m_pLine->dwPollStepMs = 10;
+    m_pLine->answer = [](const std::string& bytes) {
+        return bytes.find("g001\r") != std::string::npos ? std::string("g001\rd1\r")
+                                                         : std::string();
+    };
+    m_pLine->nTakes = 0;
+    m_comm.SendGiftOut(1);
+    m_game.Advance(CXSerialComm::kGiftOutDelayMs + 1);
+    m_comm.OnThreadLoop();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_game.Advance(CXSerialComm::kWriteTimeoutMs + 100);
+        m_comm.OnThreadLoop();
+        ASSERT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
+        EXPECT_EQ(m_comm.m_bNoAnswer.load(), 1);
+        m_pLine->Send("s0\r");
+        m_comm.OnThreadLoop();
+        EXPECT_EQ(m_comm.m_byError.load(), 0);
+        EXPECT_EQ(m_comm.m_bNoAnswer.load(), 0);
+        m_game.Advance(CXSerialComm::kWriteTimeoutMs - 200);
+        m_comm.OnThreadLoop();
+        EXPECT_EQ(m_comm.m_byError.load(), 0) << "short of the time-out again";
+    }
+    m_game.Advance(300);
+    m_comm.OnThreadLoop();
+    EXPECT_EQ(m_comm.m_byError.load(), CXSerialComm::ERROR_LINE);
+    EXPECT_TRUE(m_pLine->Writes().empty());
+
+    // The board reads again: the gift-out and the echoes held behind it go out once, and the
+    // board's answer clears the error.
+    m_pLine->nTakes = -1;
+    for (int i = 0; i < 3; ++i) {
+        m_game.Advance(200);
+        m_comm.OnThreadLoop();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_pLine->mutex);
+        EXPECT_EQ(m_pLine->strToBoard, "g001\rs0\rs0\rd1\r");
+    }
+    EXPECT_EQ(m_comm.m_byError.load(), 0);
+    EXPECT_EQ(m_comm.m_iGiftSendCount.load(), 0);
+    EXPECT_EQ(m_comm.TakeGiftsDispensed(), 1);
 }
 
 // The board's end takes two bytes of a gift-out and then nothing. The rest is held and nothing
