@@ -61,9 +61,10 @@ public:
         comm.HealthyBoardPlaysOn();
     }
 
-    // A snapshot text: read from memory, then as the newest of the account and reel files. Beside
-    // it lies a whole account snapshot of the oldest (TIME, TICK) there is: the text wins over it
-    // only when whole.
+    // A snapshot text: read from memory, then as the newest of the account, game and reel files.
+    // Beside it lie whole account and game snapshots of the oldest (TIME, TICK) there is, written
+    // before the write sequence existed: the text wins over them only when whole, and the gifts
+    // paid come from it as a game snapshot only when it is whole as one.
     void Snapshot(const uint8_t* data, size_t size)
     {
         CXFileConfig config;
@@ -73,13 +74,21 @@ public:
         std::string oldest = "TIME=0\nTICK=0\n";
         for (const char* pszKey : g_pszAccountDataKeys)
             oldest += std::string(pszKey) + "=77000\n";
+        std::string oldestGame = "TIME=0\nTICK=0\n";
+        for (const char* pszKey : g_pszGameDataKeys)
+            oldestGame += std::string(pszKey) + "=0\n";
+        oldestGame += "OUTPUT_GIFT=77000\n";
         m_folder.Write("__ACCOUNT_DATA_0__", oldest);
         m_folder.Write("__ACCOUNT_DATA_1__", text);
+        m_folder.Write("__GAME_DATA_0__", oldestGame);
+        m_folder.Write("__GAME_DATA_1__", text);
         m_folder.Write("__REEL_DATA_2__", text);
         m_save.LoadAccountsData();
+        const bool bGameWhole =
+            CXSnapshotFile::IsWhole(data, size, g_pszGameDataKeys, GAME_DATA_COUNT);
         if (!CXSnapshotFile::IsWhole(data, size, g_pszAccountDataKeys, ACCOUNT_DATA_COUNT))
-            for (const int32_t iValue : m_save.m_aiAccounts)
-                if (iValue != 77000)
+            for (int i = 0; i < ACCOUNT_DATA_COUNT; ++i)
+                if (m_save.m_aiAccounts[i] != 77000 && !(bGameWhole && i == ACCOUNT_OUTPUT_GIFT))
                     std::abort();
         m_save.CheckReelData();
     }

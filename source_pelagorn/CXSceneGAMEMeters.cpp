@@ -224,12 +224,14 @@ void CXSceneGAME::AddCommGiftToGo(int32_t iCount)
         for (int32_t i = 0; i < -iCount; ++i) {
             m_iCommGift -= m_iGiftUnit;
             m_SaveData.m_aiAccounts[ACCOUNT_OUTPUT_GIFT] += 1;
-            SaveAccountsData();
         }
     }
     if (m_iCommGift == 0)
         EndGiftOut();
+    // The game data carries the gifts paid: its one write pays the gift and ends what was owed of
+    // it, so a crash before it leaves the gift owed and unpaid; the account snapshot follows.
     SaveGameData();
+    SaveAccountsData();
 }
 
 void CXSceneGAME::EndGiftOut()

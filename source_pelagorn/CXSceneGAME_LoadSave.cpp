@@ -74,7 +74,15 @@ CXSceneGAME_LoadSave::CXSceneGAME_LoadSave(const std::string& strSnapshotFolder,
                     ACCOUNT_DATA_COUNT),
       m_ReelFile(strSnapshotFolder + "__REEL_DATA_%d__", kReelDataKeys, 1),
       m_strMarkerFolder(strMarkerFolder)
-{}
+{
+    m_AccountFile.ShareSequence(m_GameFile);
+}
+
+void CXSceneGAME_LoadSave::ResumeSequence()
+{
+    m_GameFile.Resume();
+    m_AccountFile.Resume();
+}
 
 int64_t CXSceneGAME_LoadSave::Now() const
 {
@@ -87,8 +95,11 @@ int CXSceneGAME_LoadSave::SaveGameData(const int32_t* piMeters, bool bDemo)
         return 0;
     if (m_bOnline || !piMeters)
         return 1;
-    Save(m_GameFile, Body(g_pszGameDataKeys, piMeters, GAME_DATA_COUNT), Now(),
-         "CXSceneGAME::SaveGameData");
+    ResumeSequence();
+    CXString body = Body(g_pszGameDataKeys, piMeters, GAME_DATA_COUNT);
+    body.AppendFormat("%s=%d\n", g_pszAccountDataKeys[ACCOUNT_OUTPUT_GIFT],
+                      m_aiAccounts[ACCOUNT_OUTPUT_GIFT]);
+    Save(m_GameFile, body, Now(), "CXSceneGAME::SaveGameData");
     return 1;
 }
 
@@ -98,6 +109,7 @@ int CXSceneGAME_LoadSave::SaveAccountsData(bool bDemo)
         return 0;
     if (m_bOnline)
         return 1;
+    ResumeSequence();
     Save(m_AccountFile, Body(g_pszAccountDataKeys, m_aiAccounts, ACCOUNT_DATA_COUNT), Now(),
          "CXSceneGAME::SaveAccountsData");
     return 1;
@@ -128,6 +140,16 @@ bool CXSceneGAME_LoadSave::LoadAccountsData()
     for (int i = 0; i < ACCOUNT_DATA_COUNT; ++i)
         m_aiAccounts[i] =
             static_cast<int32_t>(config.GetValue(g_pszAccountDataKeys[i]).ToInteger());
+    // A whole game snapshot written after the newest account snapshot holds the gifts paid as of
+    // then: the write that paid a gift, which a crash may have kept from the account snapshot.
+    CXFileConfig game;
+    bool bWhole = false;
+    m_GameFile.LoadNewest(&game, &bWhole);
+    const char* pszPaid = g_pszAccountDataKeys[ACCOUNT_OUTPUT_GIFT];
+    if (bWhole && game.HasKey(pszPaid) &&
+        CXSnapshotFile::SnapshotKey(game).first > CXSnapshotFile::SnapshotKey(config).first)
+        m_aiAccounts[ACCOUNT_OUTPUT_GIFT] =
+            static_cast<int32_t>(game.GetValue(pszPaid).ToInteger());
     return true;
 }
 

@@ -80,7 +80,9 @@ public:
     // The clock whose wall time stamps the snapshots (borrowed; null: the platform's).
     void SetClock(CPelagornClock* pClock) { m_pClock = pClock; }
 
-    // 0 in demo mode, else 1; writes the meters (GAME_DATA_COUNT values in body order).
+    // 0 in demo mode, else 1; writes the meters (GAME_DATA_COUNT values in body order) and the
+    // gifts paid (the account counter OUTPUT_GIFT), so that one write pays a gift and ends what
+    // the meters owed of it.
     int SaveGameData(const int32_t* piMeters, bool bDemo);
     // 0 in demo mode, else 1; writes the account counters.
     int SaveAccountsData(bool bDemo);
@@ -88,7 +90,7 @@ public:
     // once per kReelSaveSeconds.
     int SaveReelData(const char* pszSceneText);
     // Fill the account counters, or REEL_MODE and the reel snapshot time, from the newest
-    // snapshot. True.
+    // snapshot; OUTPUT_GIFT from the game snapshot when that was written later. True.
     bool LoadAccountsData();
     bool LoadReelData();
     // Start-up: unless the reel snapshot is recent with REEL_MODE 0, REEL_MODE := 1 and every
@@ -108,6 +110,8 @@ public:
 
 private:
     int64_t Now() const;
+    // The game and account snapshots share one write sequence, past the highest of either.
+    void ResumeSequence();
 
     CPelagornClock* m_pClock = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "CXLog.h"
@@ -54,11 +55,12 @@ bool CXSnapshotFile::ReadSnapshot(const void* pData, size_t nSize, CXFileConfig*
     return pConfig->Load(static_cast<const char*>(pData), unsigned(nSize));
 }
 
-uint64_t CXSnapshotFile::SnapshotKey(CXFileConfig& config)
+CXSnapshotFile::Key CXSnapshotFile::SnapshotKey(CXFileConfig& config)
 {
     const auto dwTime = static_cast<uint32_t>(config.GetValue("TIME").ToInteger());
     const auto dwTick = static_cast<uint32_t>(config.GetValue("TICK").ToInteger());
-    return (uint64_t(dwTime) << 32) | dwTick;
+    const int64_t nSeq = config.HasKey("SEQ") ? config.GetValue("SEQ").ToInteger() : -1;
+    return {nSeq < 0 ? 0 : uint64_t(nSeq) + 1, (uint64_t(dwTime) << 32) | dwTick};
 }
 
 bool CXSnapshotFile::IsWhole(const void* pData, size_t nSize, const char* const* ppszKeys,
@@ -69,8 +71,7 @@ bool CXSnapshotFile::IsWhole(const void* pData, size_t nSize, const char* const*
     const std::string_view text(static_cast<const char*>(pData), nSize);
     if (text.back() != '\n')
         return false;
-    // Times seen of TIME, TICK and each key.
-    std::vector<int> seen(size_t(nKeys) + 2, 0);
+    std::unordered_set<std::string_view> names;
     size_t nLine = 0;
     for (size_t at = 0; at < text.size(); ++nLine) {
         const size_t end = text.find('\n', at);
@@ -83,20 +84,19 @@ bool CXSnapshotFile::IsWhole(const void* pData, size_t nSize, const char* const*
         for (const char c : name)
             if (!IsNameChar(c))
                 return false;
-        if (!IsInt32(line.substr(equals + 1)))
+        const std::string_view value = line.substr(equals + 1);
+        if (!IsInt32(value) || (name == "SEQ" && value[0] == '-'))
             return false;
         if ((nLine == 0 && name != "TIME") || (nLine == 1 && name != "TICK"))
             return false;
-        for (size_t k = 0; k < seen.size(); ++k) {
-            const char* pszKey = k == 0 ? "TIME" : k == 1 ? "TICK" : ppszKeys[k - 2];
-            if (name == pszKey && ++seen[k] > 1)
-                return false;
-        }
-    }
-    for (const int n : seen)
-        if (n != 1)
+        if (!names.insert(name).second)
             return false;
-    return true;
+    }
+    for (int k = 0; k < nKeys; ++k)
+        if (!names.count(ppszKeys[k]))
+            return false;
+    // TIME and TICK were checked as the first two lines.
+    return nLine >= 2;
 }
 
 bool CXSnapshotFile::LoadSlot(int nSlot, CXFileConfig* pConfig, bool* pbWhole) const
@@ -115,10 +115,10 @@ bool CXSnapshotFile::LoadSlot(int nSlot, CXFileConfig* pConfig, bool* pbWhole) c
     return true;
 }
 
-int CXSnapshotFile::LoadNewest(CXFileConfig* pConfig)
+int CXSnapshotFile::LoadNewest(CXFileConfig* pConfig, bool* pbWhole)
 {
     CXFileConfig configs[kSlots];
-    uint64_t keys[kSlots];
+    Key keys[kSlots];
     bool bRead[kSlots];
     bool bWhole[kSlots];
     bool bAnyWhole = false;
@@ -140,12 +140,25 @@ int CXSnapshotFile::LoadNewest(CXFileConfig* pConfig)
                          SlotPath(i).c_str());
     if (pConfig)
         LoadSlot(nNewest, pConfig);
+    if (pbWhole)
+        *pbWhole = bWhole[nNewest];
     return nNewest;
 }
 
 void CXSnapshotFile::Resume()
 {
+    if (m_bResumed)
+        return;
     m_bResumed = true;
+    // The sequence goes on past every snapshot on disk, whole or not.
+    for (int i = 0; i < kSlots; ++i) {
+        CXFileConfig config;
+        if (!LoadSlot(i, &config) || !config.HasKey("SEQ"))
+            continue;
+        const int64_t nSeq = config.GetValue("SEQ").ToInteger();
+        if (nSeq >= m_pSequence->m_iNext && nSeq < INT32_MAX)
+            m_pSequence->m_iNext = int32_t(nSeq + 1);
+    }
     CXFileConfig newest;
     const int nSlot = LoadNewest(&newest);
     if (!newest.HasKey("TIME"))
@@ -161,17 +174,20 @@ bool CXSnapshotFile::Save(const CXString& strBody, int64_t nNowSeconds)
     if (m_strLastBody.GetDataSize() == strBody.GetDataSize() &&
         strBody.Compare(m_strLastBody.GetString()) == 0)
         return true;
-    if (!m_bResumed)
-        Resume();
+    Resume();
     if (m_iSlot < 0 || m_iSlot >= kSlots)
         m_iSlot = 0;
+    const int32_t iSeq = m_pSequence->m_iNext;
     CXString strText;
-    strText.Format("TIME=%d\nTICK=%d\n%s", static_cast<int32_t>(static_cast<uint32_t>(nNowSeconds)),
-                   m_iTick, strBody.GetString());
+    strText.Format("TIME=%d\nTICK=%d\nSEQ=%d\n%s",
+                   static_cast<int32_t>(static_cast<uint32_t>(nNowSeconds)), m_iTick, iSeq,
+                   strBody.GetString());
     if (!platform::WriteFileAtomic(SlotPath(m_iSlot), strText.GetString(), strText.GetLength()))
         return false;
     m_strLastBody.Copy(strBody);
     ++m_iTick;
+    if (iSeq < INT32_MAX)
+        m_pSequence->m_iNext = iSeq + 1;
     m_iSlot = (m_iSlot + 1) % kSlots;
     return true;
 }

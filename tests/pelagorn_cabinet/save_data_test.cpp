@@ -69,10 +69,11 @@ TEST_F(SaveDataTest, GameDataTextAndChangeDetection)
     EXPECT_TRUE(m_folder.Names().empty()) << "demo mode saves nothing";
     EXPECT_EQ(m_save.SaveGameData(meters, false), 1);
     const std::string first = Slot("GAME_DATA", 0);
-    EXPECT_EQ(first.substr(0, 47), "TIME=1800000000\nTICK=0\nCREDIT=-1\nGIFT=0\nSPIN=1\n");
+    EXPECT_EQ(first.substr(0, 53), "TIME=1800000000\nTICK=0\nSEQ=0\nCREDIT=-1\nGIFT=0\nSPIN=1\n");
     EXPECT_NE(first.find("\nLAST_DATA_TYPE=9\nSIGN_1=10\n"), std::string::npos);
     EXPECT_NE(first.find("\nASYSTEM_PROB_KEY=31\n"), std::string::npos);
-    EXPECT_EQ(first.substr(first.size() - 20), "ASYSTEM_PROB_KEY=31\n");
+    // Then the gifts paid, the account counter the game data carries.
+    EXPECT_EQ(first.substr(first.size() - 34), "ASYSTEM_PROB_KEY=31\nOUTPUT_GIFT=0\n");
 
     // The same meters again: nothing written. A change: the next slot, TICK one higher.
     g_nNow += 10;
@@ -80,7 +81,7 @@ TEST_F(SaveDataTest, GameDataTextAndChangeDetection)
     EXPECT_TRUE(Slot("GAME_DATA", 1).empty());
     meters[GAME_CREDIT] = 500;
     EXPECT_EQ(m_save.SaveGameData(meters, false), 1);
-    EXPECT_EQ(Slot("GAME_DATA", 1).substr(0, 34), "TIME=1800000010\nTICK=1\nCREDIT=500\n");
+    EXPECT_EQ(Slot("GAME_DATA", 1).substr(0, 40), "TIME=1800000010\nTICK=1\nSEQ=1\nCREDIT=500\n");
     EXPECT_EQ(Slot("GAME_DATA", 0), first);
 }
 
@@ -107,17 +108,19 @@ TEST_F(SaveDataTest, SnapshotsRotateThroughThreeSlotsAndLoadTheNewest)
     next.m_bOnline = 0;
     next.m_aiAccounts[ACCOUNT_OUTPUT_GIFT] = 6;
     next.SaveAccountsData(false);
-    EXPECT_NE(Slot("ACCOUNT_DATA", 2).find("TICK=5\nINPUT_MONEY=0\nOUTPUT_GIFT=6\n"),
+    EXPECT_NE(Slot("ACCOUNT_DATA", 2).find("TICK=5\nSEQ=5\nINPUT_MONEY=0\nOUTPUT_GIFT=6\n"),
               std::string::npos);
     next.m_aiAccounts[ACCOUNT_OUTPUT_GIFT] = 0;
     next.LoadAccountsData();
     EXPECT_EQ(next.m_aiAccounts[ACCOUNT_OUTPUT_GIFT], 6);
 }
 
-TEST_F(SaveDataTest, NewestOfThreeByTimeThenTick)
+// Newest by the write sequence; files written before it existed (no SEQ) are older than any with
+// one, and order among themselves by TIME, then TICK.
+TEST_F(SaveDataTest, NewestOfThreeBySequenceElseByTimeThenTick)
 {
     struct Case {
-        const char* times[3];  // "TIME,TICK" or null for a missing file
+        const char* times[3];  // "TIME,TICK[,SEQ]" or null for a missing file
         int32_t expected;      // INPUT_MONEY of the slot that must win (= its slot number + 1)
     };
     const Case cases[] = {
@@ -126,6 +129,11 @@ TEST_F(SaveDataTest, NewestOfThreeByTimeThenTick)
         {{"99,9", "101,0", "100,7"}, 2},
         {{nullptr, nullptr, "1,0"}, 3},
         {{"-1,0", "2000000000,0", nullptr}, 1},  // TIME past 2038 reads as -1: still the newest
+        {{"100,5,7", "100,7,6", "101,9,5"}, 1},  // the clock went back: the sequence decides
+        {{"100,5,2", "3600,7,1", "7200,1"}, 1},
+        {{"7200,9", "1,0,0", "7100,8"}, 2},     // any SEQ is newer than none
+        {{"100,5,4", "100,5,4", "99,9,3"}, 1},  // a tie: the first in slot order
+        {{"100,5,2147483647", "100,6,9", nullptr}, 1},
     };
     for (const Case& c : cases) {
         for (int slot = 0; slot < 3; ++slot) {
@@ -135,8 +143,12 @@ TEST_F(SaveDataTest, NewestOfThreeByTimeThenTick)
                 continue;
             std::string t = c.times[slot];
             const size_t comma = t.find(',');
-            m_folder.Write(name, "TIME=" + t.substr(0, comma) + "\nTICK=" + t.substr(comma + 1) +
-                                     "\nINPUT_MONEY=" + std::to_string(slot + 1) + "\n");
+            const size_t second = t.find(',', comma + 1);
+            std::string text = "TIME=" + t.substr(0, comma) +
+                               "\nTICK=" + t.substr(comma + 1, second - comma - 1) + "\n";
+            if (second != std::string::npos)
+                text += "SEQ=" + t.substr(second + 1) + "\n";
+            m_folder.Write(name, text + "INPUT_MONEY=" + std::to_string(slot + 1) + "\n");
         }
         m_save.LoadAccountsData();
         EXPECT_EQ(m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY], c.expected) << c.times[0];
@@ -148,6 +160,34 @@ TEST_F(SaveDataTest, NewestOfThreeByTimeThenTick)
     m_save.m_aiAccounts[ACCOUNT_REEL_PRIZE] = 9;
     EXPECT_TRUE(m_save.LoadAccountsData());
     EXPECT_EQ(m_save.m_aiAccounts[ACCOUNT_REEL_PRIZE], 0);
+}
+
+// The wall clock set back an hour (by time synchronisation or by hand) between two saves: the
+// snapshot written after it is still the newest, and a restart goes on after it.
+TEST_F(SaveDataTest, ASnapshotWrittenAfterTheClockWentBackIsTheNewest)
+{
+    for (const int32_t iMoney : {100, 200}) {
+        g_nNow += 60;
+        m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY] = iMoney;
+        m_save.SaveAccountsData(false);
+    }
+    g_nNow -= 3600;
+    m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY] = 300;
+    m_save.SaveAccountsData(false);
+    EXPECT_NE(Slot("ACCOUNT_DATA", 2).find("\nSEQ=2\nINPUT_MONEY=300\n"), std::string::npos)
+        << Slot("ACCOUNT_DATA", 2);
+
+    CXSceneGAME_LoadSave restarted(m_folder.Slashed(), m_markers.Slashed());
+    restarted.SetClock(&g_clock);
+    restarted.m_bOnline = 0;
+    restarted.LoadAccountsData();
+    EXPECT_EQ(restarted.m_aiAccounts[ACCOUNT_INPUT_MONEY], 300);
+    restarted.m_aiAccounts[ACCOUNT_INPUT_MONEY] = 400;
+    restarted.SaveAccountsData(false);
+    EXPECT_NE(Slot("ACCOUNT_DATA", 0).find("\nSEQ=3\nINPUT_MONEY=400\n"), std::string::npos)
+        << Slot("ACCOUNT_DATA", 0);
+    m_save.LoadAccountsData();
+    EXPECT_EQ(m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY], 400);
 }
 
 // A damaged newest snapshot never wins over whole older ones: cut anywhere, or spoilt in place, the
@@ -163,7 +203,8 @@ TEST_F(SaveDataTest, ADamagedNewestSnapshotLosesToTheNewestWholeOne)
         m_save.SaveAccountsData(false);
     }
     const std::string newest = Slot("ACCOUNT_DATA", 0);
-    ASSERT_NE(newest.find("TICK=3\nINPUT_MONEY=5\nOUTPUT_GIFT=5\n"), std::string::npos) << newest;
+    ASSERT_NE(newest.find("TICK=3\nSEQ=3\nINPUT_MONEY=5\nOUTPUT_GIFT=5\n"), std::string::npos)
+        << newest;
     const auto Loads = [&](const std::string& text) {
         m_folder.Write("__ACCOUNT_DATA_0__", text);
         m_save.m_aiAccounts[ACCOUNT_INPUT_MONEY] = -1;
@@ -199,6 +240,9 @@ TEST_F(SaveDataTest, ADamagedNewestSnapshotLosesToTheNewestWholeOne)
         {"a block zeroed", zeroed},
         {"CR LF line ends", Replaced("TICK=3\n", "TICK=3\r\n")},
         {"garbage appended", newest + "\xff\xfe"},
+        {"a negative sequence", Replaced("SEQ=3\n", "SEQ=-3\n")},
+        {"a sequence twice", newest + "SEQ=4\n"},
+        {"a name of no kind twice", newest + "EXTRA=1\nEXTRA=1\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Loads(c.text), whole) << c.what;
@@ -215,7 +259,7 @@ TEST_F(SaveDataTest, ADamagedNewestSnapshotLosesToTheNewestWholeOne)
     next.m_bOnline = 0;
     next.m_aiAccounts[ACCOUNT_INPUT_MONEY] = 6;
     next.SaveAccountsData(false);
-    EXPECT_NE(Slot("ACCOUNT_DATA", 0).find("TICK=3\nINPUT_MONEY=6\n"), std::string::npos)
+    EXPECT_NE(Slot("ACCOUNT_DATA", 0).find("TICK=3\nSEQ=4\nINPUT_MONEY=6\n"), std::string::npos)
         << Slot("ACCOUNT_DATA", 0);
     EXPECT_NE(Slot("ACCOUNT_DATA", 2).find("INPUT_MONEY=77000\n"), std::string::npos);
 }
@@ -236,7 +280,7 @@ TEST_F(SaveDataTest, FailedWriteIsRetriedWithTheSameBody)
     std::filesystem::create_directories(m_folder.Path() / "missing");
     // The body did not change, but it was never written: it is written now.
     EXPECT_EQ(save.SaveAccountsData(false), 1);
-    EXPECT_NE(m_folder.Read("missing/__ACCOUNT_DATA_0__").find("TICK=0\nINPUT_MONEY=100\n"),
+    EXPECT_NE(m_folder.Read("missing/__ACCOUNT_DATA_0__").find("TICK=0\nSEQ=0\nINPUT_MONEY=100\n"),
               std::string::npos);
 }
 
@@ -283,7 +327,7 @@ TEST_F(SaveDataTest, ReelSnapshotsAtMostOncePerMinute)
     EXPECT_TRUE(Slot("REEL_DATA", 1).empty());
     g_nNow += 1;
     m_save.SaveReelData(nullptr);
-    EXPECT_NE(Slot("REEL_DATA", 1).find("TICK=1\nREEL_MODE=1\n"), std::string::npos);
+    EXPECT_NE(Slot("REEL_DATA", 1).find("TICK=1\nSEQ=1\nREEL_MODE=1\n"), std::string::npos);
     // The same reel mode a minute later is written again: its TIME is what the check reads.
     g_nNow += 60;
     m_save.SaveReelData(nullptr);
