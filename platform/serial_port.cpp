@@ -58,7 +58,14 @@ public:
         int n = 0;
         if (::ioctl(m_fd, FIONREAD, &n) != 0)
             return -1;
-        return n;
+        if (n > 0)
+            return n;
+        // A line hung up (a board unplugged, the far end of a pseudo-terminal closed) is an
+        // error once what it received has been read.
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return -1;
+        return 0;
     }
 
     int64_t Read(void* pBuffer, size_t nSize) override

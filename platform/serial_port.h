@@ -25,7 +25,7 @@ public:
     virtual int64_t Write(const void* pData, size_t nSize, uint32_t dwWaitMs) = 0;
     // The same with a wait of kWriteWaitMs (a board's end of a line, a simple writer).
     int64_t Write(const void* pData, size_t nSize) { return Write(pData, nSize, kWriteWaitMs); }
-    // Bytes received and waiting in the driver; -1 on an error.
+    // Bytes received and waiting in the driver; -1 on an error, a line that hung up included.
     virtual int64_t BytesWaiting() = 0;
     // Reads at most nSize of the waiting bytes without blocking: the count read (0 when none
     // wait), or -1 on an error.

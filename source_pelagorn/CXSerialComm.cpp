@@ -56,6 +56,8 @@ bool CXSerialComm::AttachPort(std::unique_ptr<platform::SerialPort> pPort)
     CXAutoLock lock(m_PortLock);
     m_pPort = std::move(pPort);
     m_bPortAttached = true;
+    m_bPortLost = false;
+    m_strDevice.clear();
     return true;
 }
 
@@ -69,7 +71,11 @@ bool CXSerialComm::OpenPort(const char* pszDevice, uint32_t dwBaud)
                      dwBaud);
         return false;
     }
-    return AttachPort(std::move(pPort));
+    if (!AttachPort(std::move(pPort)))
+        return false;
+    m_strDevice = pszDevice;
+    m_dwBaud = dwBaud;
+    return true;
 }
 
 bool CXSerialComm::StartThread()
@@ -155,15 +161,63 @@ int CXSerialComm::ReadPort(char* pBuffer)
 {
     if (!pBuffer)
         return 0;
-    CXAutoLock lock(m_PortLock);
-    if (!m_pPort)
-        return 0;
-    const int64_t nWaiting = m_pPort->BytesWaiting();
-    if (nWaiting <= 0)
-        return 0;
-    const int64_t nRead =
-        m_pPort->Read(pBuffer, size_t(nWaiting < kReadChunk ? nWaiting : kReadChunk));
-    return nRead > 0 ? int(nRead) : 0;
+    {
+        CXAutoLock lock(m_PortLock);
+        if (!m_pPort)
+            return 0;
+        const int64_t nWaiting = m_pPort->BytesWaiting();
+        if (nWaiting == 0)
+            return 0;
+        const int64_t nRead =
+            nWaiting < 0
+                ? -1
+                : m_pPort->Read(pBuffer, size_t(nWaiting < kReadChunk ? nWaiting : kReadChunk));
+        if (nRead >= 0)
+            return int(nRead);
+        m_pPort.reset();
+    }
+    LosePort();
+    return 0;
+}
+
+void CXSerialComm::LosePort()
+{
+    CX_LOG_ERROR("CXSerialComm::ReadPort", "Serial port lost; opened again every %u ms. [%s]",
+                 kReopenMs, m_strDevice.c_str());
+    RaiseLineError(ERROR_LINE, m_byHeld, m_dwHeld, "lost with the port");
+    m_dwHeld = 0;
+    m_bHeldTimedOut = false;
+    m_bHeldOverflowLogged = false;
+    const uint32_t dwNow = Now();
+    if (m_pWriting) {
+        CXAutoLock lock(m_WriteQueue);
+        m_pWriting->m_dwQueuedAt = dwNow;
+        if (m_WriteQueue.m_Data.AddHead(m_pWriting.get()))
+            m_pWriting.release();
+        else
+            m_pWriting.reset();
+    }
+    m_bPortLost = true;
+    m_dwReopenTriedAt = dwNow;
+}
+
+void CXSerialComm::ReopenPort()
+{
+    if (!m_bPortLost || m_strDevice.empty())
+        return;
+    const uint32_t dwNow = Now();
+    if (Age(dwNow, m_dwReopenTriedAt) < kReopenMs)
+        return;
+    m_dwReopenTriedAt = dwNow;
+    std::unique_ptr<platform::SerialPort> pPort = platform::OpenSerialPort(m_strDevice, m_dwBaud);
+    if (!pPort)
+        return;
+    {
+        CXAutoLock lock(m_PortLock);
+        m_pPort = std::move(pPort);
+    }
+    m_bPortLost = false;
+    CX_LOG_ERROR("CXSerialComm::ReopenPort", "Serial port opened again. [%s]", m_strDevice.c_str());
 }
 
 // The first line error of a burst is logged with its bytes; the rest are counted and the count
@@ -375,6 +429,7 @@ int CXSerialComm::OnThreadLoop()
 {
     if (!HasPort())
         return LOOP_CONTINUE;
+    ReopenPort();
     char szBuffer[kReadChunk + 1] = {};
     const int nRead = ReadPort(szBuffer);
     OnReceive(szBuffer, nRead);

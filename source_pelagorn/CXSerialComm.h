@@ -21,10 +21,16 @@
 // and again each kWriteTimeoutMs they stay held after the error cleared. A command the line
 // refused outright (a write error) raises the same error and goes back to the head of the queue:
 // it is written once the line is back, in its order, once.
+//
+// A port opened by device name that fails (a board unplugged: the line hangs up) is closed and
+// raises line error 200, which holds the game back; the device is opened again every
+// kReopenMs, and a board that comes back on it is taken again (its next well-formed frame clears
+// the error). Commands asked meanwhile wait in the queue.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "CXCabinetGame.h"
 #include "CXListTmpl.h"
@@ -88,6 +94,8 @@ public:
     static constexpr uint32_t kWriteTimeoutMs = 2000;
     // Bytes the line may hold: a command and the echoes of a board that sends while not reading.
     static constexpr uint32_t kHeldSize = 256;
+    // Game time between attempts to open a lost port again.
+    static constexpr uint32_t kReopenMs = 1000;
 
     // Error codes of m_byError besides the board's own numbers.
     enum : uint8_t {
@@ -104,7 +112,8 @@ public:
     // Attaches an open port (replacing and closing any earlier one); refused (false) for null or
     // while the worker thread runs.
     bool AttachPort(std::unique_ptr<platform::SerialPort> pPort);
-    // Opens a serial device raw 8N1 at the baud rate and attaches it.
+    // Opens a serial device raw 8N1 at the baud rate and attaches it; the device is opened
+    // again should the port fail.
     bool OpenPort(const char* pszDevice, uint32_t dwBaud);
     bool HasPort() const { return m_bPortAttached.load(); }
     // Starts the worker thread ("CXSerialComm", a step every millisecond); false without a port.
@@ -115,6 +124,7 @@ public:
     // (see above; bytes that do not fit beside those held are dropped and logged).
     bool WritePort(const char* pBytes, int nLength);
     // Reads what waits in the driver, at most kReadChunk bytes, into the buffer; the count read.
+    // A port that fails is closed (see above).
     int ReadPort(char* pBuffer);
 
     // Queues a five-byte command awaiting nAnswers answers, due after the delay (at least
@@ -184,11 +194,22 @@ private:
     bool HoldBytes(const char* pBytes, uint32_t dwLength);
     // One port write of at most kWriteSliceMs: the count written, or -1.
     int64_t PortWrite(const char* pBytes, uint32_t dwLength);
+    // The port failed and is closed: line error 200, and what was held for it is given up (a
+    // command among it goes back to the head of the queue, to be written whole on a new line).
+    void LosePort();
+    // Opens the device of a lost port again, at most once per kReopenMs.
+    void ReopenPort();
 
     CXLockFast m_PortLock;
     std::unique_ptr<platform::SerialPort> m_pPort;
     std::atomic<bool> m_bPortAttached{false};
     std::atomic<bool> m_bThreadStarted{false};
+    // Set before the worker starts: the device OpenPort opened (empty for an attached port).
+    std::string m_strDevice;
+    uint32_t m_dwBaud = 0;
+    // Worker thread: the port failed and is closed; when opening it again was last tried.
+    bool m_bPortLost = false;
+    uint32_t m_dwReopenTriedAt = 0;
     // Worker thread: bytes handed to the line and not yet taken by it, oldest first; when they
     // were first held; whether they have raised the write time-out; whether a write that did not
     // fit beside them was logged.

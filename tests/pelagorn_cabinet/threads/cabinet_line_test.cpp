@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "CXBoardSerialComm.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -375,6 +377,71 @@ TEST_F(BoardLine, TheGameNeverWaitsBehindABlockedWrite)
     start = platform::TickCount();
     m_comm.Stop();
     EXPECT_LT(platform::TickCount() - start, kPromptMs) << "stopping";
+}
+
+// The board is unplugged: its line hangs up, and line error 200 holds the game back (behind its
+// error window) while a gift-out asked meanwhile waits. The board comes back on the same device
+// (the link the layer opened leads to the new line, as a device link of the system does): the
+// layer opens it again, the board's first report clears the error, and the gift-out goes out
+// once.
+TEST(CabinetLine, ABoardUnpluggedAndPluggedBackIsTakenAgain)
+{
+    LogCapture errors(CXLog::ErrorLog());
+    TempFolder folder{"cab_dev"};
+    const std::filesystem::path link = folder.Path() / "ttyCabinet";
+    auto first = platform::OpenPseudoTerminal();
+    ASSERT_TRUE(first.has_value());
+    std::filesystem::create_symlink(first->strLinePath, link);
+
+    FastClockGame game;
+    CXBoardSerialComm comm(&game);
+    ASSERT_TRUE(comm.OpenPort(link.c_str(), 9600));
+    ASSERT_TRUE(comm.StartThread());
+    std::string heard;
+    ASSERT_EQ(first->pFarEnd->Write("s0\r", 3), 3);
+    ASSERT_NE(ReadUntil(*first->pFarEnd, heard, "s0\r").find("s0\r"), std::string::npos);
+
+    first->pFarEnd.reset();
+    ASSERT_TRUE(WaitFor([&] {
+        return comm.m_byError.load() == CXSerialComm::ERROR_LINE && comm.m_bNoAnswer.load() == 1;
+    })) << "the lost line is a line error";
+    comm.SendGiftOut(1);
+    // Three seconds of game time unplugged: the device is tried again and again, in vain.
+    platform::SleepMs(300);
+    EXPECT_EQ(comm.m_byError.load(), CXSerialComm::ERROR_LINE);
+
+    auto second = platform::OpenPseudoTerminal();
+    ASSERT_TRUE(second.has_value());
+    const std::filesystem::path fresh = folder.Path() / "ttyFresh";
+    std::filesystem::create_symlink(second->strLinePath, fresh);
+    std::filesystem::rename(fresh, link);
+    platform::SerialPort& board = *second->pFarEnd;
+    // The board reports its switches until the layer, with the line open again, echoes them.
+    heard.clear();
+    EXPECT_TRUE(WaitFor([&] {
+        board.Write("s0\r", 3);
+        return ReadUntil(board, heard, "s0\r", 50).find("s0\r") != std::string::npos;
+    }));
+    EXPECT_TRUE(
+        WaitFor([&] { return comm.m_byError.load() == 0 && comm.m_bNoAnswer.load() == 0; }));
+    ReadUntil(board, heard, "g001\r");
+    ASSERT_EQ(board.Write("g001\rd1\r", 8), 8);
+    int32_t gifts = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        gifts += comm.TakeGiftsDispensed();
+        return gifts == 1 && comm.m_iGiftSendCount.load() == 0;
+    }));
+    // Past an answer wait (4 s of game time): written once.
+    ReadUntil(board, heard, "never", 600);
+    size_t nGiftOuts = 0;
+    for (size_t at = heard.find("g001\r"); at != std::string::npos;
+         at = heard.find("g001\r", at + 1))
+        ++nGiftOuts;
+    EXPECT_EQ(nGiftOuts, 1u) << heard;
+    EXPECT_EQ(comm.m_byError.load(), 0);
+    comm.Stop();
+    EXPECT_NE(errors.Text().find("Serial port lost"), std::string::npos) << errors.Text();
+    EXPECT_NE(errors.Text().find("Serial port opened again"), std::string::npos) << errors.Text();
 }
 
 TEST(CabinetLine, SerialDeviceOpening)
