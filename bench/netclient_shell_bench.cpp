@@ -6,7 +6,7 @@
 //   frame drawn and finished;
 // - one idle lobby frame (CPU time of the UI thread, so the GL rasteriser's own threads are left
 //   out; heap allocations of the UI thread, the GL driver's included), and resident memory with its
-//   shares once the lobby stands;
+//   shares once the lobby stands, against its budget: the texture pixels plus 150 MB;
 // - the idle lobby in the paced frame loop: frames per second and CPU-seconds per second of the
 //   whole process.
 // Each prints its target beside its figure; reports only.
@@ -293,7 +293,13 @@ void BM_LobbyMemory(benchmark::State& state)
     state.counters["program_heap_mb"] = heapMb - texturesMb;
     // Code, stacks and the driver's own mappings.
     state.counters["outside_heap_mb"] = rss - heapMb;
-    state.SetLabel("target: rss_mb <= 300 with every preloaded file cached");
+    // The budget: the texture pixels as the driver keeps them (4 bytes each; 2 for the 16-bit
+    // format), the back buffer and render targets among them, plus 150 MB for all the rest.
+    state.counters["budget_mb"] = texturesMb + 150.0;
+    state.counters["rss_over_budget_mb"] = rss - (texturesMb + 150.0);
+    state.SetLabel(
+        "target: rss_over_budget_mb <= 0 (rss_mb within textures_mb + 150) with every preloaded "
+        "file cached");
 }
 BENCHMARK(BM_LobbyMemory)->Iterations(1);
 

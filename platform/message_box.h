@@ -12,7 +12,8 @@ constexpr int IDOK = 1;
 
 namespace platform {
 
-// Writes the caption and text (CP949) to stderr, then shows them in a modal box over the owner
+// Writes the caption and text (CP949) to stderr as one line, "message box [caption]: text" (the
+// text's line breaks as " / "), then shows them in a modal box over the owner
 // (or alone) and waits for it to be closed. Without a display that can show it, it returns at once.
 int MessageBox(HWND owner, const char* text, const char* caption, uint32_t type);
 

@@ -120,8 +120,12 @@ def xdrive(*args):
     return "".join(output).strip()
 
 
-# The client of the run while it runs (watch): the waits count its work and its frames.
+# The client of the run while it runs (watch): the waits count its work and its frames, and end
+# when it shows an error box; and the file its error output goes to.
 _client = None
+_client_said = None
+# The client's error output line of a box it shows on the desktop (platform/message_box.cpp).
+ERROR_BOX = "message box "
 # A client that drew no frame and did no work in its frame loop for this long has stalled.
 STALL_SECONDS = 30
 # The client's game clock advances at least 1/60 s a frame: it paces its frames to 60 a second,
@@ -133,10 +137,34 @@ FRAMES_PER_SECOND = 60
 TRY_FRAMES = 30
 
 
-def watch(client):
-    """Makes the waits count the work and the frames of this client process (None: of none)."""
-    global _client
-    _client = client
+def watch(client, said=None):
+    """Makes the waits count the work and the frames of this client process (None: of none), and
+    look for an error box in its error output, the file `said`."""
+    global _client, _client_said
+    _client, _client_said = client, said
+
+
+def start_client(client_path, work):
+    """Starts the client in the work folder, its error output into client.err there, and makes the
+    waits watch it."""
+    said = os.path.join(work, "client.err")
+    with open(said, "wb") as err:
+        client = subprocess.Popen([os.path.abspath(client_path)], cwd=work, env=client_env(),
+                                  stdout=subprocess.DEVNULL, stderr=err)
+    watch(client, said)
+    return client
+
+
+def error_box():
+    """The error box the client shows or showed (its error output's line of it), or None."""
+    if _client_said is None:
+        return None
+    try:
+        with open(_client_said, errors="replace") as f:
+            boxes = [line.strip() for line in f if line.startswith(ERROR_BOX)]
+    except OSError:
+        return None
+    return boxes[-1] if boxes else None
 
 
 def client_work():
@@ -226,6 +254,9 @@ def wait_for(what, predicate, seconds, log=None, frames=None):
     while not budget.spent():
         if predicate():
             return
+        box = error_box()
+        if box is not None:
+            raise SystemExit(f"FAIL: no {what}: the client shows an error box: {box}")
         time.sleep(0.25)
     if predicate():
         return
@@ -618,6 +649,24 @@ def _log_in(session, type_login, attempts=4, seconds=30):
     wait_for("connection after the login was typed", connected, 1, session.log)
 
 
+def work_folder(client_path, build, prefix):
+    """A work folder of the run's own (named from `prefix`) for the client: the client finds its
+    resources and save.dat beside its own file, so a copy of it, with the build folder's generated
+    trees linked in (by the build folder's full path: a link's path is read from where it lies)
+    and an empty LOG, into which the client writes its logs."""
+    build = os.path.abspath(build)
+    missing = [tree for tree in TREES if not os.path.isdir(os.path.join(build, tree))]
+    if missing:
+        raise SystemExit(f"FAIL: the build folder {build} has no {', '.join(missing)} (the assets target makes "
+                         "them)")
+    work = tempfile.mkdtemp(prefix=prefix)
+    shutil.copy2(client_path, os.path.join(work, "client"))
+    os.mkdir(os.path.join(work, "LOG"))
+    for tree in TREES:
+        os.symlink(os.path.join(build, tree), os.path.join(work, tree))
+    return work
+
+
 @contextlib.contextmanager
 def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=(),
               type_login=type_login_slowly):
@@ -625,25 +674,16 @@ def logged_in(client_path, devserver, xdrive_path, build, prefix, server_args=()
     ID and a password into the login panel with type_login (which ends with Enter); the caller
     checks what follows. Both processes end and the work folder goes on leaving the block."""
     use_xdrive(xdrive_path)
-    work = tempfile.mkdtemp(prefix=prefix)
+    work = work_folder(client_path, build, prefix)
     server = client = None
     try:
-        # The client finds its resources and save.dat beside its own file: a copy in a folder of
-        # the test's own, with the generated trees linked in.
-        shutil.copy2(client_path, os.path.join(work, "client"))
-        # The client writes its logs into LOG when the folder is there.
-        os.mkdir(os.path.join(work, "LOG"))
-        for tree in TREES:
-            os.symlink(os.path.join(build, tree), os.path.join(work, tree))
         server_log = open(os.path.join(work, "devserver.log"), "w+")
         server, address = _start_server(devserver, server_log, server_args)
         index = int(address.rsplit(".", 1)[1]) - 1
         with open(os.path.join(work, "save.dat"), "wb") as f:
             f.write(bytes([0, 0, 0, 0, index, 0, 0, 0]))
 
-        client = subprocess.Popen([os.path.join(work, "client")], cwd=work, env=client_env(),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        watch(client)
+        client = start_client(os.path.join(work, "client"), work)
         wait_for("login panel", lambda: xdrive("pixel", *LOGIN_PANEL_PIXEL) == LOGIN_PANEL_FILL, 180)
         session = Session(work, server_log.name, client)
         _log_in(session, type_login)

@@ -10,14 +10,13 @@ client with exit code 1.
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 # The shared module is imported from the source tree, which gets no byte-code cache.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_client import SKIP, act_until, client_env, own_display, use_xdrive, wait_for, watch, xdrive  # noqa: E402
+from e2e_client import SKIP, act_until, own_display, start_client, use_xdrive, wait_for, watch, xdrive  # noqa: E402
 
 # The message box (740x480 placeholder) is centred on the 1920x1080 screen; its quit button
 # (160x56) stands centred at y 420 of the box.
@@ -44,9 +43,7 @@ def main(client_path, xdrive_path):
 
 def run(client_path):
     work = tempfile.mkdtemp(prefix="client_e2e_elsewhere_")
-    client = subprocess.Popen([client_path], cwd=work, env=client_env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    watch(client)
+    client = start_client(client_path, work)
     try:
         # A client that ends first has said all it will: the wait ends with it.
         wait_for("the missing resource tree in the working folder's error log",
