@@ -216,6 +216,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         QueueFocusChange(e.windowID, true);
+        // What was let go while the window was away is let go now.
+        platform::LetGoReleasedButtons(w->sdl);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         QueueFocusChange(e.windowID, false);
@@ -236,17 +238,17 @@ void HandleWindowEvent(const SDL_WindowEvent& e)
         QueueInput(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         break;
     case SDL_WINDOWEVENT_RESTORED:
-        QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
+        // A window a manager maps is reported restored first: no size of its own.
+        if (!w->mapAsked)
+            QueueInput(hwnd, WM_SIZE, SIZE_RESTORED,
+                       MAKELPARAM(c.right - c.left, c.bottom - c.top));
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        Mapped(*w);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        WatchManager(*w, true);
-        if (!Settled(*w))
-            TakeSize(*w, e.data1, e.data2);
-        break;
     case SDL_WINDOWEVENT_MOVED:
-        WatchManager(*w, true);
-        if (!Settled(*w))
-            TakeMove(*w, e.data1, e.data2);
+        TakeReport(*w, e.event == SDL_WINDOWEVENT_MOVED, e.data1, e.data2);
         break;
     default:
         break;
@@ -340,8 +342,8 @@ HWND platform::CreateWindow(const WindowCreateInfo& info)
             return nullptr;
         }
         RECT c = ClientOf(*w);
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-        flags |= (info.style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        // Shown once made: a window manager maps it when it will.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         if ((info.style & WS_CAPTION) != WS_CAPTION)
             flags |= SDL_WINDOW_BORDERLESS;
         if (info.exStyle & WS_EX_TOPMOST)
@@ -357,9 +359,11 @@ HWND platform::CreateWindow(const WindowCreateInfo& info)
         }
         // A window manager puts the frame, not the window, where it was asked to go.
         w->managed = platform::WindowManagerPlaces(w->sdl);
-        w->holder = platform::WindowParent(w->sdl);
         if (w->managed)
             StartPlacing(*w, c);
+        if (info.style & WS_VISIBLE)
+            ShowSdl(*w, true);
+        w->holder = platform::WindowParent(w->sdl);
     }
     HWND hwnd = w.get();
     st.windows.push_back(std::move(w));
@@ -392,7 +396,7 @@ bool platform::DestroyWindow(HWND hwnd)
     st.posted.erase(std::remove_if(st.posted.begin(), st.posted.end(), drop), st.posted.end());
     st.input.erase(std::remove_if(st.input.begin(), st.input.end(), drop), st.input.end());
     if (w->sdl) {
-        SDL_HideWindow(w->sdl);
+        ShowSdl(*w, false);
         st.retired.push_back(w->sdl);
     }
     st.windows.erase(std::remove_if(st.windows.begin(), st.windows.end(),
@@ -716,12 +720,8 @@ bool platform::ShowWindow(HWND hwnd, bool show)
         return false;
     const bool was = (w->style & WS_VISIBLE) != 0;
     w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
-    if (w->sdl) {
-        if (show)
-            SDL_ShowWindow(w->sdl);
-        else
-            SDL_HideWindow(w->sdl);
-    }
+    if (w->sdl)
+        ShowSdl(*w, show);
     return was;
 }
 

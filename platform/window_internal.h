@@ -52,6 +52,8 @@ struct PlatformWindow {
     // Whether a window manager placed the window when its geometry was last applied, and the X
     // window that held it when last looked at (platform::WindowParent).
     bool managed = false;
+    // A manager was asked to map the window and has not yet (SDL reports it shown once it has).
+    bool mapAsked = false;
     uint64_t holder = 0;
     uint32_t holderSeenAt = 0;
 };
@@ -64,6 +66,7 @@ constexpr uint32_t kHeldKeyWaitMs = 200;
 constexpr uint32_t kPlacingMs = 5000;
 constexpr int kPlaceTries = 8;
 constexpr uint32_t kPlaceAgainMs = 250;
+constexpr uint32_t kUnansweredMs = 1000;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
@@ -209,12 +212,15 @@ void TakeSize(PlatformWindow& w, int width, int height);
 void TakeMove(PlatformWindow& w, int x, int y);
 void EndPlacing(PlatformWindow& w);
 bool Settled(PlatformWindow& w);
+void TakeReport(PlatformWindow& w, bool move, int a, int b);
 void CoverDisplay(PlatformWindow& w);
 void WatchFullScreen(PlatformWindow& w, uint32_t now);
 void KeepPlacing(PlatformWindow& w);
 void ApplySDLGeometry(PlatformWindow& w);
-void ManagerChanged(PlatformWindow& w, bool managed);
-void WatchManager(PlatformWindow& w, bool now);
+bool ManagerChanged(PlatformWindow& w, bool managed);
+bool WatchManager(PlatformWindow& w, bool now);
+void ShowSdl(PlatformWindow& w, bool show);
+void Mapped(PlatformWindow& w);
 void ApplySDLStyle(PlatformWindow& w);
 
 // input_method_bridge.cpp

@@ -65,7 +65,10 @@ void RequestPlace(PlatformWindow& w)
     SDL_GetWindowSize(w.sdl, &sdlWidth, &sdlHeight);
     if (sdlWidth != width || sdlHeight != height)
         SDL_SetWindowSize(w.sdl, width, height);
-    SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
+    if (w.managed)
+        SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
+    else
+        platform::MoveUnmanaged(w.sdl, w.wanted.left, w.wanted.top);
 }
 
 RECT Desktop()
@@ -189,6 +192,20 @@ bool Settled(PlatformWindow& w)
     return true;
 }
 
+// A report of the window's place (or size) from the display: the window's own unless it comes
+// with a change of manager (the ending one's parting place, the new one's first) or while the
+// window is being placed.
+void TakeReport(PlatformWindow& w, bool move, int a, int b)
+{
+    const bool changed = WatchManager(w, true);
+    if (Settled(w) || changed)
+        return;
+    if (move)
+        TakeMove(w, a, b);
+    else
+        TakeSize(w, a, b);
+}
+
 // The frameless window covers the display itself, as any other place.
 void CoverDisplay(PlatformWindow& w)
 {
@@ -238,9 +255,13 @@ void KeepPlacing(PlatformWindow& w)
     }
     if (now - w.placeAskedAt < kPlaceAgainMs || w.placeTries >= kPlaceTries || AtWanted(w))
         return;
-    if (!platform::WindowFrameKnown(w.sdl)) {
+    // Without a manager the window lands where it is put. A manager that left the window where
+    // it stood (it framed it there before it was asked) says no word: a while unanswered counts as
+    // its answer.
+    if (w.managed && !platform::WindowFrameKnown(w.sdl)) {
         RECT real;
-        if (!Answered(w) || !platform::RealWindowRect(w.sdl, &real))
+        if ((!Answered(w) && now - w.placeAskedAt < kUnansweredMs) ||
+            !platform::RealWindowRect(w.sdl, &real))
             return;
         w.shift.x += w.wanted.left - real.left;
         w.shift.y += w.wanted.top - real.top;
@@ -260,18 +281,20 @@ void ApplySDLGeometry(PlatformWindow& w)
     }
     RECT c = ClientOf(w);
     SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowPosition(w.sdl, c.left, c.top);
+    platform::MoveUnmanaged(w.sdl, c.left, c.top);
     SDL_SetWindowSize(w.sdl, std::max(1, c.right - c.left), std::max(1, c.bottom - c.top));
 }
 
 // A window manager started (or took over from another) and framed the window where it chose, or
-// one ended and gave it back: the window is placed again as at a mode switch, and a new manager is
-// asked afresh for its full-screen state. A frame that the window's own placing changes (a manager
-// frames a window anew when its border goes) is no new manager.
-void ManagerChanged(PlatformWindow& w, bool managed)
+// one ended and gave it back where it chose: the window is placed again as at a mode switch (the
+// places reported meanwhile are the managers' doing, not the window's), a new manager is asked
+// afresh for its full-screen state, and one that ended without mapping the window leaves it to be
+// mapped again. A frame that the window's own placing changes (a manager frames a window anew when
+// its border goes) is no new manager. False when nothing changed.
+bool ManagerChanged(PlatformWindow& w, bool managed)
 {
     if (managed == w.managed && (w.placing || w.placePending || w.managedFullScreen))
-        return;
+        return false;
     if (w.managedFullScreen) {
         w.managedFullScreen = false;
         SDL_SetWindowFullscreen(w.sdl, 0);
@@ -279,26 +302,53 @@ void ManagerChanged(PlatformWindow& w, bool managed)
     w.fullScreenRefused = false;
     w.placing = false;
     w.shift = POINT{0, 0};
+    if (w.style & WS_VISIBLE)
+        platform::MapIfUnmapped(w.sdl);
     ApplySDLGeometry(w);
+    if (!w.managed)
+        StartPlacing(w, ClientOf(w));
+    return true;
 }
 
 // No one tells a window that a manager started or ended: X tells it its new parent (which SDL
 // keeps to itself where the manager unmaps the window first), and a manager's redirect of the
 // root's children tells nothing. Both are looked at a few times a second, and at once when the
 // window hears of a new place or size (a manager that frames the window moves it), before that
-// place is taken as the window's.
-void WatchManager(PlatformWindow& w, bool now)
+// place is taken as the window's. True when the manager changed.
+bool WatchManager(PlatformWindow& w, bool now)
 {
     const uint32_t ticks = SDL_GetTicks();
     if (!w.sdl || (!now && ticks - w.holderSeenAt < kPlaceAgainMs))
-        return;
+        return false;
     w.holderSeenAt = ticks;
     const uint64_t holder = platform::WindowParent(w.sdl);
     const bool managed = platform::WindowManagerPlaces(w.sdl);
     if (holder == w.holder && managed == w.managed)
-        return;
+        return false;
     w.holder = holder;
-    ManagerChanged(w, managed);
+    return ManagerChanged(w, managed);
+}
+
+// Shows or hides the window; a manager maps it when it will.
+void ShowSdl(PlatformWindow& w, bool show)
+{
+    if (!show) {
+        w.mapAsked = false;
+        platform::HideWindow(w.sdl);
+    } else if (platform::ShowWindowUnwaited(w.sdl)) {
+        w.mapAsked = true;
+    }
+}
+
+// The manager mapped the window it was asked to. One of the older conventions leaves the keyboard
+// where it was: the window takes it, as any window shown by SDL does there.
+void Mapped(PlatformWindow& w)
+{
+    if (!w.mapAsked)
+        return;
+    w.mapAsked = false;
+    if (!platform::StandardManagerRuns(w.sdl))
+        SDL_SetWindowInputFocus(w.sdl);
 }
 
 void ApplySDLStyle(PlatformWindow& w)
@@ -307,10 +357,7 @@ void ApplySDLStyle(PlatformWindow& w)
         return;
     SDL_SetWindowAlwaysOnTop(w.sdl, (w.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    if (w.style & WS_VISIBLE)
-        SDL_ShowWindow(w.sdl);
-    else
-        SDL_HideWindow(w.sdl);
+    ShowSdl(w, (w.style & WS_VISIBLE) != 0);
     ApplySDLGeometry(w);
 }
 
