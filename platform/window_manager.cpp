@@ -226,12 +226,13 @@ void platform::MapIfUnmapped(SDL_Window* window)
 
 void platform::MoveUnmanaged(SDL_Window* window, int x, int y)
 {
+    // SDL keeps the place it asked for as the window's (it moves the window back there when it
+    // resizes it); the display is told the place itself.
+    SDL_SetWindowPosition(window, x, y);
     Display* display = nullptr;
     Window xwindow = None;
-    if (!XWindowOf(window, &display, &xwindow)) {
-        SDL_SetWindowPosition(window, x, y);
+    if (!XWindowOf(window, &display, &xwindow))
         return;
-    }
     XMoveWindow(display, xwindow, x, y);
     XFlush(display);
 }

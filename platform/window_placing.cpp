@@ -281,8 +281,9 @@ void ApplySDLGeometry(PlatformWindow& w)
     }
     RECT c = ClientOf(w);
     SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    platform::MoveUnmanaged(w.sdl, c.left, c.top);
+    // SDL puts a window it resizes back at the place it last knew: the place goes last.
     SDL_SetWindowSize(w.sdl, std::max(1, c.right - c.left), std::max(1, c.bottom - c.top));
+    platform::MoveUnmanaged(w.sdl, c.left, c.top);
 }
 
 // A window manager started (or took over from another) and framed the window where it chose, or
