@@ -55,6 +55,7 @@ struct PlatformWindow {
     bool managed = false;
     // A manager was asked to map the window and has not yet (SDL reports it shown once it has).
     bool mapAsked = false;
+    uint32_t mapAskedAt = 0;
     uint64_t holder = 0;
     uint32_t holderSeenAt = 0;
 };
@@ -68,6 +69,8 @@ constexpr uint32_t kPlacingMs = 5000;
 constexpr int kPlaceTries = 8;
 constexpr uint32_t kPlaceAgainMs = 250;
 constexpr uint32_t kUnansweredMs = 1000;
+// How often a manager is asked again to map the window it has not mapped.
+constexpr uint32_t kMapAgainMs = 1000;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;

@@ -369,6 +369,7 @@ void ShowSdl(PlatformWindow& w, bool show)
         platform::HideWindow(w.sdl);
     } else if (platform::ShowWindowUnwaited(w.sdl)) {
         w.mapAsked = true;
+        w.mapAskedAt = SDL_GetTicks();
     }
 }
 
@@ -403,11 +404,16 @@ void PlaceNewWindow(PlatformWindow& w)
     w.holder = platform::WindowParent(w.sdl);
 }
 
-// Once a pump: a manager that came or went is looked for, a place asked for is asked of the
-// manager, and a window being placed is asked again where it landed off.
+// Once a pump: a manager that came or went is looked for, a manager that has not mapped the
+// window is asked again (one just starting may drop the request), a place asked for is asked of
+// the manager, and a window being placed is asked again where it landed off.
 void KeepPlaced(PlatformWindow& w)
 {
     WatchManager(w, false);
+    if (w.mapAsked && SDL_GetTicks() - w.mapAskedAt >= kMapAgainMs) {
+        w.mapAskedAt = SDL_GetTicks();
+        platform::MapIfUnmapped(w.sdl);
+    }
     if (w.placePending)
         PlaceManaged(w);
     KeepPlacing(w);

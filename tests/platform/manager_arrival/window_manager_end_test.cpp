@@ -190,3 +190,43 @@ TEST_F(WindowManagerNeverMappingTest, TheWindowIsMadeAtOnceAndShownOnceTheManage
 }
 
 }  // namespace
+
+// A manager that drops the first request to map the window (as one just starting may) maps it
+// when asked again: the window is asked for again and shown.
+TEST_F(WindowManagerNeverMappingTest, AManagerThatDropsTheRequestIsAskedAgain)
+{
+    std::atomic<bool> redirecting{false};
+    std::atomic<int> requests{0};
+    std::atomic<bool> stop{false};
+    std::thread manager([&] {
+        Display* d = XOpenDisplay(s_display.c_str());
+        if (!d)
+            return;
+        XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+        XSync(d, False);
+        redirecting = true;
+        while (!stop) {
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type == MapRequest && ++requests >= 2) {
+                    XMapWindow(d, e.xmaprequest.window);
+                    XFlush(d);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(d);
+    });
+    while (!redirecting)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    MakeWindow(kFramed);
+    const auto viewable = [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(s_x, XWindow(), &a) && a.map_state == IsViewable;
+    };
+    const bool shown = ServeUntil(viewable, std::chrono::seconds(10));
+    stop = true;
+    manager.join();
+    EXPECT_TRUE(shown) << "the window was asked for " << requests << " times and never shown";
+}
