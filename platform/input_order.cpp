@@ -11,22 +11,14 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/ibus_input.h"
 #include "platform/keys.h"
 #include "platform/window_internal.h"
 
 namespace platform::windowing {
 
-// A key the program gets: a key that is not a modifier ends the composition first.
-void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
-{
-    const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
-    if (down && !IsModifier(static_cast<int>(vk)))
-        FinishComposition();
-    QueueKeyboardInput(msg, vk, lParam);
-    if (chr)
-        QueueKeyboardInput(WM_CHAR, chr, 1);
-}
+namespace {
 
 bool IsButtonDown(UINT msg)
 {
@@ -46,7 +38,7 @@ void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 // Input the input method does not see keeps its place among the keys typed: behind the keys still
 // waiting for its answer, so that those reach the field that had the focus when they were typed.
 // False when nothing waits: the input is the program's now.
-bool WaitInOrder(WindowState::PendingKey entry)
+bool WaitInOrder(WindowState::OrderedInput entry)
 {
     auto& st = S();
     if (st.pendingKeys.empty())
@@ -57,44 +49,12 @@ bool WaitInOrder(WindowState::PendingKey entry)
     return true;
 }
 
-void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    WindowState::PendingKey entry;
-    entry.msg = msg;
-    entry.vk = wParam;
-    entry.lParam = lParam;
-    entry.mouse = true;
-    entry.window = window;
-    if (!WaitInOrder(entry))
-        DeliverMouse(window, msg, wParam, lParam);
-}
-
 // Whether the key, under the keyboard's state, types that text.
 bool IsTextOfKey(WPARAM vk, const std::string& text)
 {
     char c = 0;
     return text.size() == 1 && platform::ToAscii(static_cast<int>(vk), 0, S().keys, &c) == 1 &&
            text[0] == c;
-}
-
-// The keys that waited for a commit go on, in the order typed; the first ends whatever
-// composition is still shown, with its syllable as the result.
-void ReleaseHeldInput()
-{
-    auto& st = S();
-    st.heldKeyDownLast = false;
-    while (!st.held.empty()) {
-        const WindowState::HeldInput in = std::move(st.held.front());
-        st.held.pop_front();
-        if (in.focus < 0)
-            FinishComposition();
-        if (in.focus)
-            QueueInput(FindBySDL(in.window), WM_ACTIVATEAPP, in.focus > 0 ? 1 : 0, 0);
-        else if (in.msg)
-            DeliverKey(in.msg, in.vk, in.lParam, 0);
-        else
-            QueueText(in.text);
-    }
 }
 
 // The modifier state of the keyboard as X reports it with a key.
@@ -112,16 +72,6 @@ uint32_t X11State()
     if (S().keys[VK_NUMLOCK] & 0x01)
         state |= platform::ibus::kNumLockMask;
     return state;
-}
-
-// The printable character a key types on the ibus path (SDL's text input is off there): its
-// keysym when that is printable ASCII and neither Ctrl nor Alt is held. Control characters come
-// from TranslateMessage.
-WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state)
-{
-    if (!down || (state & (platform::ibus::kControlMask | platform::ibus::kAltMask)))
-        return 0;
-    return keysym >= 0x20 && keysym < 0x7F ? keysym : 0;
 }
 
 // The window gained or lost the keyboard. Losing it, the keys typed and the syllable in progress
@@ -148,7 +98,7 @@ bool FocusChangeWaits()
 {
     const auto& pending = S().pendingKeys;
     return std::any_of(pending.begin(), pending.end(),
-                       [](const WindowState::PendingKey& k) { return k.focus; });
+                       [](const WindowState::OrderedInput& k) { return k.focus; });
 }
 
 // ibus has been told of a focus change: the keys typed after it, up to the next change still
@@ -168,6 +118,92 @@ void OfferKeysAfterFocusChange()
             key.deliver = true;
         }
     }
+}
+
+int ButtonVk(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return VK_MBUTTON;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+// A key the program gets: a key that is not a modifier ends the composition first.
+void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr)
+{
+    const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (down && !IsModifier(static_cast<int>(vk)))
+        FinishComposition();
+    QueueKeyboardInput(msg, vk, lParam);
+    if (chr)
+        QueueKeyboardInput(WM_CHAR, chr, 1);
+}
+
+void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WindowState::OrderedInput entry;
+    entry.msg = msg;
+    entry.vk = wParam;
+    entry.lParam = lParam;
+    entry.mouse = true;
+    entry.window = window;
+    if (!WaitInOrder(entry))
+        DeliverMouse(window, msg, wParam, lParam);
+}
+
+// SDL sends a key's own text right after the key: the text of a key waiting for a commit waits
+// with it (true: the event is taken). Any other text (a key held down while the input method
+// commits) is that commit: it goes first.
+bool HoldKeyText(const SDL_Event& event)
+{
+    auto& st = S();
+    const bool keyTextMayFollow = st.heldKeyDownLast;
+    st.heldKeyDownLast = false;
+    if (event.type != SDL_TEXTINPUT || !keyTextMayFollow)
+        return false;
+    std::string text = platform::Utf8ToCp949(std::string_view(event.text.text));
+    if (!IsTextOfKey(st.held.back().vk, text))
+        return false;
+    st.held.push_back({0, 0, 0, std::move(text)});
+    return true;
+}
+
+// The keys that waited for a commit go on, in the order typed; the first ends whatever
+// composition is still shown, with its syllable as the result.
+void ReleaseHeldInput()
+{
+    auto& st = S();
+    st.heldKeyDownLast = false;
+    while (!st.held.empty()) {
+        const WindowState::HeldInput in = std::move(st.held.front());
+        st.held.pop_front();
+        if (in.focus < 0)
+            FinishComposition();
+        if (in.focus)
+            QueueInput(FindBySDL(in.window), WM_ACTIVATEAPP, in.focus > 0 ? 1 : 0, 0);
+        else if (in.msg)
+            DeliverKey(in.msg, in.vk, in.lParam, 0);
+        else
+            QueueText(in.text);
+    }
+}
+
+// The printable character a key types on the ibus path (SDL's text input is off there): its
+// keysym when that is printable ASCII and neither Ctrl nor Alt is held. Control characters come
+// from TranslateMessage.
+WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state)
+{
+    if (!down || (state & (platform::ibus::kControlMask | platform::ibus::kAltMask)))
+        return 0;
+    return keysym >= 0x20 && keysym < 0x7F ? keysym : 0;
 }
 
 // Delivers the answered keys at the front of the queue of offered keys, in the order typed. An
@@ -199,7 +235,7 @@ void FlushAnsweredKeys()
 // drops the syllable it shows when its context loses the focus).
 void QueueFocusChange(uint32_t window, bool gained)
 {
-    WindowState::PendingKey entry;
+    WindowState::OrderedInput entry;
     entry.focus = true;
     entry.vk = gained ? 1 : 0;
     entry.window = window;
@@ -265,7 +301,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
     if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
         // Not for the input method (or it has gone): behind the keys it still has.
-        WindowState::PendingKey key;
+        WindowState::OrderedInput key;
         key.msg = msg;
         key.vk = static_cast<WPARAM>(msgVk);
         key.lParam = l;
@@ -276,7 +312,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     }
     // The input method sees the key first; the key waits for its answer behind the keys typed
     // before it.
-    WindowState::PendingKey key;
+    WindowState::OrderedInput key;
     key.ticket = st.nextTicket++;
     key.msg = msg;
     key.vk = static_cast<WPARAM>(msgVk);
@@ -290,20 +326,6 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     st.pendingKeys.push_back(key);
     if (key.offered)
         platform::ibus::OfferKey(keysym, keycode, state, key.ticket);
-}
-
-int ButtonVk(uint8_t button)
-{
-    switch (button) {
-    case SDL_BUTTON_LEFT:
-        return VK_LBUTTON;
-    case SDL_BUTTON_RIGHT:
-        return VK_RBUTTON;
-    case SDL_BUTTON_MIDDLE:
-        return VK_MBUTTON;
-    default:
-        return 0;
-    }
 }
 
 // A pointer position in the SDL window, in the client area the application has: the picture is

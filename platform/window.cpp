@@ -30,6 +30,134 @@ constexpr int kThickFrame = 4;
 constexpr int kCaption = 19;
 constexpr int kClientEdge = 2;
 
+namespace {
+
+// The newest top-level window: the target of input that names no window.
+HWND MainWindow()
+{
+    auto& ws = S().windows;
+    for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+        if ((*it)->sdl)
+            return it->get();
+    return nullptr;
+}
+
+HWND KeyboardTarget()
+{
+    if (Find(S().focus))
+        return S().focus;
+    return MainWindow();
+}
+
+// Frame insets of a window style: left/right, top (caption included), bottom.
+void Insets(uint32_t style, uint32_t exStyle, int* side, int* top, int* bottom)
+{
+    int frame = 0;
+    int caption = 0;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        frame = (style & WS_THICKFRAME) ? kThickFrame : kDlgFrame;
+        caption = kCaption;
+    } else if (style & WS_THICKFRAME) {
+        frame = kThickFrame;
+    }
+    if (exStyle & WS_EX_CLIENTEDGE)
+        frame += kClientEdge;
+    *side = frame;
+    *top = frame + caption;
+    *bottom = frame;
+}
+
+bool IsKeyMessage(UINT msg)
+{
+    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e)
+{
+    HWND hwnd = FindBySDL(e.windowID);
+    PlatformWindow* w = Find(hwnd);
+    if (!w)
+        return;
+    RECT c = ClientOf(*w);
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        QueueInput(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        QueueFocusChange(e.windowID, true);
+        // What was let go while the window was away is let go now.
+        platform::LetGoReleasedButtons(w->sdl);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        QueueFocusChange(e.windowID, false);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        // The application decides what a maximised framed window becomes.
+        if (TakeBackMaximise(*w))
+            QueueInput(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        QueueInput(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        // A window a manager maps is reported restored first: no size of its own.
+        if (!w->mapAsked)
+            QueueInput(hwnd, WM_SIZE, SIZE_RESTORED,
+                       MAKELPARAM(c.right - c.left, c.bottom - c.top));
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        Mapped(*w);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MOVED:
+        TakeReport(*w, e.event == SDL_WINDOWEVENT_MOVED, e.data1, e.data2);
+        break;
+    default:
+        break;
+    }
+}
+
+void PumpSDL()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    auto& st = S();
+    if (st.resetPending) {
+        st.resetPending = false;
+        ResetInputMethod();
+    }
+    for (auto& w : st.windows)
+        KeepPlaced(*w);
+    if (st.ibus)
+        platform::ibus::Pump();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        platform::HandleSdlEvent(e);
+    if (!st.held.empty() && SDL_GetTicks() - st.heldSince >= kHeldKeyWaitMs)
+        ReleaseHeldInput();
+}
+
+// The video subsystem stays up once started: quitting it unloads the X libraries, and starting it
+// again for the next window costs a display connection each time.
+bool InitVideo()
+{
+    static bool started = false;
+    if (started)
+        return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    OpenIbus();
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // SDL turns its text input on with the video; on the ibus path it stays off (keys come in
+    // plain and go to ibus from here).
+    if (started && S().ibus)
+        SDL_StopTextInput();
+    return started;
+}
+
+}  // namespace
+
 WindowState& S()
 {
     static WindowState state;
@@ -54,23 +182,6 @@ HWND FindBySDL(uint32_t windowId)
     return nullptr;
 }
 
-// The newest top-level window: the target of input that names no window.
-HWND MainWindow()
-{
-    auto& ws = S().windows;
-    for (auto it = ws.rbegin(); it != ws.rend(); ++it)
-        if ((*it)->sdl)
-            return it->get();
-    return nullptr;
-}
-
-HWND KeyboardTarget()
-{
-    if (Find(S().focus))
-        return S().focus;
-    return MainWindow();
-}
-
 HWND MouseTarget(HWND over)
 {
     if (Find(S().capture))
@@ -93,24 +204,6 @@ void QueueKeyboardInput(UINT msg, WPARAM wParam, LPARAM lParam)
         S().input.push_back(MSG{nullptr, msg, wParam, lParam});
 }
 
-// Frame insets of a window style: left/right, top (caption included), bottom.
-void Insets(uint32_t style, uint32_t exStyle, int* side, int* top, int* bottom)
-{
-    int frame = 0;
-    int caption = 0;
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        frame = (style & WS_THICKFRAME) ? kThickFrame : kDlgFrame;
-        caption = kCaption;
-    } else if (style & WS_THICKFRAME) {
-        frame = kThickFrame;
-    }
-    if (exStyle & WS_EX_CLIENTEDGE)
-        frame += kClientEdge;
-    *side = frame;
-    *top = frame + caption;
-    *bottom = frame;
-}
-
 RECT ClientOf(const PlatformWindow& w)
 {
     int side, top, bottom;
@@ -121,11 +214,6 @@ RECT ClientOf(const PlatformWindow& w)
     r.right = std::max(r.left, w.rect.right - side);
     r.bottom = std::max(r.top, w.rect.bottom - bottom);
     return r;
-}
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 bool KeyDown(int vk)
@@ -164,11 +252,6 @@ LPARAM ModifierContext(bool shift, bool ctrl)
     return (shift ? kShiftContext : 0) | (ctrl ? kCtrlContext : 0);
 }
 
-bool IsKeyMessage(UINT msg)
-{
-    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
-}
-
 // The generic code a message carries for a sided modifier key.
 int MessageVk(int vk)
 {
@@ -201,99 +284,6 @@ WPARAM MouseKeyFlags()
     if (KeyDown(VK_CONTROL))
         f |= MK_CONTROL;
     return f;
-}
-
-void HandleWindowEvent(const SDL_WindowEvent& e)
-{
-    HWND hwnd = FindBySDL(e.windowID);
-    PlatformWindow* w = Find(hwnd);
-    if (!w)
-        return;
-    RECT c = ClientOf(*w);
-    switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        QueueInput(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        QueueFocusChange(e.windowID, true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        QueueFocusChange(e.windowID, false);
-        break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        // The application decides what a maximised framed window becomes. A window manager's own
-        // full-screen state read back as maximised is no request.
-        if (w->managedFullScreen || (w->style & WS_CAPTION) != WS_CAPTION)
-            break;
-        // The maximised place is no place of the window's: it goes back to where it was until
-        // the application has decided.
-        if (platform::WindowManagerPlaces(w->sdl))
-            StartPlacing(*w, c);
-        SDL_RestoreWindow(w->sdl);
-        QueueInput(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        QueueInput(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        QueueInput(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        WatchManager(*w, true);
-        if (!Settled(*w))
-            TakeSize(*w, e.data1, e.data2);
-        break;
-    case SDL_WINDOWEVENT_MOVED:
-        WatchManager(*w, true);
-        if (!Settled(*w))
-            TakeMove(*w, e.data1, e.data2);
-        break;
-    default:
-        break;
-    }
-}
-
-void PumpSDL()
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
-    auto& st = S();
-    if (st.resetPending) {
-        st.resetPending = false;
-        ResetInputMethod();
-    }
-    for (auto& w : st.windows) {
-        WatchManager(*w, false);
-        if (w->placePending)
-            PlaceManaged(*w);
-        KeepPlacing(*w);
-    }
-    if (st.ibus)
-        platform::ibus::Pump();
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        platform::HandleSdlEvent(e);
-    if (!st.held.empty() && SDL_GetTicks() - st.heldSince >= kHeldKeyWaitMs)
-        ReleaseHeldInput();
-}
-
-// The video subsystem stays up once started: quitting it unloads the X libraries, and starting it
-// again for the next window costs a display connection each time.
-bool InitVideo()
-{
-    static bool started = false;
-    if (started)
-        return true;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    OpenIbus();
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // SDL turns its text input on with the video; on the ibus path it stays off (keys come in
-    // plain and go to ibus from here).
-    if (started && S().ibus)
-        SDL_StopTextInput();
-    return started;
 }
 
 void QueryDesktop()
@@ -340,8 +330,8 @@ HWND platform::CreateWindow(const WindowCreateInfo& info)
             return nullptr;
         }
         RECT c = ClientOf(*w);
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-        flags |= (info.style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        // Shown once made: a window manager maps it when it will.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         if ((info.style & WS_CAPTION) != WS_CAPTION)
             flags |= SDL_WINDOW_BORDERLESS;
         if (info.exStyle & WS_EX_TOPMOST)
@@ -355,11 +345,7 @@ HWND platform::CreateWindow(const WindowCreateInfo& info)
             st.lastError = std::string("SDL_CreateWindow: ") + SDL_GetError();
             return nullptr;
         }
-        // A window manager puts the frame, not the window, where it was asked to go.
-        w->managed = platform::WindowManagerPlaces(w->sdl);
-        w->holder = platform::WindowParent(w->sdl);
-        if (w->managed)
-            StartPlacing(*w, c);
+        PlaceNewWindow(*w);
     }
     HWND hwnd = w.get();
     st.windows.push_back(std::move(w));
@@ -392,7 +378,7 @@ bool platform::DestroyWindow(HWND hwnd)
     st.posted.erase(std::remove_if(st.posted.begin(), st.posted.end(), drop), st.posted.end());
     st.input.erase(std::remove_if(st.input.begin(), st.input.end(), drop), st.input.end());
     if (w->sdl) {
-        SDL_HideWindow(w->sdl);
+        ShowSdl(*w, false);
         st.retired.push_back(w->sdl);
     }
     st.windows.erase(std::remove_if(st.windows.begin(), st.windows.end(),
@@ -716,12 +702,8 @@ bool platform::ShowWindow(HWND hwnd, bool show)
         return false;
     const bool was = (w->style & WS_VISIBLE) != 0;
     w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
-    if (w->sdl) {
-        if (show)
-            SDL_ShowWindow(w->sdl);
-        else
-            SDL_HideWindow(w->sdl);
-    }
+    if (w->sdl)
+        ShowSdl(*w, show);
     return was;
 }
 
@@ -966,18 +948,8 @@ SDL_Window* platform::GetHostSdlWindow(HWND hwnd)
 
 void platform::HandleSdlEvent(const SDL_Event& event)
 {
-    auto& st = S();
-    // SDL sends a key's own text right after the key: the text of a held key waits with it. Any
-    // other text (a key held down while the input method commits) is that commit: it goes first.
-    const bool keyTextMayFollow = st.heldKeyDownLast;
-    st.heldKeyDownLast = false;
-    if (event.type == SDL_TEXTINPUT && keyTextMayFollow) {
-        std::string text = platform::Utf8ToCp949(std::string_view(event.text.text));
-        if (IsTextOfKey(st.held.back().vk, text)) {
-            st.held.push_back({0, 0, 0, std::move(text)});
-            return;
-        }
-    }
+    if (HoldKeyText(event))
+        return;
     switch (event.type) {
     case SDL_KEYDOWN:
         HandleKey(event.key, true);

@@ -1,7 +1,8 @@
-// The window layer's own state and helpers, shared by its files only: window.cpp (windows,
-// messages, geometry, focus, cursor and key state), input_order.cpp (the typed order of keys,
-// clicks and focus changes), window_placing.cpp (placing under a window manager) and
-// input_method_bridge.cpp (ibus and SDL's text input).
+// The window layer's own state and the helpers one of its files offers another: window.cpp
+// (windows, messages, geometry, focus, cursor and key state, the pump), input_order.cpp (the typed
+// order of keys, clicks and focus changes), window_placing.cpp (showing and placing the window
+// under a window manager, and what a manager reports of it) and input_method_bridge.cpp (ibus and
+// SDL's text input). What a file uses alone stays in it.
 // Stands in for: nothing of its own; the Win32 calls are in window.h.
 // Not here: anything the engine calls (window.h) or the window tests use (window_sdl.h).
 // Everything here runs on the UI thread.
@@ -52,6 +53,9 @@ struct PlatformWindow {
     // Whether a window manager placed the window when its geometry was last applied, and the X
     // window that held it when last looked at (platform::WindowParent).
     bool managed = false;
+    // A manager was asked to map the window and has not yet (SDL reports it shown once it has).
+    bool mapAsked = false;
+    uint32_t mapAskedAt = 0;
     uint64_t holder = 0;
     uint32_t holderSeenAt = 0;
 };
@@ -64,6 +68,9 @@ constexpr uint32_t kHeldKeyWaitMs = 200;
 constexpr uint32_t kPlacingMs = 5000;
 constexpr int kPlaceTries = 8;
 constexpr uint32_t kPlaceAgainMs = 250;
+constexpr uint32_t kUnansweredMs = 1000;
+// How often a manager is asked again to map the window it has not mapped.
+constexpr uint32_t kMapAgainMs = 1000;
 
 struct WindowState {
     std::vector<std::unique_ptr<PlatformWindow>> windows;
@@ -96,7 +103,7 @@ struct WindowState {
     // such a key (they wait in their place, answered from the start; for a mouse message vk holds
     // its wParam, for a focus change 1 when gained; window is the SDL window it came to). A key
     // typed while a focus change waits is offered once ibus has been told of that change.
-    struct PendingKey {
+    struct OrderedInput {
         uint64_t ticket = 0;
         UINT msg = 0;
         WPARAM vk = 0;
@@ -113,8 +120,8 @@ struct WindowState {
         bool focus = false;
         uint32_t window = 0;
     };
-    std::deque<PendingKey> pendingKeys;  // in the order typed
-    bool flushingKeys = false;           // FlushAnsweredKeys is running
+    std::deque<OrderedInput> pendingKeys;  // keys, clicks and focus changes, in the order typed
+    bool flushingKeys = false;             // FlushAnsweredKeys is running
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
     // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
@@ -156,65 +163,39 @@ struct WindowState {
 WindowState& S();
 PlatformWindow* Find(HWND hwnd);
 HWND FindBySDL(uint32_t windowId);
-HWND MainWindow();
-HWND KeyboardTarget();
 HWND MouseTarget(HWND over);
 void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void QueueKeyboardInput(UINT msg, WPARAM wParam, LPARAM lParam);
-void Insets(uint32_t style, uint32_t exStyle, int* side, int* top, int* bottom);
 RECT ClientOf(const PlatformWindow& w);
-bool SameRect(const RECT& a, const RECT& b);
 bool KeyDown(int vk);
 void SetKey(int vk, bool down);
 void SetToggle(int vk, bool on);
 void UpdateModifierKeys();
 LPARAM ModifierContext(bool shift, bool ctrl);
-bool IsKeyMessage(UINT msg);
 int MessageVk(int vk);
 WPARAM MouseKeyFlags();
-void HandleWindowEvent(const SDL_WindowEvent& e);
-void PumpSDL();
-bool InitVideo();
 void QueryDesktop();
 
 // input_order.cpp
 void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr);
-bool IsButtonDown(UINT msg);
-void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam);
-bool WaitInOrder(WindowState::PendingKey entry);
 void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam);
-bool IsTextOfKey(WPARAM vk, const std::string& text);
 void ReleaseHeldInput();
-uint32_t X11State();
 WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state);
-void DeliverFocusChange(uint32_t window, bool gained);
-bool FocusChangeWaits();
-void OfferKeysAfterFocusChange();
+bool HoldKeyText(const SDL_Event& event);
 void FlushAnsweredKeys();
 void QueueFocusChange(uint32_t window, bool gained);
 void HandleKey(const SDL_KeyboardEvent& e, bool down);
-int ButtonVk(uint8_t button);
 POINT ClientPoint(uint32_t windowId, int x, int y);
 void HandleButton(const SDL_MouseButtonEvent& e, bool down);
 
 // window_placing.cpp
-void StartPlacing(PlatformWindow& w, const RECT& c);
-bool Answered(PlatformWindow& w);
-bool PlacingOver(PlatformWindow& w, uint32_t now);
-void RequestPlace(PlatformWindow& w);
-RECT Desktop();
-void PlaceManaged(PlatformWindow& w);
-bool AtWanted(PlatformWindow& w);
-void TakeSize(PlatformWindow& w, int width, int height);
-void TakeMove(PlatformWindow& w, int x, int y);
-void EndPlacing(PlatformWindow& w);
-bool Settled(PlatformWindow& w);
-void CoverDisplay(PlatformWindow& w);
-void WatchFullScreen(PlatformWindow& w, uint32_t now);
-void KeepPlacing(PlatformWindow& w);
+void PlaceNewWindow(PlatformWindow& w);
+void KeepPlaced(PlatformWindow& w);
+bool TakeBackMaximise(PlatformWindow& w);
+void TakeReport(PlatformWindow& w, bool move, int a, int b);
 void ApplySDLGeometry(PlatformWindow& w);
-void ManagerChanged(PlatformWindow& w, bool managed);
-void WatchManager(PlatformWindow& w, bool now);
+void ShowSdl(PlatformWindow& w, bool show);
+void Mapped(PlatformWindow& w);
 void ApplySDLStyle(PlatformWindow& w);
 
 // input_method_bridge.cpp

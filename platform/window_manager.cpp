@@ -46,7 +46,7 @@ Window CheckWindowOf(Display* display, Window window, Atom check)
 
 // Whether a manager of the desktop's standard runs now: the root names a check window, and the
 // check window names itself (the check window of one that ended is gone).
-bool StandardManagerRuns(Display* display)
+bool StandardManagerRunsOn(Display* display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
@@ -114,7 +114,7 @@ bool platform::WindowManagerTakesFullScreen(SDL_Window* window)
     if (!XWindowOf(window, &display, &xwindow))
         return window != nullptr;
     // The root's list outlives a manager that ended; it counts only while its manager runs.
-    return StandardManagerRuns(display) &&
+    return StandardManagerRunsOn(display) &&
            Supported(display, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True));
 }
 
@@ -178,4 +178,106 @@ bool platform::RealWindowRect(SDL_Window* window, RECT* rect)
         return false;
     *rect = RECT{x, y, x + attributes.width, y + attributes.height};
     return true;
+}
+
+bool platform::ShowWindowUnwaited(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
+        return false;
+    // With no manager the server maps the window at once.
+    if (!XWindowOf(window, &display, &xwindow) || !WindowManagerPlaces(window)) {
+        SDL_ShowWindow(window);
+        return false;
+    }
+    XMapRaised(display, xwindow);
+    XFlush(display);
+    return true;
+}
+
+void platform::HideWindow(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!window)
+        return;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) || !XWindowOf(window, &display, &xwindow)) {
+        SDL_HideWindow(window);
+        return;
+    }
+    // Asked of a manager and not mapped yet: the request is taken back.
+    XWithdrawWindow(display, xwindow, DefaultScreen(display));
+    XFlush(display);
+}
+
+void platform::MapIfUnmapped(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsUnmapped) {
+        XMapRaised(display, xwindow);
+        XFlush(display);
+    }
+}
+
+void platform::MoveUnmanaged(SDL_Window* window, int x, int y)
+{
+    // SDL keeps the place it asked for as the window's (it moves the window back there when it
+    // resizes it); the display is told the place itself.
+    SDL_SetWindowPosition(window, x, y);
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return;
+    XMoveWindow(display, xwindow, x, y);
+    XFlush(display);
+}
+
+bool platform::StandardManagerRuns(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return window != nullptr;
+    return StandardManagerRunsOn(display);
+}
+
+void platform::LetGoReleasedButtons(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window xwindow = None;
+    if (!XWindowOf(window, &display, &xwindow))
+        return;
+    const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+    if (!(held & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK)))
+        return;
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return;
+    // SDL's buttons 1 to 3 are the display's.
+    for (unsigned int button = 1; button <= 3; ++button) {
+        const unsigned int pointerMask = Button1Mask << (button - 1);
+        if (!(held & SDL_BUTTON(button)) || (mask & pointerMask))
+            continue;
+        XEvent e{};
+        e.xbutton.type = ButtonRelease;
+        e.xbutton.display = display;
+        e.xbutton.window = xwindow;
+        e.xbutton.root = root;
+        e.xbutton.time = CurrentTime;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.x_root = rootX;
+        e.xbutton.y_root = rootY;
+        e.xbutton.state = mask | pointerMask;
+        e.xbutton.button = button;
+        e.xbutton.same_screen = True;
+        XPutBackEvent(display, &e);
+    }
 }

@@ -17,14 +17,31 @@
 
 namespace platform::windowing {
 
+namespace {
+
 // The window is to stand at the client rectangle `c`: reports of other places are answered for a
-// while (see Settled).
+// while (see PlacingAnswers).
 void StartPlacing(PlatformWindow& w, const RECT& c)
 {
     w.wanted = c;
     w.placing = true;
     w.placingSince = w.placeAskedAt = SDL_GetTicks();
     w.placeTries = 0;
+}
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The frame SDL asks for: the window style's border and resizing edge, or none (the window covers
+// the display itself).
+void SetSdlFrame(PlatformWindow& w, bool fromStyle)
+{
+    const bool border = fromStyle && (w.style & WS_CAPTION) == WS_CAPTION;
+    const bool edge = fromStyle && (w.style & WS_THICKFRAME);
+    SDL_SetWindowBordered(w.sdl, border ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(w.sdl, edge ? SDL_TRUE : SDL_FALSE);
 }
 
 // The manager has answered the last request: it reported a place, or moved the window (a move SDL
@@ -34,6 +51,12 @@ bool Answered(PlatformWindow& w)
     RECT real;
     return w.reports != w.reportsAtAsk ||
            (platform::RealWindowRect(w.sdl, &real) && !SameRect(real, w.placedFrom));
+}
+
+bool AtWanted(PlatformWindow& w)
+{
+    RECT real;
+    return platform::RealWindowRect(w.sdl, &real) && SameRect(real, w.wanted);
 }
 
 // The placing period is over: a while has passed since it started, and the window stands where
@@ -65,57 +88,16 @@ void RequestPlace(PlatformWindow& w)
     SDL_GetWindowSize(w.sdl, &sdlWidth, &sdlHeight);
     if (sdlWidth != width || sdlHeight != height)
         SDL_SetWindowSize(w.sdl, width, height);
-    SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
+    if (w.managed)
+        SDL_SetWindowPosition(w.sdl, w.wanted.left + w.shift.x, w.wanted.top + w.shift.y);
+    else
+        platform::MoveUnmanaged(w.sdl, w.wanted.left, w.wanted.top);
 }
 
 RECT Desktop()
 {
     QueryDesktop();
     return RECT{0, 0, S().desktopW, S().desktopH};
-}
-
-// Under a window manager, which decides where windows and their frames go: a frameless window
-// over the whole display takes the manager's full-screen state where the manager takes it (it
-// covers the display exactly and gives back the framed place afterwards); any other window, and
-// that one under a manager without the state, is asked for at its client rectangle, and while the
-// manager frames it, a report of another place is answered by asking again (see Settled).
-void PlaceManaged(PlatformWindow& w)
-{
-    w.placePending = false;
-    const RECT c = ClientOf(w);
-    const bool frameless = SameRect(c, w.rect);
-    if (frameless && SameRect(c, Desktop())) {
-        if (w.managedFullScreen) {
-            w.placing = false;
-            return;
-        }
-        if (!w.fullScreenRefused && platform::WindowManagerTakesFullScreen(w.sdl)) {
-            w.placing = false;
-            w.managedFullScreen = true;
-            w.fullScreenSeen = false;
-            w.fullScreenAskedAt = SDL_GetTicks();
-            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            return;
-        }
-    }
-    // Back from full screen to the place it had before, the manager puts it there itself.
-    const bool restored = w.managedFullScreen && SameRect(c, w.wanted);
-    if (w.managedFullScreen) {
-        w.managedFullScreen = false;
-        SDL_SetWindowFullscreen(w.sdl, 0);
-    }
-    // SDL leaves a full-screen window's frame and size limits alone: they are set once it is out.
-    SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    StartPlacing(w, c);
-    if (!restored)
-        RequestPlace(w);
-}
-
-bool AtWanted(PlatformWindow& w)
-{
-    RECT real;
-    return platform::RealWindowRect(w.sdl, &real) && SameRect(real, w.wanted);
 }
 
 // The window's client rectangle as the application has it follows a report of the window's size
@@ -162,7 +144,7 @@ void EndPlacing(PlatformWindow& w)
 // around the window before or with such a move, so the next request lands); when the tries are
 // spent, the place the manager chose is taken. After the placing period a move is the manager's
 // or the player's (a drag, the maximise box).
-bool Settled(PlatformWindow& w)
+bool PlacingAnswers(PlatformWindow& w)
 {
     ++w.reports;
     // Before a place asked for is asked of the manager, its reports are of an older place (or
@@ -192,8 +174,7 @@ bool Settled(PlatformWindow& w)
 // The frameless window covers the display itself, as any other place.
 void CoverDisplay(PlatformWindow& w)
 {
-    SDL_SetWindowBordered(w.sdl, SDL_FALSE);
-    SDL_SetWindowResizable(w.sdl, SDL_FALSE);
+    SetSdlFrame(w, false);
     StartPlacing(w, Desktop());
     RequestPlace(w);
 }
@@ -219,6 +200,68 @@ void WatchFullScreen(PlatformWindow& w, uint32_t now)
     CoverDisplay(w);
 }
 
+// A window manager started (or took over from another) and framed the window where it chose, or
+// one ended and gave it back where it chose: the window is placed again as at a mode switch (the
+// places reported meanwhile are the managers' doing, not the window's), a new manager is asked
+// afresh for its full-screen state, and one that ended without mapping the window leaves it to be
+// mapped again. A frame that the window's own placing changes (a manager frames a window anew when
+// its border goes) is no new manager. False when nothing changed.
+bool ManagerChanged(PlatformWindow& w, bool managed)
+{
+    if (managed == w.managed && (w.placing || w.placePending || w.managedFullScreen))
+        return false;
+    if (w.managedFullScreen) {
+        w.managedFullScreen = false;
+        SDL_SetWindowFullscreen(w.sdl, 0);
+    }
+    w.fullScreenRefused = false;
+    w.placing = false;
+    w.shift = POINT{0, 0};
+    if (w.style & WS_VISIBLE)
+        platform::MapIfUnmapped(w.sdl);
+    ApplySDLGeometry(w);
+    if (!w.managed)
+        StartPlacing(w, ClientOf(w));
+    return true;
+}
+
+// Under a window manager, which decides where windows and their frames go: a frameless window
+// over the whole display takes the manager's full-screen state where the manager takes it (it
+// covers the display exactly and gives back the framed place afterwards); any other window, and
+// that one under a manager without the state, is asked for at its client rectangle, and while the
+// manager frames it, a report of another place is answered by asking again (see PlacingAnswers).
+void PlaceManaged(PlatformWindow& w)
+{
+    w.placePending = false;
+    const RECT c = ClientOf(w);
+    const bool frameless = SameRect(c, w.rect);
+    if (frameless && SameRect(c, Desktop())) {
+        if (w.managedFullScreen) {
+            w.placing = false;
+            return;
+        }
+        if (!w.fullScreenRefused && platform::WindowManagerTakesFullScreen(w.sdl)) {
+            w.placing = false;
+            w.managedFullScreen = true;
+            w.fullScreenSeen = false;
+            w.fullScreenAskedAt = SDL_GetTicks();
+            SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+    }
+    // Back from full screen to the place it had before, the manager puts it there itself.
+    const bool restored = w.managedFullScreen && SameRect(c, w.wanted);
+    if (w.managedFullScreen) {
+        w.managedFullScreen = false;
+        SDL_SetWindowFullscreen(w.sdl, 0);
+    }
+    // SDL leaves a full-screen window's frame and size limits alone: they are set once it is out.
+    SetSdlFrame(w, true);
+    StartPlacing(w, c);
+    if (!restored)
+        RequestPlace(w);
+}
+
 // Once a pump while placing: a manager that put the window elsewhere without a report the window
 // heard (or before its frame was known) is asked again, a few times a second at most. Where the
 // manager publishes no frame, the window is asked for that much further off as it landed off the
@@ -238,15 +281,68 @@ void KeepPlacing(PlatformWindow& w)
     }
     if (now - w.placeAskedAt < kPlaceAgainMs || w.placeTries >= kPlaceTries || AtWanted(w))
         return;
-    if (!platform::WindowFrameKnown(w.sdl)) {
+    // Without a manager the window lands where it is put. A manager that left the window where
+    // it stood (it framed it there before it was asked) says no word: a while unanswered counts as
+    // its answer.
+    if (w.managed && !platform::WindowFrameKnown(w.sdl)) {
         RECT real;
-        if (!Answered(w) || !platform::RealWindowRect(w.sdl, &real))
+        if ((!Answered(w) && now - w.placeAskedAt < kUnansweredMs) ||
+            !platform::RealWindowRect(w.sdl, &real))
             return;
         w.shift.x += w.wanted.left - real.left;
         w.shift.y += w.wanted.top - real.top;
     }
     ++w.placeTries;
     RequestPlace(w);
+}
+
+// No one tells a window that a manager started or ended: X tells it its new parent (which SDL
+// keeps to itself where the manager unmaps the window first), and a manager's redirect of the
+// root's children tells nothing. Both are looked at a few times a second, and at once when the
+// window hears of a new place or size (a manager that frames the window moves it), before that
+// place is taken as the window's. True when the manager changed.
+bool WatchManager(PlatformWindow& w, bool now)
+{
+    const uint32_t ticks = SDL_GetTicks();
+    if (!w.sdl || (!now && ticks - w.holderSeenAt < kPlaceAgainMs))
+        return false;
+    w.holderSeenAt = ticks;
+    const uint64_t holder = platform::WindowParent(w.sdl);
+    const bool managed = platform::WindowManagerPlaces(w.sdl);
+    if (holder == w.holder && managed == w.managed)
+        return false;
+    w.holder = holder;
+    return ManagerChanged(w, managed);
+}
+
+}  // namespace
+
+// A framed window the manager maximised (its maximise box) goes back where it was: the maximised
+// place is no place of the window's until the application has decided what it becomes. True when
+// the application is to hear of it; a manager's own full-screen state read back as maximised, or
+// a frameless window, is no request.
+bool TakeBackMaximise(PlatformWindow& w)
+{
+    if (w.managedFullScreen || (w.style & WS_CAPTION) != WS_CAPTION)
+        return false;
+    if (platform::WindowManagerPlaces(w.sdl))
+        StartPlacing(w, ClientOf(w));
+    SDL_RestoreWindow(w.sdl);
+    return true;
+}
+
+// A report of the window's place (or size) from the display: the window's own unless it comes
+// with a change of manager (the ending one's parting place, the new one's first) or while the
+// window is being placed.
+void TakeReport(PlatformWindow& w, bool move, int a, int b)
+{
+    const bool changed = WatchManager(w, true);
+    if (PlacingAnswers(w) || changed)
+        return;
+    if (move)
+        TakeMove(w, a, b);
+    else
+        TakeSize(w, a, b);
 }
 
 void ApplySDLGeometry(PlatformWindow& w)
@@ -259,46 +355,33 @@ void ApplySDLGeometry(PlatformWindow& w)
         return;
     }
     RECT c = ClientOf(w);
-    SDL_SetWindowBordered(w.sdl, (w.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowPosition(w.sdl, c.left, c.top);
+    SetSdlFrame(w, true);
+    // SDL puts a window it resizes back at the place it last knew: the place goes last.
     SDL_SetWindowSize(w.sdl, std::max(1, c.right - c.left), std::max(1, c.bottom - c.top));
+    platform::MoveUnmanaged(w.sdl, c.left, c.top);
 }
 
-// A window manager started (or took over from another) and framed the window where it chose, or
-// one ended and gave it back: the window is placed again as at a mode switch, and a new manager is
-// asked afresh for its full-screen state. A frame that the window's own placing changes (a manager
-// frames a window anew when its border goes) is no new manager.
-void ManagerChanged(PlatformWindow& w, bool managed)
+// Shows or hides the window; a manager maps it when it will.
+void ShowSdl(PlatformWindow& w, bool show)
 {
-    if (managed == w.managed && (w.placing || w.placePending || w.managedFullScreen))
-        return;
-    if (w.managedFullScreen) {
-        w.managedFullScreen = false;
-        SDL_SetWindowFullscreen(w.sdl, 0);
+    if (!show) {
+        w.mapAsked = false;
+        platform::HideWindow(w.sdl);
+    } else if (platform::ShowWindowUnwaited(w.sdl)) {
+        w.mapAsked = true;
+        w.mapAskedAt = SDL_GetTicks();
     }
-    w.fullScreenRefused = false;
-    w.placing = false;
-    w.shift = POINT{0, 0};
-    ApplySDLGeometry(w);
 }
 
-// No one tells a window that a manager started or ended: X tells it its new parent (which SDL
-// keeps to itself where the manager unmaps the window first), and a manager's redirect of the
-// root's children tells nothing. Both are looked at a few times a second, and at once when the
-// window hears of a new place or size (a manager that frames the window moves it), before that
-// place is taken as the window's.
-void WatchManager(PlatformWindow& w, bool now)
+// The manager mapped the window it was asked to. One of the older conventions leaves the keyboard
+// where it was: the window takes it, as any window shown by SDL does there.
+void Mapped(PlatformWindow& w)
 {
-    const uint32_t ticks = SDL_GetTicks();
-    if (!w.sdl || (!now && ticks - w.holderSeenAt < kPlaceAgainMs))
+    if (!w.mapAsked)
         return;
-    w.holderSeenAt = ticks;
-    const uint64_t holder = platform::WindowParent(w.sdl);
-    const bool managed = platform::WindowManagerPlaces(w.sdl);
-    if (holder == w.holder && managed == w.managed)
-        return;
-    w.holder = holder;
-    ManagerChanged(w, managed);
+    w.mapAsked = false;
+    if (!platform::StandardManagerRuns(w.sdl))
+        SDL_SetWindowInputFocus(w.sdl);
 }
 
 void ApplySDLStyle(PlatformWindow& w)
@@ -306,12 +389,34 @@ void ApplySDLStyle(PlatformWindow& w)
     if (!w.sdl)
         return;
     SDL_SetWindowAlwaysOnTop(w.sdl, (w.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(w.sdl, (w.style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    if (w.style & WS_VISIBLE)
-        SDL_ShowWindow(w.sdl);
-    else
-        SDL_HideWindow(w.sdl);
+    ShowSdl(w, (w.style & WS_VISIBLE) != 0);
     ApplySDLGeometry(w);
+}
+
+// A window just made: a window manager puts the frame, not the window, where it was asked to go.
+void PlaceNewWindow(PlatformWindow& w)
+{
+    w.managed = platform::WindowManagerPlaces(w.sdl);
+    if (w.managed)
+        StartPlacing(w, ClientOf(w));
+    if (w.style & WS_VISIBLE)
+        ShowSdl(w, true);
+    w.holder = platform::WindowParent(w.sdl);
+}
+
+// Once a pump: a manager that came or went is looked for, a manager that has not mapped the
+// window is asked again (one just starting may drop the request), a place asked for is asked of
+// the manager, and a window being placed is asked again where it landed off.
+void KeepPlaced(PlatformWindow& w)
+{
+    WatchManager(w, false);
+    if (w.mapAsked && SDL_GetTicks() - w.mapAskedAt >= kMapAgainMs) {
+        w.mapAskedAt = SDL_GetTicks();
+        platform::MapIfUnmapped(w.sdl);
+    }
+    if (w.placePending)
+        PlaceManaged(w);
+    KeepPlacing(w);
 }
 
 }  // namespace platform::windowing
