@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
@@ -218,18 +219,34 @@ void HandleTextInput(const std::string& text)
 // Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
 // drops the keys ibus hands back. SDL must then leave ibus alone: SDL reads IBUS_ADDRESS as the
 // name of ibus's address file, so the address itself there keeps it from connecting, while ibus's
-// own library takes it as the address.
-void OpenIbus()
+// own library takes it as the address. SDL looks for its input method once, as its video starts,
+// and gives it up for good when that fails: the desktop's own IBUS_ADDRESS (mostly none) comes
+// back then, so that a restarted daemon is found where it writes its new address.
+bool StartVideoWithInputMethod()
 {
     auto& st = S();
-    if (!platform::ibus::Wanted())
-        return;
-    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer,
-                                    &OnIbusLost};
-    if (!platform::ibus::Open(sink))
-        return;
-    st.ibus = true;
-    setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
+    const char* desktop = std::getenv("IBUS_ADDRESS");
+    const std::optional<std::string> desktopAddress =
+        desktop ? std::optional<std::string>(desktop) : std::nullopt;
+    if (platform::ibus::Wanted()) {
+        const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward,
+                                        &OnIbusAnswer, &OnIbusLost};
+        st.ibus = platform::ibus::Open(sink);
+        if (st.ibus)
+            setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (st.ibus) {
+        if (desktopAddress)
+            setenv("IBUS_ADDRESS", desktopAddress->c_str(), 1);
+        else
+            unsetenv("IBUS_ADDRESS");
+        // SDL turns its text input on with the video; on the ibus path it stays off (keys come
+        // in plain and go to ibus from here).
+        if (started)
+            SDL_StopTextInput();
+    }
+    return started;
 }
 
 }  // namespace platform::windowing

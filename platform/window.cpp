@@ -287,12 +287,7 @@ bool InitVideo()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    OpenIbus();
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // SDL turns its text input on with the video; on the ibus path it stays off (keys come in
-    // plain and go to ibus from here).
-    if (started && S().ibus)
-        SDL_StopTextInput();
+    started = StartVideoWithInputMethod();
     return started;
 }
 

@@ -231,6 +231,6 @@ void OnIbusPreedit(const std::string& utf8);
 void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state);
 void HandleTextEditing(const std::string& text);
 void HandleTextInput(const std::string& text);
-void OpenIbus();
+bool StartVideoWithInputMethod();
 
 }  // namespace platform::windowing
