@@ -220,8 +220,8 @@ void StartAfresh()
 {
     auto& st = I();
     DropContext();
-    if (st.sink.lost)
-        st.sink.lost();
+    if (st.sink.contextGivenUp)
+        st.sink.contextGivenUp();
     AnswerWaiting();
     CreateContext();
 }
@@ -237,8 +237,8 @@ void OnDaemonGone(IBusBus*, gpointer)
         g_clear_object(&st.creating);
     }
     DropContext();
-    if (st.sink.lost)
-        st.sink.lost();
+    if (st.sink.contextGivenUp)
+        st.sink.contextGivenUp();
     AnswerWaiting();
     ReleaseHeld();
 }
