@@ -220,9 +220,34 @@ void StartAfresh()
 {
     auto& st = I();
     DropContext();
-    if (st.sink.lost)
-        st.sink.lost();
+    if (st.sink.contextGivenUp)
+        st.sink.contextGivenUp();
     AnswerWaiting();
+    CreateContext();
+}
+
+// The daemon went away (ended, or restarted): its input context went with it. What it showed
+// stays where it stands, the keys waiting go on as typed, and keys typed until a daemon is back
+// are not offered (IsOpen).
+void OnDaemonGone(IBusBus*, gpointer)
+{
+    auto& st = I();
+    if (st.creating) {
+        g_cancellable_cancel(st.creating);
+        g_clear_object(&st.creating);
+    }
+    DropContext();
+    if (st.sink.contextGivenUp)
+        st.sink.contextGivenUp();
+    AnswerWaiting();
+    ReleaseHeld();
+}
+
+// A daemon answers again (libibus connects the bus anew once the daemon's address file is
+// written): a fresh input context, which the keys typed from now on wait for.
+void OnDaemonBack(IBusBus*, gpointer)
+{
+    DropContext();
     CreateContext();
 }
 
@@ -298,6 +323,8 @@ bool platform::ibus::Open(const Sink& sink)
     }
     st.sink = sink;
     TakeContext(context);
+    g_signal_connect(st.bus, "disconnected", G_CALLBACK(OnDaemonGone), nullptr);
+    g_signal_connect(st.bus, "connected", G_CALLBACK(OnDaemonBack), nullptr);
     return true;
 }
 
@@ -327,6 +354,10 @@ void platform::ibus::Close()
     ReleaseHeld();
     DropContext();
     if (st.bus) {
+        g_signal_handlers_disconnect_by_func(st.bus, reinterpret_cast<gpointer>(&OnDaemonGone),
+                                             nullptr);
+        g_signal_handlers_disconnect_by_func(st.bus, reinterpret_cast<gpointer>(&OnDaemonBack),
+                                             nullptr);
         g_object_unref(st.bus);
         st.bus = nullptr;
     }

@@ -29,19 +29,22 @@ struct Sink {
     // The input method's answer to an offered key: taken, or left to the program. Every offered
     // key is answered once, also when the bus fails.
     void (*answered)(uint64_t ticket, bool taken);
-    // The input method left a key unanswered too long (or the bus failed): its input context is
-    // given up, with whatever it showed, and nothing more comes from it. Called before the keys
-    // still waiting are answered (not taken).
-    void (*lost)();
+    // The input method left a key unanswered too long, the bus failed or the daemon went away: its
+    // input context is given up, with whatever it showed, and nothing more comes from it. Called
+    // before the keys still waiting are answered (not taken).
+    void (*contextGivenUp)();
 };
 
 // Whether the environment leaves the input method to ibus: SDL_IM_MODULE when set ("ibus"),
 // else XMODIFIERS ("@im=ibus"; "@im=fcitx" names another), else GTK_IM_MODULE when set, else yes.
 bool Wanted();
 // Connects to the ibus of this session and display (IBUS_ADDRESS, or the address ibus-daemon
-// wrote for it) and makes an input context. False when no ibus answers.
+// wrote for it) and makes an input context. False when no ibus answers. A daemon that goes away
+// takes the input context with it (Sink::contextGivenUp); one that comes back (libibus connects
+// again as the daemon writes its address, read afresh from IBUS_ADDRESS or the file) gets a fresh
+// one.
 bool Open(const Sink& sink);
-// Connected to the daemon. Keys offered while no input context is ready (one given up, its
+// Connected to a daemon. Keys offered while no input context is ready (one given up, its
 // replacement not yet come) wait for the replacement a while, as resets and focus losses between
 // them do, and go to it in that order; past the wait (or with none on its way) they are answered
 // not taken.

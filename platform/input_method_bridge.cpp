@@ -3,21 +3,25 @@
 // Stands in for: IME composition messages (WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION with
 //   GCS_COMPSTR/GCS_RESULTSTR, WM_IME_ENDCOMPOSITION) and WM_CHAR of committed text, in CP949;
 //   the input method's context (text input on and off).
-// Not here: the ibus bus itself (ibus_input.cpp), the order the keys keep (input_order.cpp), IME
-//   conversion status (no equivalent).
+// Not here: the ibus bus itself (ibus_input.cpp), the order the keys keep (input_order.cpp), the
+//   key message of a key handed back (key_message.cpp), IME conversion status (no equivalent).
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
 #include "platform/ibus_input.h"
+#include "platform/key_message.h"
 #include "platform/window_internal.h"
 #include "platform/window_sdl.h"
 
 namespace platform::windowing {
+
+namespace {
 
 // First character code of CP949 text (a double-byte character as lead << 8 | trail).
 WPARAM FirstCharCode(const std::string& s)
@@ -29,6 +33,8 @@ WPARAM FirstCharCode(const std::string& s)
         return (static_cast<WPARAM>(lead) << 8) | static_cast<unsigned char>(s[1]);
     return lead;
 }
+
+}  // namespace
 
 // Keys that only change what the next key means: they leave a composition as it is.
 bool IsModifier(int vk)
@@ -60,6 +66,29 @@ void ResetInputMethod()
     }
 }
 
+void QueueText(const std::string& text)
+{
+    for (char c : text)
+        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+std::string EndComposition(CompositionEnd end, const std::string& result)
+{
+    auto& st = S();
+    const bool composing = st.composing;
+    std::string shown = std::move(st.composition);
+    st.composition.clear();
+    st.composing = false;
+    st.preeditHidden = false;
+    if (composing && end == CompositionEnd::Dropped)
+        QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    else if (composing && end == CompositionEnd::Result)
+        QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(result), GCS_RESULTSTR);
+    if (composing && end != CompositionEnd::Untold)
+        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
+    return shown;
+}
+
 // Ends the composition shown with its syllable as the result, in the order of the queue: the
 // syllable reaches the edit box before whatever comes next. A key that ends it needs no reset:
 // the input method saw that key first and ends its composition itself.
@@ -69,22 +98,27 @@ bool FinishComposition()
     if (!st.composing)
         return false;
     const std::string text = st.composition;
-    st.composing = false;
-    st.composition.clear();
-    st.preeditHidden = false;
-    QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
-    QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
-    for (char c : text)
-        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+    EndComposition(CompositionEnd::Result, text);
+    QueueText(text);
     st.lateCommit = text;
     return true;
 }
 
-void QueueText(const std::string& text)
+void EndCompositionAtFocusMove()
 {
-    for (char c : text)
-        QueueKeyboardInput(WM_CHAR, static_cast<unsigned char>(c), 1);
+    auto& st = S();
+    // A syllable whose start still waits in the queue was typed after what moves the focus now
+    // (the Enter that opens a field): it goes on in the window taking the focus.
+    const bool startQueued = std::any_of(st.input.begin(), st.input.end(), [](const MSG& m) {
+        return m.message == WM_IME_STARTCOMPOSITION;
+    });
+    if (st.composing && !startQueued) {
+        st.lateCommit = EndComposition(CompositionEnd::Untold);
+        st.resetPending = true;
+    }
 }
+
+namespace {
 
 // ibus's next word after it hid the syllable shown: the syllable was dropped.
 void DropHiddenPreedit()
@@ -106,9 +140,9 @@ void OnIbusAnswer(uint64_t ticket, bool taken)
     FlushAnsweredKeys();
 }
 
-// The input method gave up its context: the syllable it showed stays as it stands, and that
-// context's commit of it never comes.
-void OnIbusLost()
+// The input method's context was given up (a stalled daemon, or one gone): the syllable it showed
+// stays as it stands, and that context's commit of it never comes.
+void OnIbusContextGivenUp()
 {
     FinishComposition();
     S().lateCommit.clear();
@@ -154,16 +188,14 @@ void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
     const int vk = MessageVk(platform::VirtualKeyFromScancode(scancode));
     if (vk == 0)
         return;
-    const bool alt = (state & platform::ibus::kAltMask) != 0;
     const bool ctrl = (state & platform::ibus::kControlMask) != 0;
-    LPARAM l = 1 | (static_cast<LPARAM>(scancode & 0xFF) << 16) | (alt ? (LPARAM{1} << 29) : 0) |
-               ModifierContext((state & platform::ibus::kShiftMask) != 0, ctrl);
-    if (!down)
-        l |= (LPARAM{1} << 30) | static_cast<LPARAM>(uint32_t{1} << 31);
-    const UINT msg = down ? (((alt && !ctrl) || vk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                          : ((alt && !ctrl) ? WM_SYSKEYUP : WM_KEYUP);
-    DeliverKey(msg, static_cast<WPARAM>(vk), l, KeyChar(down, keysym, state));
+    const KeyMessage message =
+        MakeKeyMessage(vk, scancode, down, false, (state & platform::ibus::kAltMask) != 0, ctrl,
+                       ModifierContext((state & platform::ibus::kShiftMask) != 0, ctrl));
+    DeliverKey(message.msg, static_cast<WPARAM>(vk), message.lParam, KeyChar(down, keysym, state));
 }
+
+}  // namespace
 
 void HandleTextEditing(const std::string& text)
 {
@@ -186,11 +218,7 @@ void HandleTextEditing(const std::string& text)
         st.composition = text;
         QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_COMPSTR);
     } else if (st.composing) {
-        st.composition.clear();
-        st.composing = false;
-        st.preeditHidden = false;
-        QueueKeyboardInput(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
+        EndComposition(CompositionEnd::Dropped);
     }
 }
 
@@ -204,12 +232,8 @@ void HandleTextInput(const std::string& text)
         st.lateCommit.clear();
         return;
     }
-    if (st.composing) {
-        st.composing = false;
-        st.composition.clear();
-        QueueKeyboardInput(WM_IME_COMPOSITION, FirstCharCode(text), GCS_RESULTSTR);
-        QueueKeyboardInput(WM_IME_ENDCOMPOSITION, 0, 0);
-    }
+    if (st.composing)
+        EndComposition(CompositionEnd::Result, text);
     QueueText(text);
     // The commit the held keys waited for came: they follow it.
     ReleaseHeldInput();
@@ -218,18 +242,34 @@ void HandleTextInput(const std::string& text)
 // Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
 // drops the keys ibus hands back. SDL must then leave ibus alone: SDL reads IBUS_ADDRESS as the
 // name of ibus's address file, so the address itself there keeps it from connecting, while ibus's
-// own library takes it as the address.
-void OpenIbus()
+// own library takes it as the address. SDL looks for its input method once, as its video starts,
+// and gives it up for good when that fails: the desktop's own IBUS_ADDRESS (mostly none) comes
+// back then, so that a restarted daemon is found where it writes its new address.
+bool StartVideoWithInputMethod()
 {
     auto& st = S();
-    if (!platform::ibus::Wanted())
-        return;
-    const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward, &OnIbusAnswer,
-                                    &OnIbusLost};
-    if (!platform::ibus::Open(sink))
-        return;
-    st.ibus = true;
-    setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
+    const char* desktop = std::getenv("IBUS_ADDRESS");
+    const std::optional<std::string> desktopAddress =
+        desktop ? std::optional<std::string>(desktop) : std::nullopt;
+    if (platform::ibus::Wanted()) {
+        const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward,
+                                        &OnIbusAnswer, &OnIbusContextGivenUp};
+        st.ibus = platform::ibus::Open(sink);
+        if (st.ibus)
+            setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (st.ibus) {
+        if (desktopAddress)
+            setenv("IBUS_ADDRESS", desktopAddress->c_str(), 1);
+        else
+            unsetenv("IBUS_ADDRESS");
+        // SDL turns its text input on with the video; on the ibus path it stays off (keys come
+        // in plain and go to ibus from here).
+        if (started)
+            SDL_StopTextInput();
+    }
+    return started;
 }
 
 }  // namespace platform::windowing
@@ -274,9 +314,7 @@ void platform::StopTextInput()
     } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_StopTextInput();
     }
-    st.composing = false;
-    st.composition.clear();
-    st.preeditHidden = false;
+    EndComposition(CompositionEnd::Untold);
 }
 
 bool platform::IsTextInputActive()

@@ -13,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/ibus_input.h"
+#include "platform/key_message.h"
 #include "platform/keys.h"
 #include "platform/window_internal.h"
 
@@ -273,20 +274,12 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     SetKey(vk, down);
     UpdateModifierKeys();
     const int msgVk = MessageVk(vk);
-    const LPARAM scan = static_cast<LPARAM>(e.keysym.scancode & 0xFF) << 16 |
-                        ModifierContext(KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
-    UINT msg = 0;
-    LPARAM l = 0;
-    if (down) {
-        const bool alt = KeyDown(VK_MENU);
-        const bool repeat = e.repeat != 0 || wasDown;
-        l = 1 | scan | (alt ? (LPARAM{1} << 29) : 0) | (repeat ? (LPARAM{1} << 30) : 0);
-        msg = ((alt && !ctrlHeld) || msgVk == VK_F10) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    } else {
-        l = 1 | scan | (altHeld ? (LPARAM{1} << 29) : 0) | (LPARAM{1} << 30) |
-            static_cast<LPARAM>(uint32_t{1} << 31);
-        msg = (altHeld && !ctrlHeld) ? WM_SYSKEYUP : WM_KEYUP;
-    }
+    // Alt as it stands after a press (Alt's own press is a system key) and before a release.
+    const KeyMessage message = MakeKeyMessage(
+        msgVk, e.keysym.scancode, down, e.repeat != 0 || wasDown, down ? KeyDown(VK_MENU) : altHeld,
+        ctrlHeld, ModifierContext(KeyDown(VK_SHIFT), KeyDown(VK_CONTROL)));
+    const UINT msg = message.msg;
+    const LPARAM l = message.lParam;
     if (!st.ibus) {
         if (!st.held.empty() || (down && st.composing && !IsModifier(msgVk))) {
             if (st.held.empty())

@@ -147,12 +147,7 @@ bool InitVideo()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    OpenIbus();
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    // SDL turns its text input on with the video; on the ibus path it stays off (keys come in
-    // plain and go to ibus from here).
-    if (started && S().ibus)
-        SDL_StopTextInput();
+    started = StartVideoWithInputMethod();
     return started;
 }
 
@@ -557,9 +552,7 @@ void platform::ResetMessageQueue()
     st.quit = false;
     st.quitCode = 0;
     st.takenQuitCode = 0;
-    st.composing = false;
-    st.composition.clear();
-    st.preeditHidden = false;
+    EndComposition(CompositionEnd::Untold);
     st.lateCommit.clear();
     st.resetPending = false;
     st.pendingKeys.clear();
@@ -751,21 +744,7 @@ HWND platform::SetFocus(HWND hwnd)
         return prev;
     if (hwnd == prev)
         return prev;
-    // The syllable in progress belongs to the window losing the focus (its edit box keeps it on
-    // WM_KILLFOCUS); the input method starts afresh, and its own commit of that syllable, if it
-    // sends one, is not typed again. A syllable whose start still waits in the queue was typed
-    // after what moves the focus now (the Enter that opens a field): it goes on in the window
-    // taking the focus.
-    const bool startQueued = std::any_of(st.input.begin(), st.input.end(), [](const MSG& m) {
-        return m.message == WM_IME_STARTCOMPOSITION;
-    });
-    if (st.composing && !startQueued) {
-        st.lateCommit = st.composition;
-        st.composing = false;
-        st.composition.clear();
-        st.preeditHidden = false;
-        st.resetPending = true;
-    }
+    EndCompositionAtFocusMove();
     st.focus = hwnd;
     if (prev)
         platform::SendMessage(prev, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);

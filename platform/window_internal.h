@@ -199,19 +199,22 @@ void Mapped(PlatformWindow& w);
 void ApplySDLStyle(PlatformWindow& w);
 
 // input_method_bridge.cpp
-WPARAM FirstCharCode(const std::string& s);
 bool IsModifier(int vk);
 void ResetInputMethod();
-bool FinishComposition();
 void QueueText(const std::string& text);
-void DropHiddenPreedit();
-void OnIbusAnswer(uint64_t ticket, bool taken);
-void OnIbusLost();
-void OnIbusCommit(const std::string& utf8);
-void OnIbusPreedit(const std::string& utf8);
-void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state);
+// How the edit box hears that the composition ended: not at all (it keeps what it was shown, or
+// the queue is being emptied), as dropped, or with a result (its characters are queued after).
+enum class CompositionEnd { Untold, Dropped, Result };
+// Ends the composition, shown or not, and returns the syllable it showed.
+std::string EndComposition(CompositionEnd end, const std::string& result = {});
+bool FinishComposition();
+// The focus moves to another window: the syllable in progress belongs to the window losing it (its
+// edit box keeps it on WM_KILLFOCUS); the input method starts afresh, and its own commit of that
+// syllable, if it sends one, is not typed again.
+void EndCompositionAtFocusMove();
 void HandleTextEditing(const std::string& text);
 void HandleTextInput(const std::string& text);
-void OpenIbus();
+// Starts SDL's video, with ibus driven by this layer where it is the desktop's input method.
+bool StartVideoWithInputMethod();
 
 }  // namespace platform::windowing

@@ -159,7 +159,34 @@ protected:
             return;
         s_dir = fs::temp_directory_path() / ("cx_ibus_" + std::to_string(getpid()));
         fs::create_directories(s_dir / "config");
-        const std::string address = "unix:path=" + (s_dir / "bus").string();
+        if (s_byAddressFile) {
+            // Both sides name the file: the daemon writes its address there, the window layer
+            // reads it (and libibus watches it for a daemon that comes back).
+            setenv("IBUS_ADDRESS_FILE", (s_dir / "address").c_str(), 1);
+            unsetenv("IBUS_ADDRESS");
+        }
+        setenv("XMODIFIERS", "@im=ibus", 1);
+        unsetenv("SDL_IM_MODULE");
+        unsetenv("GTK_IM_MODULE");
+        ibus_init();
+        StartDaemon();
+        for (int i = 0; i < 100 && !s_bus; ++i) {
+            IBusBus* bus = ibus_bus_new();
+            if (ibus_bus_is_connected(bus)) {
+                s_bus = bus;
+                break;
+            }
+            g_object_unref(bus);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (s_bus)
+            RegisterEngine();
+    }
+    // Starts ibus-daemon (under a bus daemon of its own) at an address not used before.
+    static void StartDaemon()
+    {
+        const std::string address =
+            "unix:path=" + (s_dir / ("bus" + std::to_string(s_starts++))).string();
         s_daemon = fork();
         if (s_daemon == 0) {
             // A group of its own, so that the bus daemon and ibus go with it; quiet.
@@ -175,23 +202,27 @@ protected:
                    ("--address=" + address).c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // The window layer connects where IBUS_ADDRESS says; SDL then stays away from ibus.
-        setenv("IBUS_ADDRESS", address.c_str(), 1);
-        setenv("XMODIFIERS", "@im=ibus", 1);
-        unsetenv("SDL_IM_MODULE");
-        unsetenv("GTK_IM_MODULE");
-        ibus_init();
-        for (int i = 0; i < 100 && !s_bus; ++i) {
-            IBusBus* bus = ibus_bus_new();
-            if (ibus_bus_is_connected(bus)) {
-                s_bus = bus;
-                break;
-            }
-            g_object_unref(bus);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (!s_bus)
+        // Unless the daemon is found by its address file, the window layer connects where
+        // IBUS_ADDRESS says; SDL then stays away from ibus.
+        if (!s_byAddressFile)
+            setenv("IBUS_ADDRESS", address.c_str(), 1);
+    }
+    // Ends the daemon started last, and its bus daemon with it.
+    static void EndDaemon()
+    {
+        if (s_daemon <= 0)
             return;
+        kill(-s_daemon, SIGTERM);
+        waitpid(s_daemon, nullptr, 0);
+        s_daemon = -1;
+    }
+    // Offers the test engine on the daemon s_bus is connected to.
+    static void RegisterEngine()
+    {
+        if (s_factory)
+            g_object_unref(s_factory);
+        g_Engine.engine = nullptr;
+        g_Engine.shown.clear();
         s_factory = ibus_factory_new(ibus_bus_get_connection(s_bus));
         ibus_factory_add_engine(s_factory, "cxtest", FakeEngineType());
         IBusComponent* component =
@@ -199,6 +230,17 @@ protected:
         ibus_component_add_engine(
             component, ibus_engine_desc_new("cxtest", "Test", "test", "ko", "", "", "", "us"));
         ibus_bus_register_component(s_bus, component);
+    }
+    // Makes the test engine the daemon's engine, and waits for the daemon to start it.
+    static void ChooseEngine()
+    {
+        bool done = false;
+        ibus_bus_set_global_engine_async(
+            s_bus, "cxtest", 3000, nullptr,
+            [](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; },
+            &done);
+        for (int i = 0; i < 300 && (!done || !g_Engine.engine); ++i)
+            Serve(std::chrono::milliseconds(10));
     }
     static void TearDownTestSuite()
     {
@@ -208,10 +250,7 @@ protected:
             g_object_unref(s_bus);
         s_factory = nullptr;
         s_bus = nullptr;
-        if (s_daemon > 0) {
-            kill(-s_daemon, SIGTERM);
-            waitpid(s_daemon, nullptr, 0);
-        }
+        EndDaemon();
         std::error_code ec;
         fs::remove_all(s_dir, ec);
     }
@@ -247,15 +286,8 @@ protected:
         e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
         e.window.windowID = SDL_GetWindowID(platform::GetSdlWindow(m_top));
         platform::HandleSdlEvent(e);
-        if (!g_Engine.engine) {
-            bool done = false;
-            ibus_bus_set_global_engine_async(
-                s_bus, "cxtest", 3000, nullptr,
-                [](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; },
-                &done);
-            for (int i = 0; i < 300 && (!done || !g_Engine.engine); ++i)
-                Serve(std::chrono::milliseconds(10));
-        }
+        if (!g_Engine.engine)
+            ChooseEngine();
         ASSERT_NE(g_Engine.engine, nullptr) << "the test engine was not started";
         Serve();
         g_Keys.clear();
@@ -412,6 +444,10 @@ protected:
     const IgnoreDisplayFocus m_quiet;
     static inline fs::path s_dir;
     static inline pid_t s_daemon = -1;
+    static inline int s_starts = 0;
+    // The daemon is found through the address file it writes, as in a desktop session (where a
+    // restarted daemon listens at a new address), rather than by IBUS_ADDRESS.
+    static inline bool s_byAddressFile = false;
     static inline IBusBus* s_bus = nullptr;
     static inline IBusFactory* s_factory = nullptr;
 };
