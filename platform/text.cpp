@@ -11,7 +11,11 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_SYNTHESIS_H
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,11 +76,29 @@ struct PrivateFace {
     std::vector<std::string> names;  // folded
 };
 
+// A font file mapped into memory once, whichever fonts read it: a face opened by path maps the
+// whole file again, and every mapping counts its pages in the process's resident memory anew.
+struct FontFile {
+    void* bytes = MAP_FAILED;
+    size_t size = 0;
+
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile()
+    {
+        if (bytes != MAP_FAILED)
+            munmap(bytes, size);
+    }
+};
+
 struct Library {
-    std::mutex mutex;  // FreeType face creation and destruction, fontconfig, the registry
+    std::mutex mutex;  // FreeType face creation and destruction, fontconfig, the registry, files
     FT_Library ft = nullptr;
     bool fcReady = false;
     std::vector<PrivateFace> privates;
+    // By path, while a face reads it.
+    std::unordered_map<std::string, std::weak_ptr<FontFile>> files;
 };
 
 Library& Lib()
@@ -191,11 +213,41 @@ bool FindInstalled(Library& lib, const std::string& utf8Name, int weight, bool i
     return ok;
 }
 
-FT_Face OpenFace(Library& lib, const std::string& path, int index)
+// The file at `path`, mapped; null when it cannot be read. Called under the library's mutex.
+std::shared_ptr<FontFile> MapFontFile(Library& lib, const std::string& path)
 {
-    FT_Face face = nullptr;
-    if (!lib.ft || FT_New_Face(lib.ft, path.c_str(), index, &face) != 0)
+    std::weak_ptr<FontFile>& slot = lib.files[path];
+    if (std::shared_ptr<FontFile> file = slot.lock())
+        return file;
+    auto file = std::make_shared<FontFile>();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+        file->size = static_cast<size_t>(st.st_size);
+        file->bytes = mmap(nullptr, file->size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    if (fd >= 0)
+        close(fd);
+    if (file->bytes == MAP_FAILED) {
+        lib.files.erase(path);
         return nullptr;
+    }
+    slot = file;
+    return file;
+}
+
+// A face of `path`, reading the file's one mapping, which `file` then holds; null when the file is
+// missing or holds no such face. Called under the library's mutex.
+FT_Face OpenFace(Library& lib, const std::string& path, int index, std::shared_ptr<FontFile>& file)
+{
+    if (!lib.ft)
+        return nullptr;
+    std::shared_ptr<FontFile> mapped = MapFontFile(lib, path);
+    FT_Face face = nullptr;
+    if (!mapped || FT_New_Memory_Face(lib.ft, static_cast<const FT_Byte*>(mapped->bytes),
+                                      static_cast<FT_Long>(mapped->size), index, &face) != 0)
+        return nullptr;
+    file = std::move(mapped);
     return face;
 }
 
@@ -215,6 +267,8 @@ struct Glyph {
 struct TextFontObject {
     TextFontDesc desc;
     std::string file;
+    // The mapped files the faces read, released after the faces.
+    std::shared_ptr<FontFile> faceFile, fallbackFile;
     FT_Face face = nullptr;
     FT_Face fallback = nullptr;  // a Korean-covering face for characters the face lacks
     bool fallbackTried = false;
@@ -289,7 +343,7 @@ const Glyph& TextFontObject::GetGlyph(char32_t c)
             int idx = 0;
             if (FindInstalled(lib, "", desc.weight ? desc.weight : 400, false, &path, &idx) &&
                 path != file) {
-                fallback = OpenFace(lib, path, idx);
+                fallback = OpenFace(lib, path, idx, fallbackFile);
                 if (fallback)
                     SizeFace(fallback);
             }
@@ -344,14 +398,15 @@ int platform::AddFontFile(const char* path)
         return 0;
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.mutex);
-    FT_Face first = OpenFace(lib, path, 0);
+    std::shared_ptr<FontFile> file;
+    FT_Face first = OpenFace(lib, path, 0, file);
     if (!first)
         return 0;
     const FT_Long count = first->num_faces;
     FT_Done_Face(first);
     int added = 0;
     for (FT_Long i = 0; i < count; ++i) {
-        FT_Face face = OpenFace(lib, path, static_cast<int>(i));
+        FT_Face face = OpenFace(lib, path, static_cast<int>(i), file);
         if (!face)
             continue;
         PrivateFace pf;
@@ -429,7 +484,7 @@ TextFont platform::CreateFont(const TextFontDesc& desc)
         int index = 0;
         if ((!name.empty() && FindPrivate(lib, FoldName(name), bold, italic, &path, &index)) ||
             FindInstalled(lib, utf8, weight, italic, &path, &index)) {
-            font->face = OpenFace(lib, path, index);
+            font->face = OpenFace(lib, path, index, font->faceFile);
             font->file = path;
         }
     }

@@ -12,6 +12,7 @@
 #include "NetClientGlobal.h"
 #include "platform/clock.h"
 #include "platform/crash.h"
+#include "platform/heap.h"
 #include "platform/window.h"
 
 namespace {
@@ -38,6 +39,8 @@ void SetStartupTrace(StartupTrace trace)
 
 bool AppInit()
 {
+    // Before the window, sound and input method start their threads.
+    platform::ShareOneHeap();
     g_nVirtualWidth = 1920;
     g_nVirtualHeight = 1080;
     g_fLayoutScaleX = g_fLayoutScaleY = 1.0f;

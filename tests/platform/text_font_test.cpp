@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -111,6 +113,47 @@ TEST(TextFont, KoreanFacesResolveToInstalledPrivateOrFallbackFiles)
     EXPECT_EQ(platform::AddFontFile((copy + ".missing").c_str()), 0);
     platform::DeleteFile(copy);
     platform::DeleteFont(nanum);
+}
+
+// The mappings of `path` in this process's address space.
+static int MappingsOf(const std::string& path)
+{
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(path) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Fonts of one file read it through one mapping (each mapping counts its pages in the resident
+// memory again), which goes with the last of them.
+TEST(TextFont, FontsOfOneFileShareOneMapping)
+{
+    TextFont installed = platform::CreateFont(Desc("나눔고딕", -16));
+    ASSERT_NE(installed, nullptr);
+    const auto bytes = platform::ReadWholeFile(platform::GetFontFile(installed));
+    platform::DeleteFont(installed);
+    ASSERT_TRUE(bytes.has_value());
+    int local = 0;
+    const std::string copy = testing::TempDir() + "text_font_share_" +
+                             std::to_string(reinterpret_cast<uintptr_t>(&local)) + ".ttf";
+    ASSERT_TRUE(platform::WriteFileAtomic(copy, bytes->data(), bytes->size()));
+    ASSERT_GE(platform::AddFontFile(copy.c_str()), 1);
+
+    std::vector<TextFont> fonts;
+    for (int32_t height : {-12, -16, -20, -24, 30})
+        fonts.push_back(platform::CreateFont(Desc("나눔고딕", height, height > 0 ? 700 : 400)));
+    for (TextFont f : fonts) {
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::string(platform::GetFontFile(f)), copy);
+    }
+    EXPECT_EQ(MappingsOf(copy), 1);
+    for (TextFont f : fonts)
+        platform::DeleteFont(f);
+    EXPECT_EQ(MappingsOf(copy), 0);
+    EXPECT_TRUE(platform::RemoveFontFile(copy.c_str()));
+    platform::DeleteFile(copy);
 }
 
 TEST(TextFont, HeightSignConventionAndExtents)
