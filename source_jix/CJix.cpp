@@ -20,12 +20,10 @@ namespace {
 // The longest frame the clock takes in one go, as the engine's frame loop clamps it.
 constexpr float kMaxFrameSeconds = 0.2f;
 
-// Target failures are logged under the game's own location and line numbers.
-constexpr const char* kLogFile = "source_jix\\CJix";
-
+// Target failures are logged under this file and the line of the failed step.
 void LogCreateFail(int nLine, const char* pszText)
 {
-    CXLog::ErrorLog().Write(kLogFile, "CJix::CreateTarget", nLine, "%s", pszText);
+    CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CJix::CreateTarget", nLine, "%s", pszText);
 }
 
 }  // namespace
@@ -61,33 +59,33 @@ bool CJix::CreateTarget()
 {
     m_pTarget = new CX2DTarget();
     if (!m_pTarget || !m_pTarget->Create(kLandscapeWidth, kLandscapeHeight, false)) {
-        LogCreateFail(33, "m_pTarget create fail.");
+        LogCreateFail(__LINE__, "m_pTarget create fail.");
         return false;
     }
     m_pTargetSprite = new CX2DSprite();
     if (!m_pTargetSprite) {
-        LogCreateFail(41, "m_pTargetSprite create fail.");
+        LogCreateFail(__LINE__, "m_pTargetSprite create fail.");
         return false;
     }
     if (!m_pTargetSprite->CreateFromTexture(m_pTarget->GetTexture(), 0, 0, kLandscapeWidth,
                                             kLandscapeHeight)) {
-        LogCreateFail(48, "m_pTargetSprite->Create() fail.");
+        LogCreateFail(__LINE__, "m_pTargetSprite->Create() fail.");
         return false;
     }
     m_pPortraitTarget = new CX2DTarget();
     if (!m_pPortraitTarget ||
         !m_pPortraitTarget->Create(kLandscapeHeight, kLandscapeWidth, false)) {
-        LogCreateFail(57, "m_pTarget create fail.");
+        LogCreateFail(__LINE__, "m_pTarget create fail.");
         return false;
     }
     m_pPortraitSprite = new CX2DSprite();
     if (!m_pPortraitSprite) {
-        LogCreateFail(65, "m_pTargetSprite create fail.");
+        LogCreateFail(__LINE__, "m_pTargetSprite create fail.");
         return false;
     }
     if (!m_pPortraitSprite->CreateFromTexture(m_pPortraitTarget->GetTexture(), 0, 0,
                                               kLandscapeHeight, kLandscapeWidth)) {
-        LogCreateFail(72, "m_pTargetSprite->Create() fail.");
+        LogCreateFail(__LINE__, "m_pTargetSprite->Create() fail.");
         return false;
     }
     return true;

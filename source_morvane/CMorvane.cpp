@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kLogFile = "source_morvane\\CMorvane";
-
 struct KindInfo {
     int32_t kind;
     int32_t bet;
@@ -64,17 +62,18 @@ bool CMorvane::CreateTarget()
 {
     m_pTarget = new CX2DTarget;
     if (!m_pTarget || !m_pTarget->Create(800, 600, false)) {
-        CXLog::ErrorLog().Write(kLogFile, "CMorvane::CreateTarget", 43, "m_pTarget create fail.");
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CMorvane::CreateTarget", __LINE__,
+                                "m_pTarget create fail.");
         return false;
     }
     m_pTargetSprite = new CX2DSprite;
     if (!m_pTargetSprite) {
-        CXLog::ErrorLog().Write(kLogFile, "CMorvane::CreateTarget", 51,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CMorvane::CreateTarget", __LINE__,
                                 "m_pTargetSprite create fail.");
         return false;
     }
     if (!m_pTargetSprite->CreateFromTexture(m_pTarget->GetTexture(), 0, 0, 800, 600)) {
-        CXLog::ErrorLog().Write(kLogFile, "CMorvane::CreateTarget", 58,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CMorvane::CreateTarget", __LINE__,
                                 "m_pTargetSprite->Create() fail.");
         return false;
     }

@@ -67,7 +67,7 @@ void CMorvaneIO::PowerOff()
 {
     // A cabinet switched itself off here; a player's computer is never switched off.
     CXLog::SystemLog().Write(
-        __FILE__, "CMorvaneIO::PowerOff", __LINE__,
+        CX_SOURCE_FILE, "CMorvaneIO::PowerOff", __LINE__,
         "machine power-off requested: the program ends, the computer stays on.");
     platform::PostQuitMessage(0);
 }

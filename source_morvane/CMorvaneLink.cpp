@@ -186,12 +186,13 @@ namespace {
 bool TakeRecord(const uint8_t* data, size_t size, CMorvaneSpinData& into, const char* function)
 {
     if (!ReadMorvaneSpinData(data, size, into)) {
-        CXLog::ErrorLog().Write(__FILE__, function, __LINE__, "spin record out of range refused.");
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, function, __LINE__,
+                                "spin record out of range refused.");
         return false;
     }
     // The reels wait for a fever flag of 1 or 0; any other value would hold the spin for good.
     if (ClearStrayFeverFlags(into))
-        CXLog::ErrorLog().Write(__FILE__, function, __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, function, __LINE__,
                                 "fever flag other than 0 or 1 read as 0.");
     return true;
 }

@@ -23,7 +23,7 @@ enum : int32_t {
     kBack256 = 4,
     kBackM = 5,
     kMarks = 8,
-    kFeverReel = 11,
+    kFeverReel = kMorvaneFeverReel,
     kFeverReelDown = 12,
 };
 constexpr int32_t kInsertCoin = 6;                     // Messages
@@ -158,7 +158,7 @@ void CMorvaneMain::DrawBackgrounds()
         DrawSprite(0, 518, S::Panels, kBack256, kLowStrip);
     } else {
         DrawSprite(0, 518, S::Panels, kFeverReelDown, kFeverStrip);
-        DrawSprite(0, 83, S::Panels, kFeverReel, kFeverArea);
+        DrawSprite(0, kMorvaneFeverReelY, S::Panels, kFeverReel, kFeverArea);
     }
     DrawSprite(0, 544, S::Panels, kBack256, kBottomPanel);
     if (++m_nAnimTick >= 10000)

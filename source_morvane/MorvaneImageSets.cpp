@@ -357,17 +357,20 @@ const MorvaneImageSetDef g_MorvaneImageSets[static_cast<int>(MorvaneImageSet::Co
     Named(S::DoubleSetC, L::DoubleGame, kDoubleSetC),
     // The show's effects drawn over the top of the reels: as wide as reaches their own part of
     // the strip above the reels (their last kMorvaneEffectSlot columns), as high as the strip,
-    // or the band below the top row's letters, that they are drawn in.
+    // or the band below the top row's letters, that they are drawn in. Those the firework scenes
+    // also draw at the top of the screen are no higher than the strip above the ticker's line
+    // (the 512 and the 304; the 240 names itself below the line).
     Numbered(S::Neon, L::Effect, "Image/HighAllocationNeon/neon_%02d", 3, 1, 6 * kMorvaneEffectSlot,
              30),
     Numbered(S::Gun, L::Effect, "Image/blank/gun_%02d", 19, 1, kMorvaneEffectSlot, 30),
     Numbered(S::Light, L::Effect, "Image/light/light_%02d", 11, 1, 64, 30),
-    Numbered(S::Firework512, L::Effect, "Image/firework/512/512_bomb_%02d", 29, 1, 64, 30),
+    Numbered(S::Firework512, L::Effect, "Image/firework/512/512_bomb_%02d", 29, 1, 64,
+             kMorvaneCaptionY),
     Numbered(S::Firework400, L::Effect, "Image/firework/400/400_bomb_%02d", 10, 1,
              2 * kMorvaneEffectSlot, 30),
     Numbered(S::Firework240, L::Effect, "Image/firework/240/240_bomb_%02d", 16, 1, 64, 64),
     Numbered(S::Firework304, L::Effect, "Image/firework/304/304_bomb_%02d", 16, 1,
-             4 * kMorvaneEffectSlot - 300, 30),
+             4 * kMorvaneEffectSlot - 300, kMorvaneCaptionY),
     // The 320 firework, drawn at (15, 100) in the jackpot show (and at (300, 83) or (480, 180) in
     // others): as high as keeps it above the top row's letters from (15, 100).
     Numbered(S::Firework320, L::Effect, "Image/firework/320/320_bomb_%02d", 31, 1,

@@ -19,6 +19,10 @@ constexpr int32_t kMorvaneRowBar = 0;
 constexpr int32_t kMorvaneCounterStrip = 1;
 constexpr int32_t kMorvaneFeverStrip = 2;
 constexpr int32_t kMorvaneFrame = 3;
+// The reel area's picture during a fever, drawn after the reels from the top strip down: the
+// reels show through it.
+constexpr int32_t kMorvaneFeverReel = 11;
+constexpr int32_t kMorvaneFeverReelY = 83;
 
 // Pictures of the other sets that the placeholder pictures draw apart: the double-up offer among
 // the messages; the card sheet (56 cells of 65 x 98 side by side), the two closed cards and the

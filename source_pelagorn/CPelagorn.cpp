@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kLogFile = "source_pelagorn\\CPelagorn";
-
 double EngineSeconds()
 {
     return EngineGetTime();
@@ -92,18 +90,18 @@ bool CPelagorn::CreateTarget()
 {
     m_pTarget = new CX2DTarget;
     if (!m_pTarget || !m_pTarget->Create(kWidth, kHeight, false)) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::CreateTarget", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::CreateTarget", __LINE__,
                                 "m_pTarget create fail.");
         return false;
     }
     m_pTargetSprite = new CX2DSprite;
     if (!m_pTargetSprite) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::CreateTarget", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::CreateTarget", __LINE__,
                                 "m_pTargetSprite create fail.");
         return false;
     }
     if (!m_pTargetSprite->CreateFromTexture(m_pTarget->GetTexture(), 0, 0, kWidth, kHeight)) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::CreateTarget", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::CreateTarget", __LINE__,
                                 "m_pTargetSprite->Create() fail.");
         return false;
     }
@@ -117,13 +115,13 @@ bool CPelagorn::Create()
 
     m_pSceneLOGO = new CXSceneLOGO(this);
     if (!m_pSceneLOGO) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::Create", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::Create", __LINE__,
                                 "m_pSceneLOGO create fail.");
         return false;
     }
     m_pSceneGAME = new CXSceneGAME(this);
     if (!m_pSceneGAME) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::Create", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::Create", __LINE__,
                                 "m_pSceneGAME create fail.");
         return false;
     }
@@ -131,12 +129,12 @@ bool CPelagorn::Create()
     m_pSceneGAME->m_SaveData.SetClock(m_pClock);
     m_pSceneAccount = new CXSceneAccount(this);
     if (!m_pSceneAccount) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::Create", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::Create", __LINE__,
                                 "m_pSceneAccount create fail.");
         return false;
     }
     if (!m_pSceneGAME->m_SaveData.CheckReelData()) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::Create", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::Create", __LINE__,
                                 "m_pSceneGAME CheckReelData fail.");
         return false;
     }
@@ -146,7 +144,7 @@ bool CPelagorn::Create()
     const bool bLoaded = InitScenes();
     g_strResourceBase = savedBase;
     if (!bLoaded) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::Create", __LINE__, "LoadData fail.");
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::Create", __LINE__, "LoadData fail.");
         return false;
     }
 
@@ -163,12 +161,12 @@ bool CPelagorn::InitScenes()
 {
     bool bResult = true;
     if (!m_pSceneLOGO->Init(this)) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::InitScenes", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::InitScenes", __LINE__,
                                 "m_pSceneLOGO init fail.");
         bResult = false;
     }
     if (!m_pSceneGAME->Init(this)) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::InitScenes", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::InitScenes", __LINE__,
                                 "m_pSceneGAME init fail.");
         bResult = false;
     }
@@ -241,7 +239,8 @@ void CPelagorn::RunScene(float dt)
                 g_pGfxDevice->m_bLastPass = true;
         }
     } catch (...) {
-        CXLog::ErrorLog().Write(kLogFile, "CPelagorn::Update", __LINE__, "exception in the scene.");
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CPelagorn::Update", __LINE__,
+                                "exception in the scene.");
     }
     m_pSceneGAME->UnLock();
 }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kLogFile = "source_pelagorn\\CXSceneGAME";
 constexpr float kWidth = 768.0f;
 constexpr float kHeight = 1280.0f;
 
@@ -173,7 +172,7 @@ bool CXSceneGAME::LoadItemEffect()
     for (const ItemEffectRow& row : kItemEffects) {
         CXItemEffectObject* pObject = new CXItemEffectObject;
         if (!pObject) {
-            CXLog::ErrorLog().Write(kLogFile, "CXSceneGAME::LoadItemEffect", __LINE__,
+            CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CXSceneGAME::LoadItemEffect", __LINE__,
                                     "CXItemEffectObject create fail.");
             return false;
         }
@@ -181,7 +180,7 @@ bool CXSceneGAME::LoadItemEffect()
         pObject->m_byEffect = row.byEffect;
         pObject->m_byEffectType3 = row.byEffectType3;
         if (!m_ItemEffects.Insert(pObject, 1)) {
-            CXLog::ErrorLog().Write(kLogFile, "CXSceneGAME::LoadItemEffect", __LINE__,
+            CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CXSceneGAME::LoadItemEffect", __LINE__,
                                     "CXItemEffectObject add fail.");
             return false;
         }
@@ -216,7 +215,7 @@ bool CXSceneGAME::LoadWindows()
 
     CX2DFileConfig config;
     if (!config.Load(DataName("/image/demo/mframe.cfg"))) {
-        CXLog::ErrorLog().Write(kLogFile, "CXSceneGAME::Init", __LINE__,
+        CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CXSceneGAME::Init", __LINE__,
                                 "/image/demo/mframe.cfg load fail.");
         return false;
     }
@@ -244,7 +243,8 @@ bool CXSceneGAME::LoadWindows()
     };
     for (const Window& w : windows) {
         if (!w.pWindow->Load(w.pszFile)) {
-            CXLog::ErrorLog().Write(kLogFile, "CXSceneGAME::Init", __LINE__, "%s", w.pszFailure);
+            CXLog::ErrorLog().Write(CX_SOURCE_FILE, "CXSceneGAME::Init", __LINE__, "%s",
+                                    w.pszFailure);
             return false;
         }
     }

@@ -421,21 +421,16 @@ TEST(CXTmplReport, AFailureNamesTheFullTemplateAndMethod)
     CXStringIndexData keyed("KEY", "value", 0);
     const Case cases[] = {
         {"list", [&] { return threads.AddTail(&thread, 0) == 0; },
-         "Lib\\CXLib\\Include\\Base/CXListTmpl(",
-         "-[CXListTmpl<class CXThread>::AddTail] : AddTail fail.\n"},
-        {"32-bit values", [&] { return !dwords.SetSize(3); },
-         "Lib\\CXLib\\Include\\Base/CXArrayExTmpl(",
+         "CXListTmpl.h:", "-[CXListTmpl<class CXThread>::AddTail] : AddTail fail.\n"},
+        {"32-bit values", [&] { return !dwords.SetSize(3); }, "CXArrayExTmpl.h:",
          "-[CXArrayExTmpl<unsigned long>::SetSize] : SetSize fail. [dwMaxArraySize=3]\n"},
-        {"64-bit values", [&] { return !qwords.SetAt(4, 1); },
-         "Lib\\CXLib\\Include\\Base/CXArrayExTmpl(",
+        {"64-bit values", [&] { return !qwords.SetAt(4, 1); }, "CXArrayExTmpl.h:",
          "-[CXArrayExTmpl<unsigned __int64>::SetSize] : SetSize fail. [dwMaxArraySize=5]\n"},
-        {"locked lists", [&] { return lists.SetSize(2, 1) == 0; },
-         "Lib\\CXLib\\Include\\Base/CXArrayTmpl(",
+        {"locked lists", [&] { return lists.SetSize(2, 1) == 0; }, "CXArrayTmpl.h:",
          "-[CXArrayTmpl<class CXLockTmpl<class CXListTmpl<unsigned char> > >::SetSize] : "
          "CXArrayElementTmpl double array create fail. [dwMaxArraySize=2]\n"},
         {"tree", [&] { return tree.Insert(&keyed, 0) == 0; },
-         "Lib\\CXLib\\Include\\Base/CXAVLTreeTmpl(",
-         "-[CXAVLTreeTmpl<class CXStringIndexData>::Insert] : Insert fail.\n"},
+         "CXAVLTreeTmpl.h:", "-[CXAVLTreeTmpl<class CXStringIndexData>::Insert] : Insert fail.\n"},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();

@@ -87,10 +87,13 @@ TEST_F(LogFolder, SendsTheLineToTheDebuggerOutputWithItsLocation)
 {
     CXLog log("LOG/SYSTEM");
     ::testing::internal::CaptureStderr();
-    log.Write("dir/file.cpp", "F", 42, "hello");
+    log.Write("file.cpp", "F", 42, "hello");
+    // A record asked for without a place goes out alone.
+    log.Write(nullptr, "G", 0, "bare");
     const std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Mask(out), "dir/file.cpp(#) : [#:#:#]-[LOG/SYSTEM]-[F] : hello\n");
-    EXPECT_EQ(out.substr(0, 17), "dir/file.cpp(42) ");
+    EXPECT_EQ(Mask(out), "file.cpp:#: [#:#:#]-[LOG/SYSTEM]-[F] : hello\n"
+                         "[#:#:#]-[LOG/SYSTEM]-[G] : bare\n");
+    EXPECT_EQ(out.substr(0, 12), "file.cpp:42:");
 }
 
 // The terminal reads the line in UTF-8 with an LF end; the log file keeps the program's CP949 and
@@ -100,10 +103,9 @@ TEST_F(LogFolder, TerminalGetsUtf8LinesAndTheFileKeepsCp949)
     CXLog log((m_root + "/LOG/ERROR").c_str());
     ASSERT_TRUE(log.OpenLogFile("PG"));
     ::testing::internal::CaptureStderr();
-    log.Write("screens\\CAnswerWait", "CAnswerWait::Process", 43, "%s: no answer %d", "연결 끊김",
-              5);
+    log.Write("CAnswerWait.cpp", "CAnswerWait::Process", 43, "%s: no answer %d", "연결 끊김", 5);
     const std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Mask(out), "screens\\CAnswerWait(#) : [#:#:#]-[" + Mask(m_root) +
+    EXPECT_EQ(Mask(out), "CAnswerWait.cpp:#: [#:#:#]-[" + Mask(m_root) +
                              "/LOG/ERROR]-[CAnswerWait::Process] : "
                              "\xec\x97\xb0\xea\xb2\xb0 \xeb\x81\x8a\xea\xb9\x80: no answer #\n");
     EXPECT_EQ(Mask(ReadAll(log.GetFileName())),
@@ -161,28 +163,22 @@ TEST(CXLogGlobals, TheTwoProcessLogs)
     ::testing::internal::CaptureStderr();
     CX_LOG_ERROR("CXTest::Macro", "value %d", 3);
     const std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out.rfind("tests\\cxlib\\log_test(", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("log_test.cpp:", 0), 0u) << out;
     EXPECT_NE(out.find("-[LOG/ERROR]-[CXTest::Macro] : value 3\n"), std::string::npos) << out;
 }
 
-TEST(CXLogSourcePath, EveryFileIsNamedInOneRelativeForm)
+TEST(CXLogSourcePath, EveryFileIsNamedByItsOwnName)
 {
     // Worked out at compile time.
-    static_assert(CXMakeSourcePath("Lib/CXLib/Source/Base/CXThread.cpp").sz[0] == '.');
+    static_assert(CXMakeSourcePath("Lib/CXLib/Source/Base/CXThread.cpp").sz[0] == 'C');
     auto form = [](const auto& path) { return std::string(CXMakeSourcePath(path).sz); };
-    // The library's files as seen from its build folder, whether the path is relative or not.
-    EXPECT_EQ(form("Lib/CXLib/Source/Base/CXThread.cpp"), "..\\..\\Source\\Base\\CXThread");
+    // Whatever folders and separators the build put before it.
+    EXPECT_EQ(form("Lib/CXLib/Source/Base/CXThread.cpp"), "CXThread.cpp");
     EXPECT_EQ(form("/home/build/tree/Lib/CXLib/Source/Memory/CXMemoryPoolBase.cpp"),
-              "..\\..\\Source\\Memory\\CXMemoryPoolBase");
-    EXPECT_EQ(form("Lib/CXLib/Source/CX2DAnimationLoad.cpp"), "..\\..\\Source\\CX2DAnimationLoad");
-    EXPECT_EQ(form("/a/Lib/CXLib/b/Lib/CXLib/Source/x.cpp"), "..\\..\\Source\\x")
-        << "the last match counts";
-    // Other files by their path from the project's root.
-    EXPECT_EQ(form("net/NetLog.cpp"), "net\\NetLog");
-    EXPECT_EQ(form("MyLib/CXLib/Source/a.cpp"), "MyLib\\CXLib\\Source\\a")
-        << "whole folder names only";
-    EXPECT_EQ(form("Lib/CXLib/Source/v1.2/a"), "..\\..\\Source\\v1.2\\a")
-        << "a dot in a folder is kept";
+              "CXMemoryPoolBase.cpp");
+    EXPECT_EQ(form("screens/WindowMode.cpp"), "WindowMode.cpp");
+    EXPECT_EQ(form("source_pelagorn\\CXSceneGAME.cpp"), "CXSceneGAME.cpp");
+    EXPECT_EQ(form("Lib/v1.2/a.cpp"), "a.cpp") << "a dot in a folder is no extension";
     EXPECT_EQ(form("README"), "README");
 
     // Real records of the library and of a caller outside it.
@@ -192,6 +188,6 @@ TEST(CXLogSourcePath, EveryFileIsNamedInOneRelativeForm)
     pool.AllocateMemory(9);
     CXLog::ErrorLog().Write(CX_SOURCE_FILE, "F", 1, "here");
     const std::string out = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out.rfind("..\\..\\Source\\Memory\\CXMemoryPoolBase(", 0), 0u) << out;
-    EXPECT_NE(out.find("\ntests\\cxlib\\log_test(1) : "), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("CXMemoryPoolBase.cpp:", 0), 0u) << out;
+    EXPECT_NE(out.find("\nlog_test.cpp:1: "), std::string::npos) << out;
 }

@@ -25,7 +25,7 @@ void ExpectTargetFailureLoggedAt(CJix& jix, int line)
     EXPECT_FALSE(ok);
     EXPECT_EQ(errors.Count("-[CJix::CreateTarget] : m_pTarget create fail.\r\n"), 1)
         << errors.Text();
-    const std::string where = "source_jix\\CJix(" + std::to_string(line) + ") : ";
+    const std::string where = "CJix.cpp:" + std::to_string(line) + ": ";
     EXPECT_NE(debug.find(where), std::string::npos) << debug;
     EXPECT_EQ(errors.Count("fail."), 1) << "the first failure ends the routine";
 }
@@ -34,7 +34,7 @@ TEST(JixHostLog, AMissingTargetIsLoggedUnderTheGamesFileAndLine)
 {
     ASSERT_EQ(g_pGfxDevice, nullptr) << "no graphics device: the landscape target cannot be made";
     CJix jix(nullptr, 1, true);
-    ExpectTargetFailureLoggedAt(jix, 33);
+    ExpectTargetFailureLoggedAt(jix, 62);
 }
 
 // The device's own drawing, except that the GPU refuses render targets once `left` are made.
@@ -64,7 +64,7 @@ TEST(JixHostLog, ARefusedPortraitTargetIsLoggedUnderItsLine)
     device->SetSink(&sink);
     {
         CJix jix(nullptr, 1, true);
-        ExpectTargetFailureLoggedAt(jix, 57);
+        ExpectTargetFailureLoggedAt(jix, 78);
         EXPECT_NE(jix.m_pTarget, nullptr) << "the landscape target stays for the release";
     }
     device->SetSink(own);

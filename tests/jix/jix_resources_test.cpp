@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CDemo.h"
@@ -24,6 +25,7 @@
 #include "JixReelStrips.h"
 #include "JixSoundTable.h"
 #include "jix_test_support.h"
+#include "platform/image.h"
 #include "support/gfx_device.h"
 
 namespace {
@@ -544,6 +546,56 @@ TEST_F(JixDevice, ReelsShowInTheirWindowAndTheFieldKeepsNoTrail)
         }
         EXPECT_LE(Near(Played(jix, 1), kCoinFill, 0, 0, 768, 1280), 40 * 40) << "a coin trail";
     }
+}
+
+// A reel stopping pushes past its rest and comes back to settle 6 pixels past it for its last
+// tick before its cells stand still. From that tick on, nothing of its cells shows beyond the
+// places of its three rows in the reel window: above the top row (landscape x 792) or below the
+// bottom one (x 1161 to the window's end at 1168).
+TEST_F(JixDevice, NoSliverOfTheNextCellsShowsAfterAStop)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    CJix& jix = m_game->jix;
+    CDemo* d = jix.GetEngine();
+    constexpr uint32_t kSymbolFill = 0xE0D0A0;
+    d->m_nEngineState = CDemo::kEngineGame;
+    d->m_nSpinsLeft = 20;
+    int guard = 0;
+    while (d->m_nSpinPhase != 30 && ++guard < 2000)
+        Run(jix, 1);
+    ASSERT_EQ(d->m_nSpinPhase, 30);
+    // Reel r began to stop 50 + 50r ticks in; its bounce ends 60 ticks later. Each reel is read
+    // on its bounce's last tick and the first one at rest.
+    const auto settling = [](int tick, int r) {
+        const int last = 50 + 50 * r + 60;
+        return tick == last || tick == last + 1;
+    };
+    int settled = 0;  // ticks checked of the last reel
+    while (d->m_nSpinPhase == 30 && d->m_nStopTick <= CDemo::kAllReelsStopped + 2) {
+        const int next = d->m_nStopTick + 1;
+        if (!settling(next, 0) && !settling(next, 1) && !settling(next, 2) && !settling(next, 3)) {
+            Run(jix, 1);
+            continue;
+        }
+        const std::vector<uint32_t> portrait = Played(jix, 1);
+        const int tick = d->m_nStopTick;
+        constexpr int kReelY[4] = {528, 394, 260, 126};
+        for (int r = 0; r < 4; ++r) {
+            if (!settling(tick, r))
+                continue;
+            settled += r == 3;
+            if (const char* dir = std::getenv("JIX_SHOTS"); dir && r == 3 && tick == 260)
+                platform::SavePng((std::string(dir) + "/jix_reel_settles.png").c_str(), 768, 1280,
+                                  portrait.data(), 768 * 4);
+            // Reel r's row at landscape y, 130 high, lies at portrait x 767 - y - 129 .. 767 - y.
+            const int left = 767 - kReelY[r] - 129, right = 768 - kReelY[r];
+            EXPECT_EQ(Near(portrait, kSymbolFill, left, 1161, right, 1168), 0)
+                << "below the bottom row of reel " << r << " at stop tick " << tick;
+            EXPECT_EQ(Near(portrait, kSymbolFill, left, 792, right, 793), 0)
+                << "above the top row of reel " << r << " at stop tick " << tick;
+        }
+    }
+    EXPECT_EQ(settled, 2) << "the last reel never settled";
 }
 
 // The pending win's digits over the middle cells, a winning cell's animation among them: every

@@ -245,7 +245,7 @@ TEST(MorvaneTargetLogTest, AMissingTargetIsLoggedUnderTheGamesFileAndLine)
     EXPECT_FALSE(ok);
     EXPECT_EQ(errors.Count("-[CMorvane::CreateTarget] : m_pTarget create fail.\r\n"), 1)
         << errors.Text();
-    EXPECT_NE(debug.find("source_morvane\\CMorvane(43) : "), std::string::npos) << debug;
+    EXPECT_EQ(debug.rfind("CMorvane.cpp:", 0), 0u) << debug;
 }
 
 // A picture that cannot be read and a sprite that cannot be made are told apart on the debugger

@@ -560,3 +560,66 @@ TEST_F(MorvaneScreensTest, TheFeverDigitsShowBelowTheTickersLine)
             << "the digit reaches into the line";
     }
 }
+
+// During a fever the reel area's picture lies over the turning reels: the reels show through it
+// (every symbol's letters as without it), and its name reads in each reel window below the bottom
+// row's letters.
+TEST_F(MorvaneScreensTest, TheFeverReelAreaShowsTheReelsAndItsName)
+{
+    m_prepare = [](CMorvaneMain& m) { m.m_Rec.MoFever = 1; };
+    const Frame with = Draw(nullptr);
+    const Frame without = DrawWithout(S::Panels, kMorvaneFeverReel, nullptr);
+    Shot(with, "morvane_fever_reel");
+    for (const Box& band : LetterBands())
+        EXPECT_EQ(Changed(with, without, band), 0)
+            << "covers the letters at " << band.left << "," << band.top;
+    for (int32_t left : kMorvaneReelLeft) {
+        const Box name = {left, kMorvaneReelTop + 2 * 136 + 50, left + kMorvaneSymbolWidth,
+                          kMorvaneReelBottom};
+        EXPECT_GT(Changed(with, without, name), 300) << "not shown at " << left;
+        EXPECT_GT(Ink(with, name), 100) << "no name at " << left;
+    }
+}
+
+// The effects the presentations draw at the top of the screen (the firework scenes, the dancers'
+// fireworks, the jackpot show) leave the ticker's line as it was: the client writes the ticker
+// there after the game's pictures, and a name across it would cross the ticker.
+TEST_F(MorvaneScreensTest, EffectNamesLeaveTheTickersLine)
+{
+    const Box line = {kMorvaneCaptionStrip[0], kMorvaneCaptionY, kMorvaneCaptionStrip[2],
+                      kMorvaneCaptionY + kMorvaneCaptionHeight};
+    struct Case {
+        std::string name;
+        std::function<void(CMorvaneMain&)> draw;
+    };
+    std::vector<Case> cases;
+    for (int scene : {0, 20, 30, 40})
+        cases.push_back({"firework scene " + std::to_string(scene), [scene](CMorvaneMain& m) {
+                             m.m_nFireworkScene = scene;
+                             m.m_nStageCount = 1;
+                             std::fill(std::begin(m.m_anFirework), std::end(m.m_anFirework), 3);
+                             m.WinStage40();
+                         }});
+    cases.push_back({"dancers' fireworks", [](CMorvaneMain& m) {
+                         m.m_nShowStep = 20;
+                         m.m_nStageCount = 1;
+                         m.m_nIntroCount = 60;
+                         m.WinStage20();
+                     }});
+    cases.push_back({"jackpot show", [](CMorvaneMain& m) {
+                         m.m_nShowStep = 20;
+                         m.m_nStageCount = 1200;
+                         m.RunJackpotShow(true);
+                     }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame with = Draw(c.draw);
+        Shot(with, "morvane_effects_" + std::to_string(&c - cases.data()));
+        for (S effect : {S::Firework512, S::Firework400, S::Firework320, S::Firework304,
+                         S::Firework240, S::Neon, S::JackpotStars, S::Light}) {
+            SCOPED_TRACE(int(effect));
+            EXPECT_EQ(Changed(with, DrawWithout(effect, -1, c.draw), line), 0)
+                << "a name across the ticker's line";
+        }
+    }
+}

@@ -23,9 +23,14 @@ constexpr int kCellWidth = 120, kCellHeight = 130;
 constexpr int kWinDigitWidth = 40;
 constexpr int kWinCellOffset = 12;
 constexpr int kWinDigitsInCell = 936 - 917;
-constexpr PlaceholderRect kSymbolName = {kWinDigitsInCell + kWinDigitWidth + 4, 0,
-                                         kCellWidth - (kWinDigitsInCell + kWinDigitWidth + 4),
-                                         kCellHeight};
+// A stopping reel settles up to 7 pixels past its cells' places before they stand still: the end
+// of a symbol's picture (on the deck its lowest rows) is open, so what shows of a cell then beyond
+// the window's three rows (of the cell before the top row, or of the bottom row's own end) is
+// nothing.
+constexpr int kCellEndOpen = 8;
+constexpr PlaceholderRect kSymbolName = {
+    kWinDigitsInCell + kWinDigitWidth + 4, 0,
+    kCellWidth - kCellEndOpen - (kWinDigitsInCell + kWinDigitWidth + 4), kCellHeight};
 // The title plate at (696, 283): left of the reel window (x 793), centred on the reels' rows.
 constexpr PlaceholderRect kPlate = {0, 0, 92, 218};
 
@@ -132,6 +137,8 @@ PlaceholderImage LookOf(int slot)
         AddColumnLetters(image, "INSERT COIN");
     } else if (slot >= 679 && slot <= 689) {
         image.label.clear();
+        image.border = false;
+        image.windows = {{kCellWidth - kCellEndOpen, 0, kCellEndOpen, kCellHeight}};
         image.texts.push_back({kSymbolName, JixImageName(slot).substr(5)});  // after "Reel/"
     } else if (slot >= 95 && slot <= 476) {
         // The cell in the win's colour, its symbol named where a still cell names it; the strips

@@ -145,6 +145,25 @@ void AddFrameLook(PlaceholderImage& image)
     caption(kMorvaneScoreDigits, "점수");
 }
 
+// The fever's reel area: open over the reels but for the lower part of their bottom row (below
+// its symbols' letters, where only pictures laid over the reels stand), which carries its name
+// in each reel window. The rest lies under the frame.
+void AddFeverReelLook(PlaceholderImage& image, const std::string& name)
+{
+    constexpr int kTop = kMorvaneReelTop - kMorvaneFeverReelY;
+    constexpr int kBottom = kMorvaneReelBottom - kMorvaneFeverReelY;
+    constexpr int kNameTop = kTop + 2 * kRowPitch + kRowLowBandTop + 3;
+    static_assert(kNameTop + kMorvaneFeverReelY >=
+                      kMorvaneReelTop + 2 * kRowPitch + kSymbolLetters.y + kSymbolLetters.height,
+                  "the fever reel's name stands below the bottom row's letters");
+    image.border = false;
+    for (int32_t left : kMorvaneReelLeft) {
+        image.windows.push_back({left, kTop, kMorvaneSymbolWidth, kNameTop - kTop});
+        image.texts.push_back(
+            {{left + 2, kNameTop + 2, kMorvaneSymbolWidth - 4, kBottom - kNameTop - 4}, name});
+    }
+}
+
 // Cuts everything of the picture but the given bands out of its fill: the windows are the cells of
 // the grid their edges make that lie in no band.
 void KeepOnlyBands(PlaceholderImage& image, const std::vector<PlaceholderRect>& bands)
@@ -286,6 +305,8 @@ void AddDoubleUpLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index
 // that two frames drawn at one place read as one), in its last columns and rows (at most the
 // strip's height), within the strip or band its picture's size keeps it to.
 constexpr int kEffectNameHeight = 30;
+constexpr int kEffectNameMinHeight = 18;
+constexpr int kTickerLineBottom = kMorvaneCaptionY + kMorvaneCaptionHeight;
 
 void AddEffectLook(PlaceholderImage& image, const std::string& file)
 {
@@ -296,8 +317,14 @@ void AddEffectLook(PlaceholderImage& image, const std::string& file)
     image.border = false;
     image.fill = 0;
     const int width = std::min(image.width, static_cast<int>(kMorvaneEffectSlot));
-    const int height = std::min(image.height, kEffectNameHeight);
-    image.texts.push_back({{image.width - width, image.height - height, width, height}, name});
+    int top = image.height - std::min(image.height, kEffectNameHeight);
+    // A picture drawn at the top of the screen crosses the caption strip, where the client writes
+    // the ticker after the game's pictures: a name that would reach into the ticker's line
+    // starts below it when the picture is tall enough (those drawn that high and no taller keep
+    // their name above the line, by their size in the tables).
+    if (top < kTickerLineBottom && image.height - kTickerLineBottom >= kEffectNameMinHeight)
+        top = kTickerLineBottom;
+    image.texts.push_back({{image.width - width, top, width, image.height - top}, name});
 }
 
 PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
@@ -372,6 +399,8 @@ PlaceholderImage LookOf(const MorvaneImageSetDef& def, int32_t index)
             AddDigitCells(image, kMorvaneFeverCell, kFeverGlyphTop);
         else if (index == kMorvaneFrame)
             AddFrameLook(image);
+        else if (index == kMorvaneFeverReel)
+            AddFeverReelLook(image, BaseName(file));
         else if (const std::string base = BaseName(file);
                  base == "marks" || base == "box_ani" || base == "box_ani_01")
             // Blinking frames around the counters and the win caption: the edge alone.

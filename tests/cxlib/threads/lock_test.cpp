@@ -61,15 +61,15 @@ TEST(CXLockFastTest, UnlockingAFreeLockIsRefusedAndReported)
     EXPECT_EQ(lock.UnLock(), 0);
     const std::string out = ::testing::internal::GetCapturedStderr();
     const std::string tid = std::to_string(platform::CurrentThreadId());
-    const std::string head = "lib\\cxlib\\include\\Base/CXLockFast(";
+    const std::string head = "CXLockFast.cpp:";
     ASSERT_EQ(out.substr(0, head.size()), head) << out;
-    const size_t line = out.find(") : *** [DEAD_UNLOCK]: [CXLockFast::UnLock-");
+    const size_t line = out.find(": *** [DEAD_UNLOCK]: [CXLockFast::UnLock-");
     ASSERT_NE(line, std::string::npos) << out;
     const std::string number = out.substr(head.size(), line - head.size());
     char address[32];
     std::snprintf(address, sizeof(address), "%llX",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&lock)));
-    EXPECT_EQ(out.substr(line), ") : *** [DEAD_UNLOCK]: [CXLockFast::UnLock-" + number +
+    EXPECT_EQ(out.substr(line), ": *** [DEAD_UNLOCK]: [CXLockFast::UnLock-" + number +
                                     "][dwLockedThreadID=0, dwThreadID=" + tid +
                                     ", CXLock=" + address + "]\n");
     EXPECT_EQ(lock.GetLockWord(), 0);

@@ -34,7 +34,7 @@ TEST(CXLogPair, HoldsTheLogFromLocationToLine)
     });
 
     ::testing::internal::CaptureStderr();
-    log.SetLocation("..\\..\\Source\\Base\\CXThread", "CXThread::Stop", 77);
+    log.SetLocation("CXThread.cpp", "CXThread::Stop", 77);
     EXPECT_EQ(log.GetOwnerThreadID(), platform::CurrentThreadId()) << "held between the two calls";
     std::atomic<bool> wrote{false};
     std::thread other([&] {
@@ -65,6 +65,6 @@ TEST(CXLogPair, HoldsTheLogFromLocationToLine)
     EXPECT_LT(pair, second);
     EXPECT_NE(content.find("-[" + name + "] : loose line\r\n"), std::string::npos) << content;
     EXPECT_EQ(content.find("[X]"), std::string::npos) << "the null format wrote nothing";
-    EXPECT_EQ(out.rfind("..\\..\\Source\\Base\\CXThread(77) : [", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("CXThread.cpp:77: [", 0), 0u) << out;
     EXPECT_EQ(out.find("DEAD_UNLOCK"), std::string::npos) << out;
 }

@@ -141,8 +141,7 @@ private:
 
     static void Report(const char* method, int line)
     {
-        CXReportTmplFail("Lib\\CXLib\\Include\\Base/CXAVLTreeTmpl", "CXAVLTreeTmpl",
-                         CXTmplArgName<T>(), method, line);
+        CXReportTmplFail(CX_SOURCE_FILE, "CXAVLTreeTmpl", CXTmplArgName<T>(), method, line);
     }
 
     static CXAVLKey KeyOf(const Node* pNode) { return CXAVLKeyOf(*pNode->m_pData); }

@@ -80,8 +80,8 @@ private:
         if (!bOk) {
             char text[96];
             std::snprintf(text, sizeof text, "SetSize fail. [dwMaxArraySize=%u]", dwCapacity);
-            CXReportTmplFail("Lib\\CXLib\\Include\\Base/CXArrayExTmpl", "CXArrayExTmpl",
-                             CXTmplArgName<V>(), "SetSize", __LINE__, text);
+            CXReportTmplFail(CX_SOURCE_FILE, "CXArrayExTmpl", CXTmplArgName<V>(), "SetSize",
+                             __LINE__, text);
             if (ppNew) {
                 for (uint32_t j = m_dwMaxSize; j < i; ++j)
                     delete ppNew[j];

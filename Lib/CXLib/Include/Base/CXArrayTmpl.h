@@ -120,8 +120,7 @@ public:
 private:
     static void Report(const char* method, int line, const char* text = nullptr)
     {
-        CXReportTmplFail("Lib\\CXLib\\Include\\Base/CXArrayTmpl", "CXArrayTmpl", CXTmplArgName<T>(),
-                         method, line, text);
+        CXReportTmplFail(CX_SOURCE_FILE, "CXArrayTmpl", CXTmplArgName<T>(), method, line, text);
     }
 
     // Grows the capacity to dwCapacity holders; on failure nothing changes.

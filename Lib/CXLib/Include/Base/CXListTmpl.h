@@ -133,8 +133,7 @@ protected:
             return nullptr;
         Element* pElement = new (std::nothrow) Element;
         if (!pElement) {
-            CXReportTmplFail("Lib\\CXLib\\Include\\Base/CXListTmpl", "CXListTmpl",
-                             CXTmplArgName<T>(), method, line);
+            CXReportTmplFail(CX_SOURCE_FILE, "CXListTmpl", CXTmplArgName<T>(), method, line);
             return nullptr;
         }
         pElement->m_bOwn = bOwn;

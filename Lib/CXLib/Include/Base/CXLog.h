@@ -33,7 +33,7 @@ public:
     bool OpenLogFile(const char* pszTag);
 
     // Writes one record. The file text is kept only for the debugger output line
-    // "file(line) : record"; a null format writes nothing.
+    // "file:line: record" (the record alone without a file); a null format writes nothing.
     void Write(const char* pszFile, const char* pszFunction, int nLine, const char* pszFormat, ...)
         __attribute__((format(printf, 5, 6)));
     void WriteV(const char* pszFile, const char* pszFunction, int nLine, const char* pszFormat,

@@ -1,15 +1,12 @@
 #pragma once
-// The one form in which log records name a source file: the library's own files as seen from its
-// build folder ("..\..\Source\Base\CXThread"), every other file by its path from the project's
-// root ("net\NetLog"); backslashes, no extension. Worked out at compile time from __FILE__,
-// which the build makes relative to the project's root; an absolute path to the library's files
-// gives the same form.
+// The one form in which log records name a source file: the file's own name, as a compiler's
+// messages name it ("NetLog.cpp"), without the folders before it. Worked out at compile time from
+// __FILE__, whatever path the build gave the compiler (relative or absolute, '/' or '\').
 
 #include <cstddef>
 
 template <size_t N>
 struct CXSourcePathText {
-    // The library's prefix "Lib/CXLib/" (10 bytes) becomes "..\..\" (6 bytes), so N suffices.
     char sz[N] = {};
 };
 
@@ -17,45 +14,15 @@ struct CXSourcePathText {
 template <size_t N>
 constexpr CXSourcePathText<N> CXMakeSourcePath(const char (&path)[N])
 {
-    constexpr char kLibrary[] = "Lib/CXLib/";
-    constexpr size_t kLibraryLength = sizeof(kLibrary) - 1;
     const size_t length = N - 1;
-
-    // The last place where the library's folder starts a path component.
     size_t from = 0;
-    bool inLibrary = false;
-    for (size_t i = 0; i + kLibraryLength <= length; ++i) {
-        if (i != 0 && path[i - 1] != '/' && path[i - 1] != '\\')
-            continue;
-        bool match = true;
-        for (size_t k = 0; k < kLibraryLength && match; ++k)
-            match = path[i + k] == kLibrary[k] || (kLibrary[k] == '/' && path[i + k] == '\\');
-        if (match) {
-            from = i + kLibraryLength;
-            inLibrary = true;
-        }
-    }
-
-    // The extension is dropped: the text ends at the last '.' of the last component.
-    size_t end = length;
-    for (size_t i = length; i > from; --i) {
-        const char c = path[i - 1];
-        if (c == '/' || c == '\\')
-            break;
-        if (c == '.') {
-            end = i - 1;
-            break;
-        }
-    }
-
+    for (size_t i = 0; i < length; ++i)
+        if (path[i] == '/' || path[i] == '\\')
+            from = i + 1;
     CXSourcePathText<N> out;
     size_t n = 0;
-    if (inLibrary) {
-        for (const char c : {'.', '.', '\\', '.', '.', '\\'})
-            out.sz[n++] = c;
-    }
-    for (size_t i = from; i < end; ++i)
-        out.sz[n++] = path[i] == '/' ? '\\' : path[i];
+    for (size_t i = from; i < length; ++i)
+        out.sz[n++] = path[i];
     out.sz[n] = '\0';
     return out;
 }

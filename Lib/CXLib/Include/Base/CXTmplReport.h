@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "CXSourcePath.h"
+
 // The name of a type as the compiler prints it, with "class " in front when isClass is set and
 // the template arguments cut off when withoutArguments is set ("CXListTmpl" of CXListTmpl<int>).
 std::string CXSpellTypeName(const std::type_info& type, bool isClass,
@@ -55,6 +57,6 @@ const char* CXTmplArgName()
 }
 
 // Writes "<tmpl><<arg>>::<method>" with the text "<method> fail." (or the given text) to the
-// error log, located at the template's header path and the reporting line.
+// error log, located at the template's header (its CX_SOURCE_FILE) and the reporting line.
 void CXReportTmplFail(const char* header, const char* tmpl, const char* arg, const char* method,
                       int line, const char* text = nullptr);

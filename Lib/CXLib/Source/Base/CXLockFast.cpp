@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "CXSourcePath.h"
 #include "platform/debug_output.h"
 #include "platform/thread_name.h"
 #include "platform/word_wait.h"
@@ -118,11 +119,9 @@ void CXLockFast::ReportDeadLock(const char* pszName, const char* pszFunction, in
     char szLine[1024];
     std::snprintf(
         szLine, sizeof(szLine),
-        "%s(%d) : *** [DEAD_%s]: [%s-%d][dwLockedThreadID=%u, dwThreadID=%u, CXLock=%" PRIXPTR
-        "]\n",
-        "lib\\cxlib\\include\\Base/CXLockFast", nLine, pszName ? pszName : "(NULL)",
-        pszFunction ? pszFunction : "(NULL)", nLine,
-        m_dwOwnerThreadID.load(std::memory_order_relaxed), platform::CurrentThreadId(),
+        "%s:%d: *** [DEAD_%s]: [%s-%d][dwLockedThreadID=%u, dwThreadID=%u, CXLock=%" PRIXPTR "]\n",
+        CX_SOURCE_FILE, nLine, pszName ? pszName : "(NULL)", pszFunction ? pszFunction : "(NULL)",
+        nLine, m_dwOwnerThreadID.load(std::memory_order_relaxed), platform::CurrentThreadId(),
         reinterpret_cast<uintptr_t>(this));
     platform::DebugOutput(szLine);
 }

@@ -189,7 +189,12 @@ void CXLog::WriteRecord(const char* pszFormat, va_list args)
     if (m_nFileDescriptor != -1)
         platform::WriteDescriptor(m_nFileDescriptor, line.GetString(), line.GetLength());
 
+    // The terminal's line names the place as a compiler's messages do.
+    if (m_pszFile == nullptr || m_pszFile[0] == '\0') {
+        platform::DebugOutput(line.GetString());
+        return;
+    }
     CXString debug;
-    debug.Format("%s(%d) : %s", m_pszFile ? m_pszFile : "", m_nLine, line.GetString());
+    debug.Format("%s:%d: %s", m_pszFile, m_nLine, line.GetString());
     platform::DebugOutput(debug.GetString());
 }
