@@ -341,7 +341,8 @@ public:
         Note(dwNow, bLost ? "lost box" : "box");
         // Any box tells the player that the server refuses.
         m_untold.clear();
-        if (!bLost)
+        // A press on a machine told lost before is answered with the same word.
+        if (!bLost || m_bLostShown)
             return;
         if (m_bEnterOut && m_nReenters >= kMaxReenters) {
             Fail("the machine was told lost while its last re-enter still waited for its answer",
