@@ -133,8 +133,7 @@ TEST_F(DialogsTest, FatalBoxStaysUntilItsQuitButtonEndsTheProgram)
     EXPECT_TRUE(box->IsQuitBox());
     box->ShowErrorCode(3, "later");
     box->ShowMessage("later", "later", false, -1, -1);
-    box->Show(false);
-    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->WaitingCount(), 0u);
     EXPECT_EQ(box->GetText(), "fatal");
     EXPECT_TRUE(box->IsQuitBox());
     EXPECT_FALSE(box->FindById(CDlgCommon::kCloseId)->IsVisible());
