@@ -73,6 +73,8 @@ void NetworkClient::OnReceive(const char* pBody, int nLength)
 void NetworkClient::Process()
 {
     if (m_bConnectedEvent.exchange(false)) {
+        // A new connection owes no answer of the last one.
+        m_bPurseAsked = false;
         OnConnected();
         return;
     }

@@ -53,6 +53,10 @@ public:
     bool ReqVersionCheck();
     bool ReqLogin(const char* pszUserId, const char* pszPassword);
     bool ReqUserInfo();
+    // Asks the player's data again for their money and gift tickets alone: the answer (9) that
+    // follows writes nothing else and reaches OnPurseChanged. Not sent while one such request
+    // awaits its answer (false then).
+    bool ReqPurse();
     bool ReqChannelInfo(uint8_t byGameType);
     bool ReqMachineSelect(uint8_t byDeckIndex, uint8_t byGameType, uint16_t wMachineNo);
     bool ReqLobbyEnter();
@@ -151,6 +155,9 @@ protected:
     virtual void OnLoginResult(int32_t /*code*/) {}
     virtual void OnVersionCheckResult(bool /*accepted*/) {}
     virtual void OnUserInfo() {}
+    // The player's money or gift tickets changed in the table outside the handler of the answer
+    // that carried them: a game answer its game did not take, or the answer to ReqPurse.
+    virtual void OnPurseChanged() {}
     virtual void OnChannelInfoBegin(int32_t /*page*/, int32_t /*count*/) {}
     virtual void OnChannelInfoEntry(int32_t /*page*/, int32_t /*machineNo*/, int32_t /*state*/) {}
     virtual void OnChannelInfoEnd() {}
@@ -248,6 +255,11 @@ private:
     // The same for a lobby answer, which is then dropped whole.
     static bool LobbyAnswerCut(uint16_t wId, const CNetFieldReader& reader);
     void ParseMorvanePerformanceValue(CNetFieldReader& reader);  // 30
+    // Money and gift tickets are the player's, whatever becomes of the game answer that carries
+    // them: one its game does not take keeps them when it is whole (OnPurseChanged), and one cut
+    // short, taken or not, has them asked again (ReqPurse).
+    void KeepPurse(const CNetFieldReader& reader, const uint32_t* pMoney,
+                   const uint32_t* pGiftTickets);
     using CoinInHandler = void (NetworkClient::*)(int32_t, int32_t, int32_t);
     void TakeCoinIn(uint16_t wId, CNetFieldReader& reader, CoinInHandler handler);  // 15, 24, 35
     // The lobby answers DispatchMessage decodes field by field; each reads on after the id.
@@ -260,7 +272,8 @@ private:
     void ParseGiftTicket(CNetFieldReader& reader);             // 110
 
     CMachineTable& m_table;
-    std::mutex m_lock;  // guards both queues and the buffers' reference counts
+    bool m_bPurseAsked = false;  // a ReqPurse awaits its answer
+    std::mutex m_lock;           // guards both queues and the buffers' reference counts
     BufferQueue m_receiveQueue;
     BufferQueue m_freePool;
     BufferQueue m_dispatchBatch;  // UI thread only: the messages Process is dispatching

@@ -2,7 +2,8 @@
 // here, the games' families in NetworkGameDispatch.cpp. A lobby answer is whole or it is nothing:
 // its fields are read into a record first, and only an answer read whole writes the machine table,
 // the money, the gift tickets or reaches a handler. One cut short is logged and dropped (a screen
-// that waits for it is freed by its own time limit).
+// that waits for it is freed by its own time limit); one that carried the player's money or gift
+// tickets has them asked again (ReqPurse), so the lobby's labels do not stay behind.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -100,19 +101,23 @@ bool NetworkClient::DispatchMoneyMessage(uint16_t wId, CNetFieldReader& reader)
     case MsgCoinCharged: {
         const uint32_t dwMoney = reader.U32();
         const uint8_t byKind = reader.U8();
-        if (!LobbyAnswerCut(wId, reader)) {
-            m_table.m_nMoney = int32_t(dwMoney);
-            OnCoinCharged(byKind);
+        if (LobbyAnswerCut(wId, reader)) {
+            ReqPurse();
+            return true;
         }
+        m_table.m_nMoney = int32_t(dwMoney);
+        OnCoinCharged(byKind);
         return true;
     }
     case MsgGiftTicketCount: {
         const uint32_t dwGiftTickets = reader.U32();
         reader.Skip(1);  // a byte the client does not use
-        if (!LobbyAnswerCut(wId, reader)) {
-            m_table.m_nGiftTickets = int32_t(dwGiftTickets);
-            OnGiftTicketCount();
+        if (LobbyAnswerCut(wId, reader)) {
+            ReqPurse();
+            return true;
         }
+        m_table.m_nGiftTickets = int32_t(dwGiftTickets);
+        OnGiftTicketCount();
         return true;
     }
     case MsgChargeRequestResult: {
@@ -209,8 +214,18 @@ void NetworkClient::ParseUserInfo(CNetFieldReader& reader)
     const uint32_t dwMoney = reader.U32();
     const uint32_t dwGiftTickets = reader.U32();
     const CMachineRows rows = ParseMachineTable(reader);
+    // The answer to ReqPurse: only the money and gift tickets are asked for; the rows are the
+    // machines', which their own answers keep.
+    const bool bPurse = m_bPurseAsked;
+    m_bPurseAsked = false;
     if (LobbyAnswerCut(MsgUserInfo, reader))
         return;
+    if (bPurse) {
+        m_table.m_nMoney = int32_t(dwMoney);
+        m_table.m_nGiftTickets = int32_t(dwGiftTickets);
+        OnPurseChanged();
+        return;
+    }
     std::fill(std::begin(m_table.m_szNickname), std::end(m_table.m_szNickname), u'\0');
     std::copy(std::begin(szName), std::end(szName), m_table.m_szNickname);
     m_table.m_nMoney = int32_t(dwMoney);
@@ -266,8 +281,11 @@ void NetworkClient::ParseExchangeRequestResult(CNetFieldReader& reader)
 {
     const int32_t nCode = reader.U8();
     const uint32_t dwMoney = nCode == 0 ? reader.U32() : 0;
-    if (LobbyAnswerCut(MsgExchangeRequestResult, reader))
+    if (LobbyAnswerCut(MsgExchangeRequestResult, reader)) {
+        if (nCode == 0)
+            ReqPurse();
         return;
+    }
     if (nCode == 0)
         m_table.m_nMoney = int32_t(dwMoney);
     OnExchangeRequestResult(nCode);
@@ -309,8 +327,10 @@ void NetworkClient::ParseGiftTicket(CNetFieldReader& reader)
         const uint32_t dwGiftTickets = reader.U32();
         const uint32_t dwC = reader.U32();
         const uint32_t dwD = reader.U32();
-        if (LobbyAnswerCut(MsgGiftTicket, reader))
+        if (LobbyAnswerCut(MsgGiftTicket, reader)) {
+            ReqPurse();
             return;
+        }
         m_table.m_nMoney = int32_t(dwMoney);
         m_table.m_nGiftTickets = int32_t(dwGiftTickets);
         OnGiftTicketExchanged(dwC, dwD);

@@ -4,7 +4,8 @@
 // one whose body lacks a field it carries is handed to its game as a refusal of the request it
 // answers (an enter answer as a failed enter) and writes nothing. A whole one writes the credit,
 // win and score it carries into the row of its key (when there is one), and the money or gift
-// tickets into the table, before its handler runs.
+// tickets into the table, before its handler runs. The money and gift tickets an answer carries are
+// the player's even when its game does not take it (KeepPurse).
 #include <algorithm>
 #include <cstdio>
 
@@ -218,13 +219,30 @@ bool NetworkClient::GameAnswerCut(uint16_t wId, const MachineKey& key,
     return true;
 }
 
+void NetworkClient::KeepPurse(const CNetFieldReader& reader, const uint32_t* pMoney,
+                              const uint32_t* pGiftTickets)
+{
+    if (!reader.Whole()) {
+        ReqPurse();
+        return;
+    }
+    if (pMoney)
+        m_table.m_nMoney = int32_t(*pMoney);
+    if (pGiftTickets)
+        m_table.m_nGiftTickets = int32_t(*pGiftTickets);
+    OnPurseChanged();
+}
+
 // The coin-in answer of every family.
 void NetworkClient::TakeCoinIn(uint16_t wId, CNetFieldReader& reader, CoinInHandler handler)
 {
     const CoinIn answer = ReadCoinIn(reader);
-    if (!GameAnswerTaken(wId, answer.key))
+    if (!GameAnswerTaken(wId, answer.key)) {
+        KeepPurse(reader, &answer.dwMoney, nullptr);
         return;
+    }
     if (GameAnswerCut(wId, answer.key, reader)) {
+        ReqPurse();
         (this->*handler)(kCutCoinInResult, answer.key.nGameType, answer.key.nMachineNo);
         return;
     }
@@ -315,9 +333,12 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
     }
     case MsgJixTicketOut: {
         const TicketOut answer = ReadTicketOut(reader, true);
-        if (!GameAnswerTaken(wId, answer.key))
+        if (!GameAnswerTaken(wId, answer.key)) {
+            KeepPurse(reader, nullptr, &answer.dwGiftTickets);
             return;
+        }
         if (GameAnswerCut(wId, answer.key, reader)) {
+            ReqPurse();
             OnJixAnswerCut(answer.key.nGameType, answer.key.nMachineNo, wId);
             return;
         }
@@ -395,9 +416,12 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, CNetFieldReader& reader
     }
     case MsgMorvaneTicketOut: {
         const TicketOut answer = ReadTicketOut(reader, false);
-        if (!GameAnswerTaken(wId, answer.key))
+        if (!GameAnswerTaken(wId, answer.key)) {
+            KeepPurse(reader, nullptr, &answer.dwGiftTickets);
             return;
+        }
         if (GameAnswerCut(wId, answer.key, reader)) {
+            ReqPurse();
             OnMorvaneTicketOut(answer.key.nGameType, answer.key.nMachineNo, 0);
             return;
         }
@@ -504,12 +528,16 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, CNetFieldReader& reade
     case MsgPelagornTicketOut: {
         const auto answer = ReadKeyedRecord<CPelagornTicketOutData>(reader, {8, 12, 16});
         const uint32_t dwGiftTickets = reader.U32();
-        if (!GameAnswerTaken(wId, answer.key))
+        if (!GameAnswerTaken(wId, answer.key)) {
+            KeepPurse(reader, nullptr, &dwGiftTickets);
             return;
+        }
         const bool bCut = GameAnswerCut(wId, answer.key, reader);
         if (!bCut) {
             StoreMeters(m_table, answer.key, answer.meters);
             m_table.m_nGiftTickets = int32_t(dwGiftTickets);
+        } else {
+            ReqPurse();
         }
         auto record = answer.record;
         record.m_bComplete = !bCut;

@@ -56,6 +56,14 @@ bool NetworkClient::ReqUserInfo()
     return SendIdOnly(MsgUserInfoRequest);
 }
 
+bool NetworkClient::ReqPurse()
+{
+    if (m_bPurseAsked || !ReqUserInfo())
+        return false;
+    m_bPurseAsked = true;
+    return true;
+}
+
 bool NetworkClient::ReqChannelInfo(uint8_t byGameType)
 {
     uint8_t store[3];

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "CDXButton.h"
 #include "CUIRes.h"
@@ -60,17 +61,48 @@ bool CDlgCommon::IsQuitBox() const
 void CDlgCommon::ShowMessage(const char* text, const char* title, bool quit, int focusWindowId,
                              int focusEditId)
 {
-    if (m_bVisible && IsQuitBox())
+    Message message{text ? text : "", title ? title : "", quit, focusWindowId, focusEditId};
+    if (!m_bVisible) {
+        Present(message);
+        Show(true);
         return;
-    m_nFocusWindowId = focusWindowId;
-    m_nFocusEditId = focusEditId;
-    m_strTitle = title ? title : "";
-    m_strText = text ? text : "";
+    }
+    // Nothing after a fatal box is ever seen; a message the player has before them already is
+    // not told twice.
+    if (IsQuitBox() || (!m_Waiting.empty() && m_Waiting.back().bQuit))
+        return;
+    const Message shown{m_strText, m_strTitle, false, -1, -1};
+    if (message.SameAs(shown))
+        return;
+    for (const Message& waiting : m_Waiting)
+        if (message.SameAs(waiting))
+            return;
+    m_Waiting.push_back(std::move(message));
+}
+
+void CDlgCommon::Present(const Message& message)
+{
+    m_strText = message.strText;
+    m_strTitle = message.strTitle;
+    if (message.nFocusWindowId != -1 || !m_bVisible) {
+        m_nFocusWindowId = message.nFocusWindowId;
+        m_nFocusEditId = message.nFocusEditId;
+    }
     if (m_pQuit)
-        m_pQuit->Show(quit);
+        m_pQuit->Show(message.bQuit);
     if (m_pClose)
-        m_pClose->Show(!quit);
-    Show(true);
+        m_pClose->Show(!message.bQuit);
+}
+
+void CDlgCommon::Show(bool show)
+{
+    if (!show && m_bVisible && !m_Waiting.empty()) {
+        const Message next = std::move(m_Waiting.front());
+        m_Waiting.pop_front();
+        Present(next);
+        return;
+    }
+    CDXDialog::Show(show);
 }
 
 std::string CDlgCommon::ErrorText(int code)

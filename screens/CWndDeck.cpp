@@ -391,6 +391,10 @@ void CWndDeck::OnPress(int id)
     if (!m_pInsertButton || id != m_pInsertButton->GetId())
         return;
     CWndGame* pScreen = dynamic_cast<CWndGame*>(m_pParent);
+    if (TellIfLost()) {
+        ResetInsertButton();
+        return;
+    }
     if (g_MachineTable.m_nMoney <= 0) {
         ResetInsertButton();
         if (pScreen)
@@ -406,6 +410,21 @@ void CWndDeck::OnRadioSelect(int id)
 {
     if (!m_pAutoPlay || id != m_pAutoPlay->GetId())
         return;
-    if (CGameBase* pGame = Game())
-        pGame->SetAutoPlay(IsAutoPlayOn());
+    CGameBase* pGame = Game();
+    if (!pGame)
+        return;
+    // A lost machine's switch goes straight off again (SetAutoPlay), and the player hears why.
+    const bool bOn = IsAutoPlayOn();
+    pGame->SetAutoPlay(bOn);
+    if (bOn)
+        TellIfLost();
+}
+
+bool CWndDeck::TellIfLost()
+{
+    CGameBase* pGame = Game();
+    if (!pGame || !pGame->IsMachineLost())
+        return false;
+    ShowMessage(CGameBase::kMachineLostText, CGameBase::kMachineLostTitle);
+    return true;
 }

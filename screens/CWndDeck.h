@@ -90,6 +90,8 @@ private:
     CGameBase* Game() const;
     int32_t DeckIndex() const { return m_Row.nIndex; }
     void ShowMoveButtons(bool bShow);
+    // A press on a lost machine: the player is told, and true returned.
+    bool TellIfLost();
     // Steps of Create.
     bool CreateButtons();
     bool CreateMoveButtons();

@@ -341,13 +341,14 @@ void CWndGame::SyncDecks()
 
 void CWndGame::AnsCoinIn(int32_t nCode, int32_t nGameType, int32_t nMachineNo, CoinInStep pStep)
 {
+    // The money is the player's: shown whatever the machine makes of the answer.
+    RefreshMoney();
     const CMachineState* pRow = g_MachineTable.Find(nGameType, nMachineNo);
     CGameBase* pGame = g_pGameDeckList ? g_pGameDeckList->FindGame(nGameType, nMachineNo) : nullptr;
     if (!pRow || !pGame || !pStep || !pStep(*pGame, pRow->m_nCredit))
         return;
     // Auto play switched on while the coin went in waited for this answer.
     pGame->CheckAutoPlay();
-    RefreshMoney();
     if (nCode != 0) {
         if (CWndDeck* pPanel = GetDeckPanel(pRow->m_nIndex))
             pPanel->ResetInsertButton();

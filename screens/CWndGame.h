@@ -58,7 +58,8 @@ public:
 
     // Answers. The game-specific step of a coin-in answer is the caller's: it gets the found
     // game and the machine's credit from the table, and says whether the game took the answer.
-    // Only a taken answer refreshes the money and, when refused, opens the error box.
+    // The money label always follows the table (the money is the player's); only a taken answer
+    // changes the machine and, when refused, opens the error box.
     using CoinInStep = bool (*)(CGameBase& game, int32_t nCredit);
     void AnsCoinIn(int32_t nCode, int32_t nGameType, int32_t nMachineNo, CoinInStep pStep);
     // Refreshes the gift-ticket label; the game the answer concerns (null when none).

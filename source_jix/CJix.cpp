@@ -270,6 +270,11 @@ bool CJix::IsOutOfCredit()
     return requests.Lost() || requests.GivenUp() || m_pEngine->IsOutOfCredit();
 }
 
+bool CJix::IsMachineLost()
+{
+    return !IsStandalone() && m_pEngine && m_pEngine->GetLink()->Requests().Lost();
+}
+
 // --- answers ----------------------------------------------------------------------------------
 
 void CJix::OnAnsEnter(const uint8_t* pBlock)

@@ -48,6 +48,7 @@ public:
     bool SetAutoPlay(bool bOn) override;
     // Also true while the game stopped asking the server (given up or lost).
     bool IsOutOfCredit() override;
+    bool IsMachineLost() override;
     void OnConnectionLost() override;
     // Turns the landscape picture into the portrait target; returns the portrait sprite.
     CX2DSprite* DrawTarget() override;

@@ -211,6 +211,11 @@ bool CMorvane::IsOutOfCredit()
     return m_pMain->m_nCredit < m_pMain->m_nBet && m_pMain->m_nScore < m_pMain->m_nBet;
 }
 
+bool CMorvane::IsMachineLost()
+{
+    return m_pMain && m_pMain->GetLink().Lost();
+}
+
 bool CMorvane::SetAutoPlay(bool bOn)
 {
     if (bOn && m_pMain)

@@ -37,6 +37,7 @@ public:
     // Switching auto play on is a press of the player's: requests given up are asked again.
     bool SetAutoPlay(bool bOn) override;
     bool IsOutOfCredit() override;
+    bool IsMachineLost() override;
     // 1 while a double-up is offered, 2 while it runs.
     int32_t GetDoubleUpState() override;
     // 1: the first choice (DeckKeyRequest), 2: the second (DeckQuickEnd); taken only when the

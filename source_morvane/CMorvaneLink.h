@@ -69,6 +69,8 @@ public:
     // A request was refused too often, or the machine's state could not be taken again: the
     // player has been told and may change the machine.
     bool Stopped() const { return m_Requests.GivenUp() || m_Requests.Lost(); }
+    // The machine's state could not be taken again: only choosing it again goes on.
+    bool Lost() const { return m_Requests.Lost(); }
     // Entering the machine again, lost, or no connection: the game neither spins nor asks.
     bool Halted() const { return m_Requests.Halted(); }
     // No connection any more: nothing is asked, resent or waited for.

@@ -309,6 +309,11 @@ bool CPelagorn::IsOutOfCredit()
            m_pSceneGAME->m_iSpin == 0;
 }
 
+bool CPelagorn::IsMachineLost()
+{
+    return !m_bDemo && m_pProbClient && m_pProbClient->m_Requests.Lost();
+}
+
 void CPelagorn::OnRequestsGivenUp()
 {
     SetAutoPlay(false);

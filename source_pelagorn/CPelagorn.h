@@ -41,6 +41,7 @@ public:
     // Switching auto play on is a press of the player's: given-up requests may be asked again.
     bool SetAutoPlay(bool bOn) override;
     bool IsOutOfCredit() override;
+    bool IsMachineLost() override;
     void OnConnectionLost() override;
 
     bool CreateTarget();

@@ -51,9 +51,17 @@ public:
     virtual void OnDoubleUpChoice(int32_t nChoice);
     // A coin-in request awaits its answer. False by default.
     virtual bool IsCoinInUnderWay();
-    // After a coin-in answer: auto play that the game cannot play with the money it now has is
-    // switched off, and the deck panel's radio button shows it.
+    // After a coin-in answer: auto play that the game cannot play with the money it now has, or
+    // on a lost machine, is switched off, and the deck panel's radio button shows it.
     void CheckAutoPlay();
+    // The machine's state could not be taken again: it asks the server nothing more, and a press
+    // of the player's cannot change that; choosing the machine again (or another) goes on. False
+    // by default (a game without a server link).
+    virtual bool IsMachineLost();
+    // What the player is told of a lost machine, and when they press on one.
+    static constexpr const char* kMachineLostText =
+        "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
+    static constexpr const char* kMachineLostTitle = "기계선택";
     // The connection to the server is gone: the game sends nothing more and waits for no answer.
     // Nothing by default (a game without a server link).
     virtual void OnConnectionLost();

@@ -262,6 +262,14 @@ void CNetClient::OnCoinCharged(int32_t kind)
         pScreen->AnsCoinCharged(kind);
 }
 
+void CNetClient::OnPurseChanged()
+{
+    if (CWndGame* pScreen = CurrentScreen<CWndGame>()) {
+        pScreen->RefreshMoney();
+        pScreen->RefreshGiftTickets();
+    }
+}
+
 void CNetClient::OnGiftTicketCount()
 {
     if (CWndGame* pScreen = CurrentScreen<CWndGame>())

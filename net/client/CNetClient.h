@@ -47,6 +47,7 @@ protected:
     void OnLoginResult(int32_t code) override;
     void OnVersionCheckResult(bool accepted) override;
     void OnUserInfo() override;
+    void OnPurseChanged() override;
     void OnChannelInfoBegin(int32_t page, int32_t count) override;
     void OnChannelInfoEntry(int32_t page, int32_t machineNo, int32_t state) override;
     void OnChannelInfoEnd() override;

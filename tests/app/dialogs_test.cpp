@@ -104,7 +104,15 @@ TEST_F(DialogsTest, MessageBoxLayoutAndButtons)
     EXPECT_EQ(box->GetText(), "오류가 발생하였습니다.(99)");
     EXPECT_FALSE(quit->IsVisible());
     EXPECT_TRUE(close->IsVisible());
-    box->ShowErrorCode(13, "title");  // an informing box is replaced
+    // A later message waits until the player closed the one shown; one shown or waiting already
+    // is not queued twice.
+    box->ShowErrorCode(13, "title");
+    box->ShowErrorCode(99, "title");
+    box->ShowErrorCode(13, "title");
+    EXPECT_EQ(box->GetText(), "오류가 발생하였습니다.(99)");
+    EXPECT_EQ(box->WaitingCount(), 1u);
+    ClickOn(close);
+    EXPECT_TRUE(box->IsVisible());
     EXPECT_EQ(box->GetText(), "코인이 부족합니다.");
     ClickOn(close);
     EXPECT_FALSE(box->IsVisible());
@@ -115,10 +123,17 @@ TEST_F(DialogsTest, FatalBoxStaysUntilItsQuitButtonEndsTheProgram)
 {
     auto* box = new CDlgCommon();
     ASSERT_TRUE(box->Create(root, &m_font, &m_font));
+    // A fatal message waits behind one the player has not read yet, then stays: nothing after it
+    // is shown.
+    box->ShowMessage("first", "Note", false, -1, -1);
     box->ShowMessage("fatal", "Error", true, -1, -1);
+    EXPECT_EQ(box->GetText(), "first");
+    EXPECT_FALSE(box->IsQuitBox());
+    ClickOn(box->FindById(CDlgCommon::kCloseId));
     EXPECT_TRUE(box->IsQuitBox());
     box->ShowErrorCode(3, "later");
     box->ShowMessage("later", "later", false, -1, -1);
+    EXPECT_EQ(box->WaitingCount(), 0u);
     EXPECT_EQ(box->GetText(), "fatal");
     EXPECT_TRUE(box->IsQuitBox());
     EXPECT_FALSE(box->FindById(CDlgCommon::kCloseId)->IsVisible());
@@ -139,6 +154,17 @@ TEST_F(DialogsTest, ClosingTheBoxGivesTheFocusBackToTheNamedEdit)
     box->ShowMessage("check", "", false, 200, 201);
     EXPECT_FALSE(edit->HasKeyboardFocus());  // a shown dialog takes the focus to the main window
     ClickOn(box->FindById(CDlgCommon::kCloseId));
+    EXPECT_TRUE(edit->HasKeyboardFocus());
+
+    // A message waiting behind it (naming no edit) is read first: the focus goes back once the
+    // box closes for good.
+    box->ShowMessage("check", "", false, 200, 201);
+    box->ShowMessage("news", "", false, -1, -1);
+    ClickOn(box->FindById(CDlgCommon::kCloseId));
+    EXPECT_EQ(box->GetText(), "news");
+    EXPECT_FALSE(edit->HasKeyboardFocus());
+    ClickOn(box->FindById(CDlgCommon::kCloseId));
+    EXPECT_FALSE(box->IsVisible());
     EXPECT_TRUE(edit->HasKeyboardFocus());
 }
 

@@ -44,7 +44,8 @@ inline bool AutoPlayShown(const CGameBase* game)
     return false;
 }
 
-// The text of the message box when it is open, which is then closed; empty when none is open.
+// The text of the message box when it is open, which is then closed (a message waiting behind it
+// shows next, to be taken by the next call); empty when none is open.
 inline std::string TakeBox()
 {
     CDlgCommon* box = g_pWndMain ? g_pWndMain->GetMessageBox() : nullptr;

@@ -341,7 +341,8 @@ public:
         Note(dwNow, bLost ? "lost box" : "box");
         // Any box tells the player that the server refuses.
         m_untold.clear();
-        if (!bLost)
+        // A press on a machine told lost before is answered with the same word.
+        if (!bLost || m_bLostShown)
             return;
         if (m_bEnterOut && m_nReenters >= kMaxReenters) {
             Fail("the machine was told lost while its last re-enter still waited for its answer",
@@ -807,14 +808,85 @@ inline std::string Diff(const View& before, const View& after)
 // A game's own values by name, as a check reads them before and after an answer.
 using Snapshot = std::vector<std::pair<const char*, int64_t>>;
 
+// A number as the lobby's labels show it: thousands set apart by commas.
+inline std::string Thousands(int64_t n)
+{
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, ",");
+    return n < 0 ? "-" + digits : digits;
+}
+
+// The player's money and gift tickets a whole coin-in (15, 24, 35) or ticket-out (20, 27, 41)
+// answer carries, of any machine: they are the player's, so the lobby takes them from an answer
+// no request waits for too. A cut answer carries none (the lobby asks them again).
+struct PurseCarried {
+    bool money = false;
+    int64_t nMoney = 0;
+    bool tickets = false;
+    int64_t nTickets = 0;
+};
+inline PurseCarried PurseOf(const std::vector<uint8_t>& a)
+{
+    PurseCarried p;
+    if (a.size() < 3)
+        return p;
+    const auto at = [&a](size_t i) {
+        return int64_t(a[i]) | int64_t(a[i + 1]) << 8 | int64_t(a[i + 2]) << 16 |
+               int64_t(a[i + 3]) << 24;
+    };
+    switch (a[0] | a[1] << 8) {
+    case 15:
+    case 24:
+    case 35:  // result, money, key, and the credit when accepted
+        p.money = a.size() >= (a[2] == 0 ? 14u : 10u);
+        p.nMoney = p.money ? at(3) : 0;
+        break;
+    case 20:  // key, credit, win, score, result, gift tickets
+        p.tickets = a.size() >= 22;
+        p.nTickets = p.tickets ? at(18) : 0;
+        break;
+    case 27:  // key, credit, score, result, gift tickets
+        p.tickets = a.size() >= 18;
+        p.nTickets = p.tickets ? at(14) : 0;
+        break;
+    case 41:  // key, ok, the 28-byte record, gift tickets
+        p.tickets = a.size() >= 38;
+        p.nTickets = p.tickets ? at(34) : 0;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
 // Delivers an answer nobody asked for (the wire keeps quiet about what it makes the game send) and
 // says what it changed: the game's values (take), what the player sees (view) and a box that
-// opened (box), " name before->after" each; empty when it changed nothing.
+// opened (box), " name before->after" each; empty when it changed nothing. The purse the answer
+// carries whole must show instead: the money, gift tickets and their labels named in the view.
+// What the player sees, with the purse an answer carried whole taken: the money, gift tickets and
+// their labels named in the view.
+inline View WithPurse(View view, const PurseCarried& purse)
+{
+    for (auto& [name, value] : view) {
+        if (purse.money && name == "money")
+            value = std::to_string(purse.nMoney);
+        else if (purse.money && name == "money label")
+            value = Thousands(purse.nMoney);
+        else if (purse.tickets && name == "gift tickets")
+            value = std::to_string(purse.nTickets);
+        else if (purse.tickets && name == "ticket label")
+            value = Thousands(purse.nTickets);
+    }
+    return view;
+}
+
 template <class Take, class Look, class Deliver, class TakeBox>
-std::string DeliverStray(Wire& wire, Take take, Look view, Deliver deliver, TakeBox box)
+std::string DeliverStray(Wire& wire, Take take, Look view, Deliver deliver, TakeBox box,
+                         const PurseCarried& purse = {})
 {
     const Snapshot before = take();
-    const View seenBefore = view();
+    const View seenBefore = WithPurse(view(), purse);
     wire.BeginQuiet();
     deliver();
     wire.EndQuiet();
@@ -1186,31 +1258,47 @@ inline CoinInCarries CoinInAnswer(const std::vector<uint8_t>& a)
     return c;
 }
 
-// A number as the lobby's labels show it: thousands set apart by commas.
-inline std::string Thousands(int64_t n)
-{
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, ",");
-    return n < 0 ? "-" + digits : digits;
-}
-
 // The lobby's labels in the server's view, once an answer of the cycle told them.
-// Whether the player was told the server's money and gift tickets as they stand: by an awaited
-// answer of the honest phase that carries them. An answer of our machine nobody waits for (its
-// request forgotten by a re-enter) is dropped, so the label stays behind the count the server
-// moved for it until another awaited answer tells it.
+// Whether the player was told the server's money and gift tickets as they stand: by an answer of
+// our machine in the honest phase that carries them whole, awaited or not (they are the player's:
+// the lobby takes them from an answer whose request a re-enter forgot too). One nobody waits for
+// that is cut short leaves the label behind the count the server moved for it (the lobby asks
+// again, which the check's client cannot send), and another machine's tells the label what the
+// stream made up, until another answer tells it. An awaited answer of the stream's leaves it.
 struct LabelsTold {
     bool money = false;
     bool tickets = false;
-    void Answer(bool bAwaited, bool bHonest, bool bCarriesMoney, bool bCarriesTickets)
+    void Answer(const std::vector<uint8_t>& a, bool bAwaited, bool bHonest, bool bOurs)
     {
-        if (bCarriesMoney && (bHonest || !bAwaited))
-            money = bAwaited;
-        if (bCarriesTickets && (bHonest || !bAwaited))
-            tickets = bAwaited;
+        if (a.size() < 2)
+            return;
+        const int id = a[0] | a[1] << 8;
+        const PurseCarried purse = PurseOf(a);
+        if (id == 15 || id == 24 || id == 35)
+            Tell(money, bAwaited, bHonest && bOurs, purse.money);
+        if (id == 20 || id == 27 || id == 41)
+            Tell(tickets, bAwaited, bHonest && bOurs, purse.tickets);
+    }
+
+private:
+    static void Tell(bool& told, bool bAwaited, bool bHonest, bool bWhole)
+    {
+        if (!bAwaited)
+            told = bHonest && bWhole;
+        else if (bHonest)
+            told = true;
     }
 };
+
+// The purse an answer nobody waited for carried whole is shown: the book takes it as it takes an
+// awaited answer's.
+inline void BookPurse(Book& book, const PurseCarried& purse)
+{
+    if (purse.money)
+        book.Sent("money label", Thousands(purse.nMoney));
+    if (purse.tickets)
+        book.Sent("ticket label", Thousands(purse.nTickets));
+}
 
 inline void AddLabels(View& server, const LabelsTold& told, int64_t money, int64_t tickets)
 {

@@ -498,9 +498,7 @@ private:
         if (bAsked && m_pCoverage && m_countUp.Running() && kScoreAnswers.count(wId))
             m_pCoverage->Reached(wId, form == "short" ? "cut during a count-up"
                                                       : "whole during a count-up");
-        if (bOurs)
-            m_told.Answer(bAsked, m_bHonest, wId == netmsg::MsgJixCoinIn,
-                          wId == netmsg::MsgJixTicketOut);
+        m_told.Answer(body, bAsked, m_bHonest, bOurs);
         if (bAsked) {
             if (wId == netmsg::MsgJixTicketOut && !Accepts(body))
                 m_press.RefusedPaced(m_clock.dwNow, kTicketOutAgainMs);
@@ -524,9 +522,11 @@ private:
             return;
         }
         Watch();
+        const cycle_check::PurseCarried purse = cycle_check::PurseOf(body);
         const std::string detail = cycle_check::DeliverStray(
             m_wire, [this] { return Take(); }, [this] { return m_world.View(); },
-            [&] { m_world.Deliver(body); }, [this] { return m_world.TakeBox(); });
+            [&] { m_world.Deliver(body); }, [this] { return m_world.TakeBox(); }, purse);
+        cycle_check::BookPurse(m_book, purse);
         if (!detail.empty())
             Fail("answer " + std::to_string(wId) + (bOurs ? "" : " for another machine") +
                  " nobody asked for changed:" + detail);

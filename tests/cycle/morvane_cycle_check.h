@@ -708,8 +708,7 @@ private:
         m_history.push_back(answer);
         if (m_history.size() > 16)
             m_history.erase(m_history.begin());
-        if (ours)
-            m_told.Answer(awaited, m_bHonest, id == 24, id == 27);
+        m_told.Answer(answer, awaited, m_bHonest, ours);
         if (awaited) {
             const int32_t winShown = Main().m_nWinAmount;
             m_world.deliver(answer);
@@ -731,9 +730,11 @@ private:
             return;
         }
         Watch();
+        const cycle_check::PurseCarried purse = cycle_check::PurseOf(answer);
         const std::string detail = cycle_check::DeliverStray(
             m_wire, [this] { return Look(); }, [this] { return m_world.view(); },
-            [&] { m_world.deliver(answer); }, [this] { return m_world.takeBox(); });
+            [&] { m_world.deliver(answer); }, [this] { return m_world.takeBox(); }, purse);
+        cycle_check::BookPurse(m_book, purse);
         if (!detail.empty())
             Fail("answer " + std::to_string(id) + (ours ? "" : " for another machine") +
                  " nobody asked for changed:" + detail);

@@ -870,7 +870,10 @@ private:
             m_coverage->Reached(id, form ? form : shape);
         Boxes();
         const Snapshot before = Snapshot::Of(Game());
-        const cycle_check::View view = m_machine.view();
+        // The purse an unawaited answer carries whole is the player's: it shows.
+        const cycle_check::PurseCarried purse =
+            awaited ? cycle_check::PurseCarried{} : cycle_check::PurseOf(answer);
+        const cycle_check::View view = cycle_check::WithPurse(m_machine.view(), purse);
         const cycle_check::View drawn = DrawnScene();
         if (!awaited)
             m_wire.BeginQuiet();
@@ -878,8 +881,7 @@ private:
         if (!awaited)
             m_wire.EndQuiet();
         const bool honest = m_sender.honest && (!m_shaped || m_shaped->Over());
-        if (ours)
-            m_told.Answer(awaited, honest, id == 35, id == 41);
+        m_told.Answer(answer, awaited, honest, ours);
         if (awaited) {
             const bool nothingHeld = !m_shaped || !m_shaped->Holding();
             // While a spin's data is held, the spin's own answers own the scene's meters.
@@ -907,6 +909,7 @@ private:
             }
             return;
         }
+        cycle_check::BookPurse(m_book, purse);
         const std::string diff = before.Diff(Snapshot::Of(Game()));
         if (!diff.empty())
             Fail("answer " + std::to_string(id) + " nobody asked for changed " + diff +

@@ -124,15 +124,17 @@ TEST_F(HandlersTest, AnswersReachOnlyTheScreenTheyBelongTo)
     }
 }
 
-TEST_F(HandlersTest, CoinInForAGameOfAnotherClassChangesNothing)
+TEST_F(HandlersTest, CoinInForAGameOfAnotherClassChangesNothingButThePurse)
 {
     SetRow(1, 2, 42, 1000);
     ASSERT_NE(EnterLobby(), nullptr);
     // The fake game of type 2 is not the Morvane game, so no coin-in of it awaits the answer:
-    // neither the game, nor the table, nor the lobby takes it.
+    // neither the game nor its row takes it, and no box opens; the money it carries is the
+    // player's.
     Client().Deliver(Hex("1800 07 a0860100 022a00"));
     EXPECT_EQ(Fake(1)->lastCredit, -1);
-    EXPECT_EQ(g_MachineTable.m_nMoney, 50000);
+    EXPECT_EQ(g_MachineTable.m_aRows[1].m_nCredit, 1000);
+    EXPECT_EQ(g_MachineTable.m_nMoney, 100000);
     EXPECT_FALSE(Box()->IsVisible());
 }
 
@@ -160,6 +162,10 @@ TEST_F(HandlersTest, ConnectionEventsByScreen)
     Client().Process();
     Client().OnClose();
     Client().Process();
+    // The empty login panel's input check, which the connect opened, is read first: the failure
+    // waits its turn.
+    EXPECT_TRUE(BoxShows("아이디와 암호를 올바르게 입력해 주십시오"));
+    Box()->Show(false);
     EXPECT_TRUE(BoxShows("로그인에 실패하였습니다."));
     EXPECT_FALSE(Box()->IsQuitBox());
     EXPECT_EQ(login->GetPanel()->GetServerIndex(), (server + 1) % count);

@@ -1,7 +1,8 @@
 // Answers no request of the machine's game waits for, delivered through the program's protocol
 // client to a lobby that hosts a real Jix, Morvane and Pelagorn game: none of them changes a
-// machine row, the player's money or gift tickets, a lobby label, or opens a box, and the player's
-// next refused coin-in (or Morvane game finish) shows the meters the machine had.
+// machine row or opens a box, and the player's next refused coin-in (or Morvane game finish) shows
+// the meters the machine had. The money (coin-ins) and gift tickets (ticket-outs) they carry are
+// the player's: the lobby takes them and shows them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,40 +128,54 @@ protected:
 TEST_F(StrayAnswersTest, AnAnswerNoRequestAwaitsChangesNoRowMoneyLabelOrBox)
 {
     // Meters a stray carries: credit 1234, score 777, win (or spins) 5; 9 gift tickets.
+    // The purse a stray carries: money 90000 (coin-ins), 9 gift tickets (ticket-outs); -1 none.
     const struct {
         const char* name;
         Bytes body;
+        int32_t money = -1;
+        int32_t tickets = -1;
     } strays[] = {
         {"Jix enter 14", Body(14).Key(1).L(1234).L(5).L(777).Rec(180)},
-        {"Jix accepted coin-in 15", CoinIn(15, 1, 0, 1234)},
-        {"Jix refused coin-in 15", CoinIn(15, 1, 7, 0)},
+        {"Jix accepted coin-in 15", CoinIn(15, 1, 0, 1234), 90000},
+        {"Jix refused coin-in 15", CoinIn(15, 1, 7, 0), 90000},
         {"Jix play start 16", Body(16).Key(1).B(1).L(100).L(1234).L(5).L(777)},
         {"Jix bonus 17", Body(17).Key(1).L(1234).L(5).L(777).B(1).L(100)},
         {"Jix spin data 18", Body(18).Key(1).L(1234).L(5).L(777).B(1).Rec(180)},
         {"Jix spin end 19", Body(19).Key(1).B(1).L(1234).L(5).L(777)},
-        {"Jix ticket-out 20", Body(20).Key(1).L(1234).L(5).L(777).B(1).L(9)},
+        {"Jix ticket-out 20", Body(20).Key(1).L(1234).L(5).L(777).B(1).L(9), -1, 9},
         {"Jix game finish 22", Body(22).Key(1).B(1).L(1234).L(5).L(777)},
         {"Morvane enter 23", Body(23).Key(2).L(1234).L(777).Rec(200)},
-        {"Morvane accepted coin-in 24", CoinIn(24, 2, 0, 1234)},
-        {"Morvane refused coin-in 24", CoinIn(24, 2, 7, 0)},
+        {"Morvane accepted coin-in 24", CoinIn(24, 2, 0, 1234), 90000},
+        {"Morvane refused coin-in 24", CoinIn(24, 2, 7, 0), 90000},
         {"Morvane spin data 25", Body(25).Key(2).L(1234).L(777).B(1).Rec(200)},
-        {"Morvane ticket-out 27", Body(27).Key(2).L(1234).L(777).B(1).L(9)},
+        {"Morvane ticket-out 27", Body(27).Key(2).L(1234).L(777).B(1).L(9), -1, 9},
         {"Morvane game finish 33", Body(33).Key(2).B(1).L(1234).L(777)},
         {"Pelagorn enter 34", Body(34).Key(3).Rec(117, {{0, 1234}, {4, 777}, {8, 5}})},
-        {"Pelagorn accepted coin-in 35", CoinIn(35, 3, 0, 1234)},
-        {"Pelagorn refused coin-in 35", CoinIn(35, 3, 7, 0)},
+        {"Pelagorn accepted coin-in 35", CoinIn(35, 3, 0, 1234), 90000},
+        {"Pelagorn refused coin-in 35", CoinIn(35, 3, 7, 0), 90000},
         {"Pelagorn refused 36", Body(36).Key(3).B(0).Rec(16, {{0, 1234}, {4, 777}})},
         {"Pelagorn accepted 37", Body(37).Key(3).B(1).Rec(42, {{12, 1234}, {16, 777}})},
         {"Pelagorn refused 38", Body(38).Key(3).B(0).Rec(227, {{4, 1234}, {8, 777}, {12, 5}})},
-        {"Pelagorn ticket-out 41", Body(41).Key(3).B(1).Rec(28, {{8, 1234}, {12, 777}}).L(9)},
+        {"Pelagorn ticket-out 41", Body(41).Key(3).B(1).Rec(28, {{8, 1234}, {12, 777}}).L(9), -1,
+         9},
         {"Pelagorn accepted 43", Body(43).Key(3).B(1).Rec(12, {{0, 1234}, {4, 777}, {8, 5}})},
     };
     const CMachineTable table = g_MachineTable;
-    const std::string before = StrayView();
     for (const auto& stray : strays) {
         SCOPED_TRACE(stray.name);
+        // The lobby as it was, with the stray's purse taken.
+        if (stray.money >= 0)
+            g_MachineTable.m_nMoney = stray.money;
+        if (stray.tickets >= 0)
+            g_MachineTable.m_nGiftTickets = stray.tickets;
+        m_lobby->RefreshMoney();
+        m_lobby->RefreshGiftTickets();
+        const std::string expected = StrayView();
+        g_MachineTable = table;
+        m_lobby->RefreshMoney();
+        m_lobby->RefreshGiftTickets();
         Client().Deliver(stray.body);
-        EXPECT_EQ(StrayView(), before);
+        EXPECT_EQ(StrayView(), expected);
         // The next stray meets the same lobby.
         g_MachineTable = table;
         m_lobby->RefreshMoney();

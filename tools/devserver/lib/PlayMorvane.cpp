@@ -15,6 +15,9 @@ constexpr size_t kRecordSize = 200;
 constexpr const char* kSpinCounter = kMorvaneSpinCounter;
 constexpr const char* kCardCounter = "morvane cards";
 constexpr const char* kDoubleStake = "morvane double stake";
+constexpr const char* kFeverLeft = "morvane fever spins";
+// The score plays a spin only below this: from it on the whole score goes out as tickets.
+constexpr uint32_t kScorePlayLimit = 20000;
 constexpr int32_t kSmallWin = 500;  // wins up to this are offered the double-up
 
 // The cards the double-up deals, in turn: 0..27 red, 28..55 black.
@@ -39,9 +42,40 @@ uint8_t BetOf(uint8_t gameType)
     return gameType == 4 ? 200 : 100;
 }
 
+// A machine's own counter of the session's state.
+uint32_t& MachineCounter(PlaySession& s, const char* name, const MachineKey& key)
+{
+    return s.state.counters[std::string(name) + " " + std::to_string(key.gameType) + "/" +
+                            std::to_string(key.number)];
+}
+
+// The fever spins a machine may still play free: the client counts down its last record's fever
+// spins as each spin finishes, and plays on while any are left.
+uint32_t& FeverLeft(PlaySession& s, const MachineKey& key)
+{
+    return MachineCounter(s, kFeverLeft, key);
+}
+
+// What pays the machine's next spin, by the client's own rule of when it may play.
+enum class Stake { None, Credit, Score, Fever };
+
+Stake StakeOf(PlaySession& s, const MachineKey& key, const answers::MachineRow& row)
+{
+    const uint32_t bet = BetOf(key.gameType);
+    if (row.credit >= bet)
+        return Stake::Credit;
+    if (row.score < kScorePlayLimit && row.score % kTicketUnit >= bet)
+        return Stake::Score;
+    if (FeverLeft(s, key) > 0)
+        return Stake::Fever;
+    return Stake::None;
+}
+
 void Enter(PlaySession& s, BodyReader& r)
 {
     const MachineKey key = ReadMachineKey(r);
+    // The enter's record (a loss) is the client's last: no fever goes on.
+    FeverLeft(s, key) = 0;
     const answers::MachineRow* row = FindMachine(s, key);
     ByteBuilder body = KeyedAnswer(netmsg::MsgMorvaneEnter, key);
     body.U32(row ? row->credit : 0).U32(row ? row->score : 0).Raw(MorvaneSpinRecord(kSpins[0]));
@@ -69,8 +103,7 @@ void TicketOut(PlaySession& s, BodyReader& r)
 // spin of another machine leaves it alone.
 uint32_t& DoubleStake(PlaySession& s, const MachineKey& key)
 {
-    return s.state.counters[std::string(kDoubleStake) + " " + std::to_string(key.gameType) + "/" +
-                            std::to_string(key.number)];
+    return MachineCounter(s, kDoubleStake, key);
 }
 
 void DoubleUp(PlaySession& s, BodyReader& r)
@@ -162,14 +195,18 @@ bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& sp
 {
     const MachineKey key = ReadMachineKey(r);
     answers::MachineRow* row = FindMachine(s, key);
-    const bool granted = row && row->credit >= BetOf(key.gameType);
+    const Stake stake = row ? StakeOf(s, key, *row) : Stake::None;
     ByteBuilder body = KeyedAnswer(netmsg::MsgMorvaneSpinData, key);
-    if (!granted) {
+    if (stake == Stake::None) {
         body.U32(row ? row->credit : 0).U32(row ? row->score : 0).U8(0);
         s.Send(body.Take());
         return false;
     }
-    row->credit -= BetOf(key.gameType);
+    if (stake == Stake::Credit)
+        row->credit -= BetOf(key.gameType);
+    else if (stake == Stake::Score)
+        row->score -= BetOf(key.gameType);
+    FeverLeft(s, key) = uint32_t(std::max(spin.feverSpin - 1, 0));
     row->score += static_cast<uint32_t>(spin.winAmount);
     // A small win may be staked on the double-up until the next spin.
     DoubleStake(s, key) =

@@ -1,7 +1,9 @@
 #pragma once
 // The play mode's Morvane machines (game types 2 and 4): coin-ins add credit, each spin takes the
 // bet and serves the next of five canned spin records, wins go to the score, small wins may be
-// staked on the double-up card game, and the score is paid out in gift tickets of 5000.
+// staked on the double-up card game, and the score is paid out in gift tickets of 5000. A spin is
+// granted whenever the client may play one: from the credit, else from the score while it holds
+// a bet above its last 5000 (and is below 20000), else free while a fever has spins left.
 
 #include <array>
 #include <cstdint>
@@ -43,9 +45,9 @@ const std::array<MorvaneCannedSpin, 5>& MorvaneCannedSpins();
 const std::array<int32_t, 8>& MorvaneDoubleCards();
 // The record as the server sends it: 50 little-endian 32-bit values.
 Bytes MorvaneSpinRecord(const MorvaneCannedSpin& spin);
-// Answers a spin-data request (id 25, read from r) with the spin when the machine's credit holds
-// the bet: the bet is taken, the win goes to the score, a small win may then be staked on the
-// double-up. False when refused.
+// Answers a spin-data request (id 25, read from r) with the spin when the machine may play (see
+// above): the bet is taken from what pays it, the win goes to the score, a small win may then be
+// staked on the double-up, and the spin's fever spins are kept. False when refused.
 bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& spin);
 
 // The canned spins' indexes for a comma-separated list of their names ("small win,loss");
