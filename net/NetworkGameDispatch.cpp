@@ -304,7 +304,13 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
         const Meters meters = bOk ? ReadMeters3(reader) : Meters{};
         if (!GameAnswerTaken(wId, key))
             return;
-        const bool bTaken = bOk && !GameAnswerCut(wId, key, reader);
+        const bool bCut = GameAnswerCut(wId, key, reader);
+        // Cut short, a game finish's answer says nothing of it: it is no refusal.
+        if (bCut && wId == MsgJixGameFin) {
+            OnJixAnswerCut(key.nGameType, key.nMachineNo, wId);
+            return;
+        }
+        const bool bTaken = bOk && !bCut;
         if (bTaken)
             StoreMeters(m_table, key, meters);
         if (wId == MsgJixSpinEnd)
@@ -415,10 +421,14 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, CNetFieldReader& reader
         const Meters meters = bOk ? ReadMeters2(reader) : Meters{};
         if (!GameAnswerTaken(wId, key))
             return;
-        const bool bTaken = bOk && !GameAnswerCut(wId, key, reader);
-        if (bTaken)
+        // Cut short, the answer says nothing of the finish: it is no refusal.
+        if (GameAnswerCut(wId, key, reader)) {
+            OnMorvaneGameFinCut(key.nGameType, key.nMachineNo);
+            return;
+        }
+        if (bOk)
             StoreMeters(m_table, key, meters);
-        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bTaken);
+        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     default:
@@ -522,8 +532,9 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, CNetFieldReader& reade
         const auto result = ReadFlagged<CNetBlock<kPelagornGameFinSize>>(reader);
         if (!GameAnswerTaken(wId, key))
             return;
+        // Cut short, the answer says nothing of the finish: it is no refusal.
         if (GameAnswerCut(wId, key, reader)) {
-            OnPelagornGameFin(key.nGameType, key.nMachineNo, false, nullptr);
+            OnPelagornGameFinCut(key.nGameType, key.nMachineNo);
             return;
         }
         if (result.bSet)

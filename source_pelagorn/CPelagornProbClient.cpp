@@ -4,6 +4,7 @@
 
 #include "CPelagornLinkHost.h"
 #include "CXLog.h"
+#include "MachineTable.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ uint16_t Id(PelagornRequest request)
 
 CPelagornProbClient::CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender)
     : m_pHost(pHost), m_pSender(pSender)
-{}
+{
+    // The server charges a coin drop when it answers: one answered while the machine is entered
+    // again still falls.
+    m_Requests.AnsweredAcrossReenter(Id(PelagornRequest::CoinDrop));
+}
 
 void CPelagornProbClient::SetKey(int32_t iKind, int32_t iMachine)
 {
@@ -193,14 +198,22 @@ void CPelagornProbClient::Reenter(const char* pszWhy)
 
 void CPelagornProbClient::RestartCycle()
 {
+    CMachineDuty& duty = m_Requests.Duty();
+    duty.Entered();
     // A spin whose end the server confirmed still owes its game finish (43): the cycle stays
     // held until that is answered, so the server books the win once, whatever the re-enter's
     // cause.
     m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndConfirmed;
-    m_bSpinDataHeld = m_bGameFinOwed;
-    m_bSpinCycleOpen = m_bGameFinOwed;
+    // A granted spin whose end is not confirmed yet is the server's outcome too: its cycle is
+    // carried on from the enter answer (its results and its spin end asked as the reels want
+    // them). A server that voided it at the enter refuses its spin end.
+    const bool bCarried = m_bSpinDataHeld && !m_bSpinEndConfirmed && duty.SpinUnderway();
+    if (!m_bGameFinOwed && !bCarried)
+        duty.Finished();
+    m_bSpinDataHeld = m_bGameFinOwed || bCarried;
+    m_bSpinCycleOpen = m_bSpinDataHeld;
     m_bResultFailed = 0;
-    m_bSpinEndConfirmed = 1;
+    m_bSpinEndConfirmed = bCarried ? 0 : 1;
     m_bSpinEndSent = 0;
     m_bReelsStoppedSent = 0;
     m_bSpinEndRetry = 0;
@@ -346,6 +359,7 @@ bool CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record
         if (m_pHost)
             m_pHost->ApplySpinData(record);
         m_LastSpinData = record;
+        m_Requests.Duty().Granted();
         m_bSpinCycleOpen = 1;
         m_bSpinEndConfirmed = 0;
         m_bSpinEndSent = 0;
@@ -395,12 +409,35 @@ bool CPelagornProbClient::OnSpinEnd(bool bOk)
         return true;
     if (bOk) {
         m_Requests.Accepted(Id(PelagornRequest::SpinEnd));
+        m_Requests.Duty().SpinEndAccepted();
         m_bSpinEndConfirmed = 1;
         m_bSpinEndRetry = 0;
         return true;
     }
+    if (m_Requests.Duty().Carried() && m_Requests.Duty().SpinUnderway()) {
+        VoidCarriedSpin();
+        return true;
+    }
     CycleRequestRefused(PelagornRequest::SpinEnd);
     return true;
+}
+
+void CPelagornProbClient::VoidCarriedSpin()
+{
+    // The spin carried across the enter was voided there: the cycle is over, and the meters the
+    // server holds stand with no win shown. Its re-enters still count (no finish was accepted).
+    CX_LOG_SYSTEM("CPelagornProbClient::VoidCarriedSpin",
+                  "spin carried across the enter refused: voided at the enter. [%d:%d]", m_iKind,
+                  m_iMachine);
+    m_Requests.Duty().Finished();
+    m_bSpinCycleOpen = 0;
+    m_bSpinDataHeld = 0;
+    m_bSpinEndRetry = 0;
+    m_bResultRetry = 0;
+    m_bSpinEndConfirmed = 1;
+    const CMachineState* pRow = g_MachineTable.Find(m_iKind, m_iMachine);
+    if (m_pHost && pRow)
+        m_pHost->VoidHeldWin(pRow->m_nCredit, pRow->m_nScore, pRow->m_nWin);
 }
 
 bool CPelagornProbClient::OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record)
@@ -425,6 +462,7 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         m_bGameFinOwed = 0;
+        m_Requests.Duty().Finished();
         m_Requests.Accepted(Id(PelagornRequest::GameFin));
         m_Requests.CycleFinished();
         if (m_pHost && record.bComplete)
@@ -439,11 +477,23 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
                       "owed game finish refused: settled at the enter. [%d:%d]", m_iKind,
                       m_iMachine);
         m_bGameFinOwed = 0;
+        m_Requests.Duty().Finished();
         m_bSpinCycleOpen = 0;
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         return true;
     }
+    if (m_bSpinDataHeld)
+        CycleRequestRefused(PelagornRequest::GameFin);
+    return true;
+}
+
+bool CPelagornProbClient::OnGameFinCut()
+{
+    if (!Take(PelagornRequest::GameFin))
+        return false;
+    // A cut answer says nothing of the finish: it is asked again as a refused one is (and, once
+    // given up, the machine's state is taken again), never read as settled at the enter.
     if (m_bSpinDataHeld)
         CycleRequestRefused(PelagornRequest::GameFin);
     return true;

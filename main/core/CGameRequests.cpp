@@ -204,10 +204,17 @@ bool CGameRequests::Overdue(uint32_t dwNow) const
     return false;
 }
 
-void CGameRequests::ForgetOutstanding()
+void CGameRequests::AnsweredAcrossReenter(uint16_t wId)
+{
+    if (Entry* entry = Slot(wId))
+        entry->bAcrossReenter = true;
+}
+
+void CGameRequests::ForgetOutstanding(bool bKeepAcrossReenter)
 {
     for (Entry& entry : m_Entries)
-        entry.byUnderway = 0;
+        if (!bKeepAcrossReenter || !entry.bAcrossReenter)
+            entry.byUnderway = 0;
     m_nSendTimes = 0;
 }
 
@@ -221,7 +228,7 @@ void CGameRequests::Lose(const char* pszWhy)
 
 bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
 {
-    ForgetOutstanding();
+    ForgetOutstanding(true);
     if (ReentersSpent()) {
         Lose("entered again too often with no spin cycle finished");
         return false;
@@ -247,7 +254,7 @@ bool CGameRequests::TakeReenter(bool bComplete)
         return true;
     }
     m_bReentering = false;
-    ForgetOutstanding();
+    ForgetOutstanding(false);
     ClearRefusals();
     return true;
 }
@@ -262,8 +269,11 @@ bool CGameRequests::ReenterExpired(uint32_t dwNow)
 
 void CGameRequests::Reset()
 {
-    m_Entries = {};
-    m_nSendTimes = 0;
+    for (Entry& entry : m_Entries)
+        if (!entry.bAcrossReenter)
+            entry = Entry{};
+    ForgetOutstanding(false);
+    ClearRefusals();
     m_bReentering = false;
     m_byReentersSinceCycle = 0;
     m_bLost = false;
