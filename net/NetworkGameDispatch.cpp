@@ -211,8 +211,7 @@ bool NetworkClient::GameAnswerCut(uint16_t wId, const MachineKey& key,
     if (reader.Whole())
         return false;
     char szText[112];
-    std::snprintf(szText, sizeof szText,
-                  "answer %u for machine %d/%d cut short: taken as a refusal, nothing written",
+    std::snprintf(szText, sizeof szText, "answer %u for machine %d/%d cut short: nothing written",
                   unsigned(wId), key.nGameType, key.nMachineNo);
     NetLogError("NetworkClient::GameAnswerCut", szText);
     return true;

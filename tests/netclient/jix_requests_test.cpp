@@ -412,6 +412,8 @@ TEST_F(JixRequestsTest, AServerThatNeverLetsARoundFinishStopsTheMachine)
     };
     for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's server is a new one: the machine owes it nothing.
+        g_MachineDuties.Reset();
         FreshGame();
         EndlessCycleServer server({1, 42, 1000000, 0, 0});
         server.Replace(c.id, c.refusal);

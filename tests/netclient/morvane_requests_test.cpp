@@ -307,6 +307,8 @@ TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
     };
     for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's server is a new one: the machine owes it nothing.
+        g_MachineDuties.Reset();
         FreshGame();
         EndlessCycleServer server({kKind, 42, 1000000, 0, 0});
         server.Replace(c.id, c.refusal);
