@@ -42,7 +42,6 @@ public:
     }
     void ApplyTicketOut(bool, const CPelagornTicketOutRecord&) override { ++calls; }
     void ApplyGameFin(const CPelagornGameFinRecord&) override { ++calls; }
-    void VoidHeldWin(int32_t, int32_t, int32_t) override { ++calls; }
     void OnMachineLost() override { ++calls; }
     void OnRequestsGivenUp() override { ++calls; }
 

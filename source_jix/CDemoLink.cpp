@@ -146,7 +146,6 @@ bool CDemoLink::TakeEnter(bool bComplete)
 void CDemoLink::TakeOwedGameFin()
 {
     CMachineDuty& duty = m_Requests.Duty();
-    duty.Entered();
     // A spin whose end was not confirmed is not carried on: the enter answer's meters stand.
     if (!m_bGameFinOwed)
         duty.Finished();

@@ -270,7 +270,6 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
 void CMorvaneLink::TakeOwedGameFin()
 {
     CMachineDuty& duty = m_Requests.Duty();
-    duty.Entered();
     // A spin whose end was not confirmed is not carried on: the enter answer's meters stand.
     if (!m_byGameFinOwed)
         duty.Finished();

@@ -4,7 +4,6 @@
 
 #include "CPelagornLinkHost.h"
 #include "CXLog.h"
-#include "MachineTable.h"
 
 namespace {
 
@@ -17,11 +16,7 @@ uint16_t Id(PelagornRequest request)
 
 CPelagornProbClient::CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender)
     : m_pHost(pHost), m_pSender(pSender)
-{
-    // The server charges a coin drop when it answers: one answered while the machine is entered
-    // again still falls.
-    m_Requests.AnsweredAcrossReenter(Id(PelagornRequest::CoinDrop));
-}
+{}
 
 void CPelagornProbClient::SetKey(int32_t iKind, int32_t iMachine)
 {
@@ -198,22 +193,16 @@ void CPelagornProbClient::Reenter(const char* pszWhy)
 
 void CPelagornProbClient::RestartCycle()
 {
-    CMachineDuty& duty = m_Requests.Duty();
-    duty.Entered();
     // A spin whose end the server confirmed still owes its game finish (43): the cycle stays
     // held until that is answered, so the server books the win once, whatever the re-enter's
     // cause.
     m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndConfirmed;
-    // A granted spin whose end is not confirmed yet is the server's outcome too: its cycle is
-    // carried on from the enter answer (its results and its spin end asked as the reels want
-    // them). A server that voided it at the enter refuses its spin end.
-    const bool bCarried = m_bSpinDataHeld && !m_bSpinEndConfirmed && duty.SpinUnderway();
-    if (!m_bGameFinOwed && !bCarried)
-        duty.Finished();
-    m_bSpinDataHeld = m_bGameFinOwed || bCarried;
-    m_bSpinCycleOpen = m_bSpinDataHeld;
+    if (!m_bGameFinOwed)
+        m_Requests.Duty().Finished();
+    m_bSpinDataHeld = m_bGameFinOwed;
+    m_bSpinCycleOpen = m_bGameFinOwed;
     m_bResultFailed = 0;
-    m_bSpinEndConfirmed = bCarried ? 0 : 1;
+    m_bSpinEndConfirmed = 1;
     m_bSpinEndSent = 0;
     m_bReelsStoppedSent = 0;
     m_bSpinEndRetry = 0;
@@ -414,30 +403,8 @@ bool CPelagornProbClient::OnSpinEnd(bool bOk)
         m_bSpinEndRetry = 0;
         return true;
     }
-    if (m_Requests.Duty().Carried() && m_Requests.Duty().SpinUnderway()) {
-        VoidCarriedSpin();
-        return true;
-    }
     CycleRequestRefused(PelagornRequest::SpinEnd);
     return true;
-}
-
-void CPelagornProbClient::VoidCarriedSpin()
-{
-    // The spin carried across the enter was voided there: the cycle is over, and the meters the
-    // server holds stand with no win shown. Its re-enters still count (no finish was accepted).
-    CX_LOG_SYSTEM("CPelagornProbClient::VoidCarriedSpin",
-                  "spin carried across the enter refused: voided at the enter. [%d:%d]", m_iKind,
-                  m_iMachine);
-    m_Requests.Duty().Finished();
-    m_bSpinCycleOpen = 0;
-    m_bSpinDataHeld = 0;
-    m_bSpinEndRetry = 0;
-    m_bResultRetry = 0;
-    m_bSpinEndConfirmed = 1;
-    const CMachineState* pRow = g_MachineTable.Find(m_iKind, m_iMachine);
-    if (m_pHost && pRow)
-        m_pHost->VoidHeldWin(pRow->m_nCredit, pRow->m_nScore, pRow->m_nWin);
 }
 
 bool CPelagornProbClient::OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record)

@@ -156,11 +156,9 @@ private:
     void PlayRequestRefused(PelagornRequest request);
     // Asks to enter the machine once more (or loses it when that cannot help).
     void Reenter(const char* pszWhy);
-    // The re-entered machine's state: the spin cycle starts afresh, but for a granted spin's
-    // cycle, which is carried on, and a confirmed spin's game finish, which stays owed.
+    // The re-entered machine's state: the spin cycle starts afresh, but for a confirmed spin's
+    // game finish, which stays owed.
     void RestartCycle();
-    // The server refused the spin end of a spin carried across an enter.
-    void VoidCarriedSpin();
     void LoseMachine();
 
     CPelagornSender* m_pSender;

@@ -140,7 +140,6 @@ public:
     void ApplySpinResult(const CPelagornResultRecord& record) override;
     void ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& record) override;
     void ApplyGameFin(const CPelagornGameFinRecord& record) override;
-    void VoidHeldWin(int32_t iCredit, int32_t iGift, int32_t iSpin) override;
     void OnMachineLost() override;
     void OnRequestsGivenUp() override;
 

@@ -380,12 +380,6 @@ void CXSceneGAME::ApplyGameFin(const CPelagornGameFinRecord& r)
     TakeMeters(r.iCredit, r.iGift, r.iSpin);
 }
 
-void CXSceneGAME::VoidHeldWin(int32_t iCredit, int32_t iGift, int32_t iSpin)
-{
-    m_iReelPrize = 0;
-    ApplyMeters(iCredit, iGift, iSpin, true);
-}
-
 void CXSceneGAME::OnMachineLost()
 {
     if (m_pOwner)

@@ -204,17 +204,10 @@ bool CGameRequests::Overdue(uint32_t dwNow) const
     return false;
 }
 
-void CGameRequests::AnsweredAcrossReenter(uint16_t wId)
-{
-    if (Entry* entry = Slot(wId))
-        entry->bAcrossReenter = true;
-}
-
-void CGameRequests::ForgetOutstanding(bool bKeepAcrossReenter)
+void CGameRequests::ForgetOutstanding()
 {
     for (Entry& entry : m_Entries)
-        if (!bKeepAcrossReenter || !entry.bAcrossReenter)
-            entry.byUnderway = 0;
+        entry.byUnderway = 0;
     m_nSendTimes = 0;
 }
 
@@ -228,7 +221,7 @@ void CGameRequests::Lose(const char* pszWhy)
 
 bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
 {
-    ForgetOutstanding(true);
+    ForgetOutstanding();
     if (ReentersSpent()) {
         Lose("entered again too often with no spin cycle finished");
         return false;
@@ -254,7 +247,7 @@ bool CGameRequests::TakeReenter(bool bComplete)
         return true;
     }
     m_bReentering = false;
-    ForgetOutstanding(false);
+    ForgetOutstanding();
     ClearRefusals();
     return true;
 }
@@ -269,11 +262,8 @@ bool CGameRequests::ReenterExpired(uint32_t dwNow)
 
 void CGameRequests::Reset()
 {
-    for (Entry& entry : m_Entries)
-        if (!entry.bAcrossReenter)
-            entry = Entry{};
-    ForgetOutstanding(false);
-    ClearRefusals();
+    m_Entries = {};
+    m_nSendTimes = 0;
     m_bReentering = false;
     m_byReentersSinceCycle = 0;
     m_bLost = false;

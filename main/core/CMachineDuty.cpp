@@ -5,7 +5,6 @@ CMachineDuties g_MachineDuties;
 void CMachineDuty::Granted()
 {
     m_eStep = Step::Granted;
-    m_bCarried = false;
 }
 
 void CMachineDuty::SpinEndAccepted()
@@ -17,10 +16,4 @@ void CMachineDuty::SpinEndAccepted()
 void CMachineDuty::Finished()
 {
     m_eStep = Step::None;
-    m_bCarried = false;
-}
-
-void CMachineDuty::Entered()
-{
-    m_bCarried = m_eStep != Step::None;
 }

@@ -1111,9 +1111,8 @@ private:
             if (m_ledger.Unsettled() > 0)
                 m_winConfirmedAt = Now();
         }
-        // The game carries a granted spin's cycle across an enter.
         if (id == 34 && accepted)
-            m_ledger.Entered(true);
+            m_ledger.Entered();
         if (id == 43)
             failure = m_ledger.Finished(accepted, Now(), shape == "short");
         if (!failure.empty())

@@ -31,7 +31,6 @@ constexpr int32_t kWin = 5000;  // the dev server's line win
 enum class AtEnter {
     Keeps,    // the dev server: the win stays pending, booked at the finish
     Settles,  // the pending win is booked at the enter; a finish with nothing pending is refused
-    Voids,    // the pending win is dropped; a spin end or finish with nothing pending is refused
 };
 
 // The dev server's answers for the player's machine, with the books of `atEnter`.
@@ -50,17 +49,14 @@ public:
     std::vector<devserver::Bytes> Answer(uint16_t id)
     {
         uint32_t& pending = devserver::PelagornPendingWin(*this, kMachine);
-        if (m_atEnter != AtEnter::Keeps && id == 34) {
-            if (m_atEnter == AtEnter::Settles)
-                state.machines[0].score += pending;
+        if (m_atEnter == AtEnter::Settles && id == 34) {
+            state.machines[0].score += pending;
             pending = 0;
             m_bNothingPending = true;
         }
-        if (m_atEnter != AtEnter::Keeps && id == 38)
+        if (id == 38)
             m_bNothingPending = false;
-        const bool refused = m_bNothingPending && pending == 0 &&
-                             (id == 43 || (id == 40 && m_atEnter == AtEnter::Voids));
-        if (refused) {
+        if (m_bNothingPending && pending == 0 && id == 43) {
             devserver::ByteBuilder refusal;
             refusal.U16(id).U8(3).U16(kMachine).U8(0);
             return {refusal.Take()};
@@ -71,7 +67,7 @@ public:
 
 private:
     AtEnter m_atEnter;
-    bool m_bNothingPending = false;  // since an enter settled or voided the spin
+    bool m_bNothingPending = false;  // since an enter settled the spin
 };
 
 class PelagornReenterTest : public PelagornLobbyTest {
@@ -193,66 +189,6 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
     }
 }
 
-// The machine is entered again while a granted spin's reels still turn (an item hit's answer is
-// late, before the spin's end went out). The granted spin is the server's outcome: after the enter
-// answer its cycle goes on (a 40 and, once accepted, one 43), and the win counts once, shown as the
-// server books it. A server that voided the spin at the enter refuses its spin end: the cycle ends
-// there, with no 43 and the enter answer's GIFT shown, not the win. The machine's last spin, so no
-// later spin's meters mend what the cycle left.
-TEST_F(PelagornReenterTest, AGrantedSpinsCycleIsCarriedOnAcrossAReenterWhileItsReelsTurn)
-{
-    struct Case {
-        const char* name;
-        AtEnter atEnter;
-        int32_t gift;  // the server's, in the end
-    };
-    const Case cases[] = {
-        {"kept across the enter", AtEnter::Keeps, kGift + kWin},
-        {"voided at the enter", AtEnter::Voids, kGift},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Server server(c.atEnter, 1);
-        Box()->Show(false);
-        m_pelagornSender.sent.clear();
-        m_answered = 0;
-        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
-        m_game = dynamic_cast<CPelagorn*>(Game(1));
-        ASSERT_NE(m_game, nullptr);
-        Answer(server);
-        for (int i = 0; i < 2000 && !Link().m_bSpinDataHeld; ++i)
-            Frame(server, R::ItemHit);
-        ASSERT_TRUE(Link().m_bSpinDataHeld) << "the spin granted";
-        ASSERT_EQ(m_pelagornSender.Count(R::ReelsStopped), 0) << "its reels still turn";
-        ASSERT_EQ(m_pelagornSender.Count(R::SpinEnd), 0);
-
-        CPelagornItemHit hit;
-        hit.wItemType = 2;
-        ASSERT_TRUE(Link().RequestItemHit(hit));
-        Answer(server, R::ItemHit);
-        s_seconds += 15.5;
-        Link().Process();
-        ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2) << "entered again";
-        Answer(server, R::ItemHit);
-        ASSERT_FALSE(Link().IsHalted());
-        EXPECT_EQ(Scene().m_iGift, kGift) << "the enter answer's GIFT";
-
-        // The reels stop and the cycle runs until its end, or until the machine is idle.
-        for (int i = 0; i < 4000 && Link().m_bSpinDataHeld; ++i)
-            Frame(server, R::ItemHit);
-        EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
-        EXPECT_GE(m_pelagornSender.Count(R::SpinEnd), 1) << "its spin end asked";
-        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), c.atEnter == AtEnter::Keeps ? 1 : 0);
-        EXPECT_EQ(server.Gift(), c.gift);
-        for (int i = 0; i < 200; ++i)
-            Frame(server, R::ItemHit);
-        EXPECT_EQ(Scene().m_iGift, c.gift) << "the GIFT the server holds";
-        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), c.atEnter == AtEnter::Keeps ? 1 : 0);
-        EXPECT_FALSE(Link().IsStopped());
-        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
-    }
-}
-
 // The owed game finish (43) after a re-enter is answered cut short: that is no refusal, and says
 // nothing of the spin. The 43 is asked again, and the server's GIFT (the win booked) is shown.
 TEST_F(PelagornReenterTest, ACutAnswerToTheOwedGameFinishIsAskedAgain)
@@ -287,38 +223,6 @@ TEST_F(PelagornReenterTest, ACutAnswerToTheOwedGameFinishIsAskedAgain)
     EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the server's GIFT";
     EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
     EXPECT_FALSE(Box()->IsVisible());
-}
-
-// A coin drop (36) whose answer is late: the machine is entered again, and the answer comes while
-// the enter answer is awaited. The server charged the coin: it falls.
-TEST_F(PelagornReenterTest, ACoinDropAnsweredWhileTheMachineIsEnteredAgainFalls)
-{
-    Server server(AtEnter::Keeps, 0);
-    Box()->Show(false);
-    m_pelagornSender.sent.clear();
-    m_answered = 0;
-    ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
-    m_game = dynamic_cast<CPelagorn*>(Game(1));
-    ASSERT_NE(m_game, nullptr);
-    Answer(server);
-    ASSERT_TRUE(Link().RequestCoinDrop());
-    m_answered = m_pelagornSender.sent.size();
-    const int32_t coins = Scene().m_iCoinsInPlay;
-    s_seconds += 15.5;
-    Link().Process();
-    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2) << "entered again";
-    ASSERT_TRUE(Link().IsHalted());
-    m_answered = m_pelagornSender.sent.size();
-
-    for (const Bytes& body : server.Answer(36))
-        Client().Deliver(body);
-    EXPECT_EQ(server.state.machines[0].credit, 4900u) << "charged";
-    EXPECT_GT(Scene().m_iCoinsInPlay, coins) << "the coin falls";
-    EXPECT_EQ(Scene().m_iCredit, 4900);
-    for (const Bytes& body : server.Answer(34))
-        Client().Deliver(body);
-    EXPECT_FALSE(Link().IsHalted());
-    EXPECT_EQ(Scene().m_iCredit, 4900);
 }
 
 }  // namespace

@@ -85,10 +85,6 @@ public:
     }
     void OnMachineLost() override { calls.push_back("lost"); }
     void OnRequestsGivenUp() override { calls.push_back("given up"); }
-    void VoidHeldWin(int32_t, int32_t iGift, int32_t) override
-    {
-        calls.push_back("void " + std::to_string(iGift));
-    }
 
     uint32_t now = 0;
     std::vector<std::string> calls;
