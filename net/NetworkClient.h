@@ -221,6 +221,8 @@ protected:
     // Answer 30 with ok 0: the card was refused.
     virtual void OnMorvanePerformanceRefused(int32_t, int32_t) {}
     virtual void OnMorvaneGameFin(int32_t, int32_t, bool /*ok*/) {}
+    // Answer 33 cut short after its key: neither accepted nor refused.
+    virtual void OnMorvaneGameFinCut(int32_t, int32_t) {}
     virtual void OnPelagornEnter(int32_t, int32_t, const CPelagornEnterData&) {}
     virtual void OnPelagornCoinIn(int32_t /*result*/, int32_t, int32_t) {}
     virtual void OnPelagorn36(int32_t, int32_t, bool /*ok*/, const uint8_t* /*block16*/) {}
@@ -231,6 +233,8 @@ protected:
     virtual void OnPelagornTicketOut(int32_t, int32_t, bool /*ok*/, const CPelagornTicketOutData&)
     {}
     virtual void OnPelagornGameFin(int32_t, int32_t, bool /*ok*/, const uint8_t* /*block12*/) {}
+    // Answer 43 cut short after its key: neither accepted nor refused.
+    virtual void OnPelagornGameFinCut(int32_t, int32_t) {}
 
 private:
     using BufferQueue = std::deque<HiPointer<HiLocalByteBuffer>>;

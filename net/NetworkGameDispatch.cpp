@@ -212,8 +212,7 @@ bool NetworkClient::GameAnswerCut(uint16_t wId, const MachineKey& key,
     if (reader.Whole())
         return false;
     char szText[112];
-    std::snprintf(szText, sizeof szText,
-                  "answer %u for machine %d/%d cut short: taken as a refusal, nothing written",
+    std::snprintf(szText, sizeof szText, "answer %u for machine %d/%d cut short: nothing written",
                   unsigned(wId), key.nGameType, key.nMachineNo);
     NetLogError("NetworkClient::GameAnswerCut", szText);
     return true;
@@ -322,7 +321,13 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
         const Meters meters = bOk ? ReadMeters3(reader) : Meters{};
         if (!GameAnswerTaken(wId, key))
             return;
-        const bool bTaken = bOk && !GameAnswerCut(wId, key, reader);
+        const bool bCut = GameAnswerCut(wId, key, reader);
+        // Cut short, a game finish's answer says nothing of it: it is no refusal.
+        if (bCut && wId == MsgJixGameFin) {
+            OnJixAnswerCut(key.nGameType, key.nMachineNo, wId);
+            return;
+        }
+        const bool bTaken = bOk && !bCut;
         if (bTaken)
             StoreMeters(m_table, key, meters);
         if (wId == MsgJixSpinEnd)
@@ -439,10 +444,14 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, CNetFieldReader& reader
         const Meters meters = bOk ? ReadMeters2(reader) : Meters{};
         if (!GameAnswerTaken(wId, key))
             return;
-        const bool bTaken = bOk && !GameAnswerCut(wId, key, reader);
-        if (bTaken)
+        // Cut short, the answer says nothing of the finish: it is no refusal.
+        if (GameAnswerCut(wId, key, reader)) {
+            OnMorvaneGameFinCut(key.nGameType, key.nMachineNo);
+            return;
+        }
+        if (bOk)
             StoreMeters(m_table, key, meters);
-        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bTaken);
+        OnMorvaneGameFin(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     default:
@@ -550,8 +559,9 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, CNetFieldReader& reade
         const auto result = ReadFlagged<CNetBlock<kPelagornGameFinSize>>(reader);
         if (!GameAnswerTaken(wId, key))
             return;
+        // Cut short, the answer says nothing of the finish: it is no refusal.
         if (GameAnswerCut(wId, key, reader)) {
-            OnPelagornGameFin(key.nGameType, key.nMachineNo, false, nullptr);
+            OnPelagornGameFinCut(key.nGameType, key.nMachineNo);
             return;
         }
         if (result.bSet)

@@ -79,6 +79,8 @@ void CDemoLink::Refused(JixRequest request)
 void CDemoLink::Accepted(JixRequest request)
 {
     m_Requests.Accepted(uint16_t(request));
+    if (request == JixRequest::SpinEnd)
+        m_Requests.Duty().SpinEndAccepted();
 }
 
 void CDemoLink::ClearRetries()
@@ -116,27 +118,50 @@ bool CDemoLink::TakeEnter(bool bComplete)
         // whose end the server confirmed (19 accepted): its game finish (22) is owed, and the
         // round waits for it in its last phase.
         m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndRequested && m_bSpinEnded;
-        m_bPlaying = m_bGameFinOwed;
-        m_bSpinDataHeld = m_bGameFinOwed;
-        m_bSpinEnded = 1;
-        m_bSpinEndRequested = m_bGameFinOwed;
-        m_bActionSent = 0;
-        ClearRetries();
-        m_pOwner->AbandonRound();
-        if (m_bGameFinOwed) {
-            m_pOwner->m_nSpinPhase = 40;
-            // The machine is back: the owed game finish goes out now.
-            if (!SendGameFin())
-                m_bGameFinRetry = 1;
+        m_bEntered = 1;
+        TakeOwedGameFin();
+        return true;
+    }
+    if (bComplete || !Outstanding(JixRequest::Enter)) {
+        const bool bFirst = !m_bEntered;
+        if (!TakeAnswer(JixRequest::Enter))
+            return false;
+        m_bEntered = 1;
+        // A game built afresh for a machine taken again owes what the machine owed when it was
+        // left: a confirmed spin's game finish goes out once the machine is back.
+        if (bFirst && bComplete && m_Requests.Duty().FinishOwed()) {
+            m_bGameFinOwed = 1;
+            TakeOwedGameFin();
+        } else if (bFirst && bComplete) {
+            m_Requests.Duty().Finished();
         }
         return true;
     }
-    if (bComplete || !Outstanding(JixRequest::Enter))
-        return TakeAnswer(JixRequest::Enter);
     CX_LOG_ERROR("CDemoLink::TakeEnter",
                  "short or malformed enter answer for machine %d/%d not taken; waited on",
                  m_nGameType, m_nMachineNo);
     return false;
+}
+
+void CDemoLink::TakeOwedGameFin()
+{
+    CMachineDuty& duty = m_Requests.Duty();
+    // A spin whose end was not confirmed is not carried on: the enter answer's meters stand.
+    if (!m_bGameFinOwed)
+        duty.Finished();
+    m_bPlaying = m_bGameFinOwed;
+    m_bSpinDataHeld = m_bGameFinOwed;
+    m_bSpinEnded = 1;
+    m_bSpinEndRequested = m_bGameFinOwed;
+    m_bActionSent = 0;
+    ClearRetries();
+    m_pOwner->AbandonRound();
+    if (m_bGameFinOwed) {
+        m_pOwner->m_nSpinPhase = 40;
+        // The machine is back: the owed game finish goes out now.
+        if (!SendGameFin())
+            m_bGameFinRetry = 1;
+    }
 }
 
 bool CDemoLink::SettleOwedGameFin()
@@ -150,6 +175,7 @@ bool CDemoLink::SettleOwedGameFin()
                   "owed game finish refused: settled at the enter. [%d:%d]", m_nGameType,
                   m_nMachineNo);
     m_bGameFinOwed = 0;
+    m_Requests.Duty().Finished();
     m_bGameFinRetry = 0;
     m_bSpinDataHeld = 0;
     m_bPlaying = 0;
@@ -309,6 +335,7 @@ void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
     if (CJixHost* pHost = m_pOwner->GetHost())
         pHost->AddPlayCredit(100);
     m_SpinData.Read(pBlock, CJixSpinData::kSize);
+    m_Requests.Duty().Granted();
     m_bSpinDataHeld = 1;
     m_bSpinEndRequested = 0;
     m_bSpinEndRetry = 0;
@@ -356,6 +383,9 @@ void CDemoLink::OnAnsCut(JixRequest request)
         return;
     if (request == JixRequest::Bonus)
         m_nBonusRetry = m_nBonusAsked;
+    // A cut game finish is asked again as a refused one is, never taken as settled at the enter.
+    if (request == JixRequest::GameFin)
+        m_bGameFinRetry = 1;
     Refused(request);
 }
 
@@ -381,6 +411,7 @@ void CDemoLink::OnAnsTicketOut(bool bValid)
 void CDemoLink::OnAnsGameFin()
 {
     m_bGameFinOwed = 0;
+    m_Requests.Duty().Finished();
     m_Requests.CycleFinished();
     RefreshMachine(true);
     m_bSpinDataHeld = 0;

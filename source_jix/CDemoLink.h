@@ -51,7 +51,7 @@ public:
     // answer to a re-enter loses the machine (the player is told); one to the first enter is
     // waited on as no answer (asked once more after the answer wait).
     bool TakeEnter(bool bComplete);
-    // A refused game finish: true when it was the one owed across a re-enter, which the server
+    // A refused game finish: true when it was the one owed across an enter, which the server
     // settled at the enter; the round is over, with nothing asked again and no one told.
     bool SettleOwedGameFin();
     CGameRequests& Requests() { return m_Requests; }
@@ -65,8 +65,8 @@ public:
     // ends there.
     void OnAnsPlayStart(bool bOk);
     void OnAnsBonus(bool bOk);
-    // A play start, bonus or ticket-out answer cut short: the refusal of its request, which wrote
-    // nothing; what is shown stays (the machine table still holds older meters).
+    // A play start, bonus, ticket-out or game finish answer cut short: the refusal of its request,
+    // which wrote nothing; what is shown stays (the machine table still holds older meters).
     void OnAnsCut(JixRequest request);
     // A granted spin-data block (kSize bytes); null is ignored.
     void OnAnsSpinData(const uint8_t* pBlock);
@@ -94,7 +94,8 @@ public:
     uint8_t m_bActionSent = 0;
     uint8_t m_bSpinEndRetry = 0;  // a refused spin end is to be asked again
     uint8_t m_bGameFinRetry = 0;  // a refused game finish is to be asked again
-    // The confirmed spin's game finish kept across a re-enter (sent once the machine is back).
+    // The confirmed spin's game finish kept across a re-enter or the machine taken again (sent
+    // once the machine is back).
     uint8_t m_bGameFinOwed = 0;
     int32_t m_nBonusRetry = 0;  // the level of a refused bonus to be asked again (0: none)
     CJixSpinData m_SpinData;
@@ -109,7 +110,11 @@ private:
 
     // Forgets the round's requests to ask again (the machine is entered again or lost).
     void ClearRetries();
+    // The round after an enter answer: over, but for the game finish owed (m_bGameFinOwed),
+    // which goes out now and which the round waits for in its last phase.
+    void TakeOwedGameFin();
 
     CGameRequests m_Requests{"Jix"};
     int32_t m_nBonusAsked = 0;  // the level of the bonus request last sent
+    uint8_t m_bEntered = 0;     // an enter answer was taken
 };

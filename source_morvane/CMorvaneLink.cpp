@@ -230,13 +230,7 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
         // A spin whose end the server confirmed (26 accepted) still owes its game finish (33):
         // the cycle stays played until that is answered, so no new spin starts before it.
         m_byGameFinOwed = SpinDataRecved && m_bySpinEndReq && SpinEnd;
-        SpinDataRecved = m_byGameFinOwed;
-        playing = m_byGameFinOwed;
-        SpinEnd = 1;
-        m_bySpinEndReq = m_byGameFinOwed;
-        m_bySpinDoneSent = 0;
-        m_bySpinEndRetry = 0;
-        m_byGameFinRetry = 0;
+        TakeOwedGameFin();
         RefreshMachine();
         m_pHost->OnReentered();
         Entered();
@@ -257,12 +251,36 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
                      m_nMachineNo);
         return;
     }
-    if (!m_byEntered && m_Requests.Outstanding(kEnter))
+    const bool first = !m_byEntered;
+    if (first && m_Requests.Outstanding(kEnter))
         m_Requests.Take(kEnter);
+    // A game built afresh for a machine taken again owes what the machine owed when it was left:
+    // a confirmed spin's game finish goes out once the machine is back.
+    if (first) {
+        m_byGameFinOwed = m_Requests.Duty().FinishOwed();
+        TakeOwedGameFin();
+    }
     m_Record = fresh;
     RefreshMachine();
     m_pHost->ApplySpinData(true);
     Entered();
+    if (first && m_byGameFinOwed)
+        ReqGameFin();
+}
+
+void CMorvaneLink::TakeOwedGameFin()
+{
+    CMachineDuty& duty = m_Requests.Duty();
+    // A spin whose end was not confirmed is not carried on: the enter answer's meters stand.
+    if (!m_byGameFinOwed)
+        duty.Finished();
+    SpinDataRecved = m_byGameFinOwed;
+    playing = m_byGameFinOwed;
+    SpinEnd = 1;
+    m_bySpinEndReq = m_byGameFinOwed;
+    m_bySpinDoneSent = 0;
+    m_bySpinEndRetry = 0;
+    m_byGameFinRetry = 0;
 }
 
 void CMorvaneLink::Entered()
@@ -299,6 +317,7 @@ void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t siz
         return;
     }
     m_Requests.Accepted(kSpinData);
+    m_Requests.Duty().Granted();
     RefreshMachine();
     SpinDataRecved = 1;
     m_bySpinEndReq = 0;
@@ -319,6 +338,7 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
         return;
     }
     m_Requests.Accepted(kSpinEnd);
+    m_Requests.Duty().SpinEndAccepted();
     SpinEnd = 1;
     m_pHost->OnSpinEnded();
 }
@@ -351,6 +371,7 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
                       "owed game finish refused: settled at the enter. [%d:%d]", m_nKind,
                       m_nMachineNo);
         m_byGameFinOwed = 0;
+        m_Requests.Duty().Finished();
         SpinDataRecved = 0;
         playing = 0;
         m_pHost->OnGameFin(true);
@@ -358,6 +379,7 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
     }
     m_byGameFinOwed = 0;
     if (ok) {
+        m_Requests.Duty().Finished();
         m_Requests.Accepted(kGameFin);
         m_Requests.CycleFinished();
         SpinDataRecved = 0;
@@ -372,4 +394,14 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
     if (ok)
         RefreshMachine();
     m_pHost->OnGameFin(ok);
+}
+
+void CMorvaneLink::OnAnsGameFinCut()
+{
+    if (!m_Requests.Take(kGameFin))
+        return;
+    CX_LOG_ERROR("CMorvaneLink::OnAnsGameFinCut", "game fin answer cut short; asked again");
+    Refuse(kGameFin);
+    m_byGameFinRetry = 1;
+    m_pHost->OnGameFin(false);
 }

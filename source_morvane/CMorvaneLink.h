@@ -103,6 +103,9 @@ public:
     void OnAnsTicketOut(bool ok);
     // A refusal of the game finish owed across a re-enter ends the cycle: the server settled it.
     void OnAnsGameFin(bool ok);
+    // A game finish's answer cut short: neither accepted nor refused; asked again as a refused one
+    // is, never taken as settled at the enter.
+    void OnAnsGameFinCut();
 
 private:
     static constexpr uint16_t kEnter = uint16_t(MorvaneRequest::Enter);
@@ -115,6 +118,9 @@ private:
 
     // The machine's state was taken from an enter answer: the owner's time base runs.
     void Entered();
+    // The spin cycle after an enter answer: over, but for the game finish owed
+    // (m_byGameFinOwed), which it waits for in its last step.
+    void TakeOwedGameFin();
     bool Send(uint16_t request);
     // Sends a request whose answer is awaited: outstanding from now when it went out.
     bool SendAwaited(uint16_t request);
@@ -139,8 +145,8 @@ private:
     // A refused spin end or game finish waits to be asked again.
     uint8_t m_bySpinEndRetry = 0;
     uint8_t m_byGameFinRetry = 0;
-    // The confirmed spin's game finish kept across a re-enter (sent once the machine is back;
-    // refused, it was settled at the enter).
+    // The confirmed spin's game finish kept across an enter, a re-enter or the machine taken
+    // again (sent once the machine is back; refused, it was settled at the enter).
     uint8_t m_byGameFinOwed = 0;
     CMorvaneSpinData m_Record;
 };

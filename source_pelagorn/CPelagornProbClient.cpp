@@ -197,6 +197,8 @@ void CPelagornProbClient::RestartCycle()
     // held until that is answered, so the server books the win once, whatever the re-enter's
     // cause.
     m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndConfirmed;
+    if (!m_bGameFinOwed)
+        m_Requests.Duty().Finished();
     m_bSpinDataHeld = m_bGameFinOwed;
     m_bSpinCycleOpen = m_bGameFinOwed;
     m_bResultFailed = 0;
@@ -346,6 +348,7 @@ bool CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record
         if (m_pHost)
             m_pHost->ApplySpinData(record);
         m_LastSpinData = record;
+        m_Requests.Duty().Granted();
         m_bSpinCycleOpen = 1;
         m_bSpinEndConfirmed = 0;
         m_bSpinEndSent = 0;
@@ -395,6 +398,7 @@ bool CPelagornProbClient::OnSpinEnd(bool bOk)
         return true;
     if (bOk) {
         m_Requests.Accepted(Id(PelagornRequest::SpinEnd));
+        m_Requests.Duty().SpinEndAccepted();
         m_bSpinEndConfirmed = 1;
         m_bSpinEndRetry = 0;
         return true;
@@ -425,6 +429,7 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         m_bGameFinOwed = 0;
+        m_Requests.Duty().Finished();
         m_Requests.Accepted(Id(PelagornRequest::GameFin));
         m_Requests.CycleFinished();
         if (m_pHost && record.bComplete)
@@ -439,11 +444,23 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
                       "owed game finish refused: settled at the enter. [%d:%d]", m_iKind,
                       m_iMachine);
         m_bGameFinOwed = 0;
+        m_Requests.Duty().Finished();
         m_bSpinCycleOpen = 0;
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         return true;
     }
+    if (m_bSpinDataHeld)
+        CycleRequestRefused(PelagornRequest::GameFin);
+    return true;
+}
+
+bool CPelagornProbClient::OnGameFinCut()
+{
+    if (!Take(PelagornRequest::GameFin))
+        return false;
+    // A cut answer says nothing of the finish: it is asked again as a refused one is (and, once
+    // given up, the machine's state is taken again), never read as settled at the enter.
     if (m_bSpinDataHeld)
         CycleRequestRefused(PelagornRequest::GameFin);
     return true;

@@ -108,6 +108,8 @@ public:
     bool OnSpinEnd(bool bOk);
     bool OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record);
     bool OnGameFin(bool bOk, const CPelagornGameFinRecord& record);
+    // Answer 43 cut short: neither accepted nor refused.
+    bool OnGameFinCut();
 
     CPelagornLinkHost* m_pHost;
     int32_t m_iKind = -1;

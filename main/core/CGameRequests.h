@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CMachineDuty.h"
+
 class CGameRequests {
 public:
     static constexpr uint32_t kRetryDelayMs = 1000;
@@ -36,11 +38,16 @@ public:
     // pszGame names the game in the log lines (a string literal).
     explicit CGameRequests(const char* pszGame);
 
+    // The machine's key: its duty record (g_MachineDuties) is the one kept for that key.
     void SetMachine(int32_t nKind, int32_t nMachine)
     {
         m_nKind = nKind;
         m_nMachine = nMachine;
+        m_pDuty = &g_MachineDuties.Of(nKind, nMachine);
     }
+    // What the machine owes the server; it outlives this book (and the game that holds it).
+    CMachineDuty& Duty() { return *m_pDuty; }
+    const CMachineDuty& Duty() const { return *m_pDuty; }
 
     // The request went out at dwNow: it awaits its answer. Sent again while it awaits, it is the
     // same request asked again: one answer ends it, and its wait still runs from its first send.
@@ -86,8 +93,9 @@ public:
     // oldest).
     bool Overdue(uint32_t dwNow) const;
     // The game sent (bSent) or failed to send its enter request after an overdue answer or a
-    // give-up. Outstanding requests are forgotten. False when the machine is lost instead: the
-    // request was not sent, or the re-enters are spent (ReentersSpent).
+    // give-up. Outstanding requests are forgotten. False
+    // when the machine is lost instead: the request was not sent, or the re-enters are spent
+    // (ReentersSpent).
     bool BeginReenter(bool bSent, uint32_t dwNow);
     bool Reentering() const { return m_bReentering; }
     // Entered again kMaxReenters times since a cycle finished or the player pressed: a further
@@ -106,7 +114,7 @@ public:
     // Re-entering, lost or without a connection: the game neither spins nor buys.
     bool Halted() const { return m_bReentering || m_bLost || m_bDisconnected; }
 
-    // The machine is entered afresh: everything is cleared.
+    // The machine is entered afresh: everything is cleared but the machine's duty.
     void Reset();
 
 private:
@@ -148,4 +156,7 @@ private:
     bool m_bLost = false;
     bool m_bDisconnected = false;
     uint32_t m_dwReenterAt = 0;
+    // A book without a key keeps its own record.
+    CMachineDuty m_KeylessDuty;
+    CMachineDuty* m_pDuty = &m_KeylessDuty;
 };

@@ -103,6 +103,7 @@ protected:
                                    int32_t value, int32_t flag, uint32_t amount) override;
     void OnMorvanePerformanceRefused(int32_t gameType, int32_t machineNo) override;
     void OnMorvaneGameFin(int32_t gameType, int32_t machineNo, bool ok) override;
+    void OnMorvaneGameFinCut(int32_t gameType, int32_t machineNo) override;
     // Pelagorn answers (CNetClientPelagorn.cpp).
     void OnPelagornEnter(int32_t gameType, int32_t machineNo,
                          const CPelagornEnterData& data) override;
@@ -119,6 +120,7 @@ protected:
                            const uint8_t* value) override;
     void OnPelagornTicketOut(int32_t gameType, int32_t machineNo, bool ok,
                              const CPelagornTicketOutData& data) override;
+    void OnPelagornGameFinCut(int32_t gameType, int32_t machineNo) override;
     void OnPelagornGameFin(int32_t gameType, int32_t machineNo, bool ok,
                            const uint8_t* block12) override;
 

@@ -110,3 +110,11 @@ void CNetClient::OnMorvaneGameFin(int32_t gameType, int32_t machineNo, bool ok)
     if (CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo)))
         link->OnAnsGameFin(ok);
 }
+
+void CNetClient::OnMorvaneGameFinCut(int32_t gameType, int32_t machineNo)
+{
+    if (!CurrentScreen<CWndGame>())
+        return;
+    if (CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo)))
+        link->OnAnsGameFinCut();
+}

@@ -132,3 +132,9 @@ void CNetClient::OnPelagornGameFin(int32_t gameType, int32_t machineNo, bool ok,
     if (CPelagornProbClient* link = LobbyLink(gameType, machineNo))
         link->OnGameFin(ok, ReadRaw<CPelagornGameFinRecord>(block12));
 }
+
+void CNetClient::OnPelagornGameFinCut(int32_t gameType, int32_t machineNo)
+{
+    if (CPelagornProbClient* link = LobbyLink(gameType, machineNo))
+        link->OnGameFinCut();
+}

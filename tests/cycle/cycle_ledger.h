@@ -7,9 +7,10 @@
 //   the server's books and what the player sees must both equal it.
 // - The wins: the answers the game took while it waited. A spin granted owes its game finish
 //   once the server confirmed its end (the spin end accepted whole); the game finish settles it
-//   when accepted whole, or when refused or cut short once the machine was entered again (the
-//   server settled it at the enter). A spin confirmed must be settled before the next spin is
-//   granted, and only once. A re-enter before the confirmation ends the spin: nothing is owed.
+//   when accepted whole, or when refused once the machine was entered again after the
+//   confirmation (the server settled it at the enter); a game finish cut short says nothing and
+//   settles nothing. A spin confirmed must be settled before the next spin is granted, and only
+//   once. A re-enter before the confirmation ends the spin: nothing is owed.
 
 #include <algorithm>
 #include <cstdint>
@@ -133,19 +134,20 @@ public:
         if (m_spin.bGranted)
             m_spin.bConfirmed = true;
     }
-    // A complete enter answer taken: a spin not yet confirmed ends; a confirmed one stays owed.
+    // A complete enter answer taken: a spin not yet confirmed ends; a confirmed one stays owed,
+    // and a refusal of its game finish says the server settled it at the enter.
     void Entered()
     {
         if (m_spin.bGranted && !m_spin.bConfirmed)
             m_spin = {};
-        m_spin.bReentered = m_spin.bGranted;
+        m_spin.bReentered = m_spin.bGranted && m_spin.bConfirmed;
     }
-    // A game finish taken: accepted whole, or not (refused or cut short), which settles an owed
-    // spin only after a re-enter. The failure when it settles a spin settled already; empty
-    // otherwise.
-    std::string Finished(bool bAccepted, uint32_t dwNow)
+    // A game finish taken: accepted whole, refused (which settles an owed spin only after a
+    // re-enter), or cut short (which settles nothing). The failure when it settles a spin settled
+    // already; empty otherwise.
+    std::string Finished(bool bAccepted, uint32_t dwNow, bool bCut)
     {
-        if (!m_spin.bGranted || (!bAccepted && !m_spin.bReentered))
+        if (!m_spin.bGranted || bCut || (!bAccepted && !m_spin.bReentered))
             return {};
         if (m_spin.bSettled && bAccepted)
             return "the win of " + std::to_string(m_spin.nWin) + " granted at game ms " +

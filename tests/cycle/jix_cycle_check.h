@@ -686,7 +686,7 @@ private:
         if (wId == netmsg::MsgJixEnter && bAccepted)
             m_ledger.Entered();
         if (wId == netmsg::MsgJixGameFin)
-            failure = m_ledger.Finished(bAccepted, m_clock.dwNow);
+            failure = m_ledger.Finished(bAccepted, m_clock.dwNow, form == "short");
         if (!failure.empty())
             Fail(failure + m_wire.History());
     }

@@ -873,7 +873,7 @@ private:
         if (IdOf(a) == 23 && WholeEnter(a))
             m_ledger.Entered();
         if (IdOf(a) == 33)
-            failure = m_ledger.Finished(accepted, m_io.m_dwNow);
+            failure = m_ledger.Finished(accepted, m_io.m_dwNow, FormOf(a) == "short");
         if (!failure.empty())
             Fail(failure + m_wire.History());
     }

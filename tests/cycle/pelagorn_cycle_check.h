@@ -651,7 +651,6 @@ private:
         m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
         m_ledger.Forget();
         m_bookedWin = 0;
-        m_bookedOwed = false;
         m_winConfirmedAt.reset();
         m_machine.number = number;
         if (!m_machine.reseat(number))
@@ -1071,18 +1070,16 @@ private:
 
     // The ledger's books: every answer the server gave moves them as its bytes say (a coin's money
     // to the credit, a coin dropped from the credit or the score, a spin's win at its game
-    // finish, the score out as tickets). A win is owed once the server accepted its spin end: a
-    // spin asked for again with no game finish taken for it (the game entered the machine again
-    // before it took the spin end's answer) finds it booked.
+    // finish, the score out as tickets). A granted spin's win is kept: a spin asked for again
+    // with no game finish taken for it (the game entered the machine again) finds it booked.
     void Book(const Bytes& a)
     {
         if (a.size() < 2)
             return;
         const uint16_t id = uint16_t(a[0] | a[1] << 8);
-        if (id == 38 && m_bookedOwed) {
+        if (id == 38) {
             m_ledger.Won(m_bookedWin);
             m_bookedWin = 0;
-            m_bookedOwed = false;
         }
         if (!Accepts(a))
             return;
@@ -1096,12 +1093,9 @@ private:
         }
         if (id == 38)
             m_bookedWin = TotalWin(a);
-        if (id == 40)
-            m_bookedOwed = m_bookedWin != 0;
         if (id == 43) {
             m_ledger.Won(m_bookedWin);
             m_bookedWin = 0;
-            m_bookedOwed = false;
         }
         if (id == 41 && a.size() >= 38)
             m_ledger.TicketsOut(cycle_check::U32At(a, 34), m_bookedUnit);
@@ -1123,7 +1117,7 @@ private:
         if (id == 34 && accepted)
             m_ledger.Entered();
         if (id == 43)
-            failure = m_ledger.Finished(accepted, Now());
+            failure = m_ledger.Finished(accepted, Now(), shape == "short");
         if (!failure.empty())
             Fail(failure + m_wire.History());
     }
@@ -1256,8 +1250,8 @@ private:
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Ledger m_ledger;
-    int32_t m_bookedWin = 0;      // the server's last spin's win, booked at its game finish
-    bool m_bookedOwed = false;    // its spin end accepted by the server
+    // The server's last spin's win, booked at its game finish or before the next spin.
+    int32_t m_bookedWin = 0;
     int32_t m_bookedUnit = 5000;  // the score a gift ticket takes, as the server's enter says
     // What awaited answers still owe the player: the scene's numbers count to the last one set.
     cycle_check::Owed m_owed{true};

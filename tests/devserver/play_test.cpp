@@ -380,11 +380,10 @@ TEST(PlayPelagorn, AWinPendingAcrossAnEnterIsBookedOnceAtTheGameFinish)
     EXPECT_EQ(s.state.machines[0].score, 6000u);
 }
 
-// A win whose spin end the server accepted is owed: when its game finish never comes (the game
-// entered the machine again before it took the spin end's answer), the next spin books it before
-// it serves its own, once; a spin whose end was never accepted owes nothing, and one finished
-// was booked at its finish only.
-TEST(PlayPelagorn, AnOwedWinIsBookedOnceBeforeTheNextSpinTakesItsPlace)
+// A granted spin's win is the server's outcome: when its game finish never comes (the game entered
+// the machine again, before or after its spin end), the next spin books it before it serves its
+// own, once; one finished was booked at its finish only.
+TEST(PlayPelagorn, AGrantedSpinsWinIsBookedOnceBeforeTheNextSpinTakesItsPlace)
 {
     struct Case {
         const char* name;
@@ -394,7 +393,8 @@ TEST(PlayPelagorn, AnOwedWinIsBookedOnceBeforeTheNextSpinTakesItsPlace)
     const Case cases[] = {
         {"spin end accepted, entered again, no finish", {40, 34}, 6000},
         {"spin end accepted, no finish", {40}, 6000},
-        {"spin end never accepted, entered again", {34}, 1000},
+        {"spin end never asked, entered again", {34}, 6000},
+        {"spin end never asked", {}, 6000},
         {"finished after the enter", {40, 34, 43}, 6000},
     };
     const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();

@@ -152,8 +152,10 @@ TEST_F(GameDispatch, JixAnswers)
     EXPECT_EQ(Run(Hex("1600 01 0700 01 01000000 02000000 03000000")),
               Calls{"OnJixGameFin(1,7,true)"});
     ExpectMachine(0, 1, 2, 3, "22");
-    // Cut short, a play start, bonus or ticket-out reaches the game as cut, with nothing written.
+    // Cut short, a play start, bonus, ticket-out or game finish reaches the game as cut, with
+    // nothing written.
     EXPECT_EQ(Run(Hex("1000 01 0700 00 14000000")), Calls{"OnJixAnswerCut(1,7,16)"});
+    EXPECT_EQ(Run(Hex("1600 01 0700 01 01000000")), Calls{"OnJixAnswerCut(1,7,22)"});
     EXPECT_EQ(Run(Hex("1100 01 0700 0a000000 0b000000 0c000000 01")),
               Calls{"OnJixAnswerCut(1,7,17)"});
     EXPECT_EQ(Run(Hex("1400 01 0700 0a000000 0b000000 0c000000 02")),
@@ -200,6 +202,9 @@ TEST_F(GameDispatch, MorvaneAnswers)
     EXPECT_EQ(Run(Hex("2100 04 0a00 00 01000000 01000000")), Calls{"OnMorvaneGameFin(4,10,false)"});
     EXPECT_EQ(Run(Hex("2100 04 0a00 01 0b000000 0c000000")), Calls{"OnMorvaneGameFin(4,10,true)"});
     ExpectMachine(3, 11, 1, 12, "33");
+    // Cut short, a 33 is no refusal: it reaches the game as cut, with nothing written.
+    EXPECT_EQ(Run(Hex("2100 04 0a00 01 0d000000")), Calls{"OnMorvaneGameFinCut(4,10)"});
+    ExpectMachine(3, 11, 1, 12, "33 cut");
 }
 
 TEST_F(GameDispatch, DoubleUpAnswerIsCheckedBeforeItReachesTheGame)
@@ -281,6 +286,10 @@ TEST_F(GameDispatch, PelagornRecords)
     EXPECT_EQ(Run(Hex("2b00 03 0900 01 05000000 06000000 07000000")),
               Calls{"OnPelagornGameFin(3,9,true,blk:05000000)"});
     ExpectMachine(2, 5, 7, 6, "43");
+    // Cut short, a 43 is no refusal: it reaches the game as cut, with nothing written.
+    EXPECT_EQ(Run(Hex("2b00 03 0900 01 08000000")), Calls{"OnPelagornGameFinCut(3,9)"});
+    EXPECT_EQ(Run(Hex("2b00 03 0900")), Calls{"OnPelagornGameFinCut(3,9)"});
+    ExpectMachine(2, 5, 7, 6, "43 cut");
 }
 
 TEST(MachineTable, ResetFindAndFindByIndex)

@@ -230,6 +230,7 @@ protected:
     {
         Record("OnMorvaneGameFin", t, m, o);
     }
+    void OnMorvaneGameFinCut(int32_t t, int32_t m) override { Record("OnMorvaneGameFinCut", t, m); }
     void OnPelagornEnter(int32_t t, int32_t m, const CPelagornEnterData& r) override
     {
         lastComplete = r.m_bComplete;
@@ -269,6 +270,10 @@ protected:
     void OnPelagornGameFin(int32_t t, int32_t m, bool o, const uint8_t* b) override
     {
         Record("OnPelagornGameFin", t, m, o, Block(b, kPelagornGameFinSize));
+    }
+    void OnPelagornGameFinCut(int32_t t, int32_t m) override
+    {
+        Record("OnPelagornGameFinCut", t, m);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "CGameDeck.h"
 #include "CGameDeckList.h"
 #include "CJix.h"
+#include "CMachineDuty.h"
 #include "CWndDeck.h"
 #include "CWndGame.h"
 #include "GameFactory.h"
@@ -42,6 +43,8 @@ protected:
     std::string RunWorld(Run run)
     {
         g_MachineTable = CMachineTable{};
+        // A new server: no machine owes it anything.
+        g_MachineDuties.Reset();
         g_MachineTable.m_nMoney = 1000000000;
         SetRow(1, 1, 42, 0);
         CWndGame* lobby = EnterLobby();

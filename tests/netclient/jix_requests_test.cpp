@@ -412,6 +412,8 @@ TEST_F(JixRequestsTest, AServerThatNeverLetsARoundFinishStopsTheMachine)
     };
     for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's server is a new one: the machine owes it nothing.
+        g_MachineDuties.Reset();
         FreshGame();
         EndlessCycleServer server({1, 42, 1000000, 0, 0});
         server.Replace(c.id, c.refusal);
@@ -837,4 +839,41 @@ TEST_F(JixRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCounts
         EXPECT_EQ(Count(MsgJixGameFin), fins + 1) << "sent once";
         EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
     }
+}
+
+// A win's spin end accepted (19), its game finish (22) and the re-enter after it unanswered: the
+// machine is lost. The player takes another machine on the deck, then this one again: the 22 is
+// still owed, goes out once the machine is back, and no spin starts before its answer; the win
+// counts once.
+TEST_F(JixRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
+{
+    const std::string kBefore = "e8030000 01000000 00000000";  // credit 1000, a spin, score 0
+    const std::string kAfter = "e8030000 01000000 88130000";   // score 5000: the win booked
+    Enter("e8030000 02000000 00000000");
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+    CJixSpinData data;
+    data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
+    data.ScoreAfterWin = 5000;
+    data.PresentationLength = 300;
+    Bytes answer = Hex("1200 01 2a00 " + kBefore + " 01");
+    answer.resize(answer.size() + CJixSpinData::kSize);
+    data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
+    Client().Deliver(answer);
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
+    Client().Deliver(Hex("1300 01 2a00 01 " + kBefore));
+    ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 30000));
+    ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15500)) << "entered again";
+    Run(15500);
+    ASSERT_TRUE(BoxShows(CJix::kLostText));
+
+    ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(1, 43, false)) << "another machine";
+    FreshGame();
+    Enter(kBefore);
+    EXPECT_EQ(Count(MsgJixGameFin), 1) << "the owed game finish goes out once the machine is back";
+    Run(2000);
+    EXPECT_EQ(Count(MsgJixSpinData), 0) << "no spin before the 22's answer";
+    Client().Deliver(Hex("1600 01 2a00 01 " + kAfter));
+    EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+    EXPECT_EQ(Demo().m_nScoreShown, 5000) << "the win counted once";
+    EXPECT_EQ(Count(MsgJixGameFin), 1) << "sent once";
 }

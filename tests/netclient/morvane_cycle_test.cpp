@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CMachineDuty.h"
 #include "cycle/cycle_slices.h"
 #include "cycle/morvane_cycle_lobby.h"
 #include "netclient_lobby_fixture.h"
@@ -47,6 +48,8 @@ protected:
             [](const morvane_cycle::Bytes& body) { Client().Deliver(body); },
             [this](uint8_t kind) {
                 g_MachineTable = CMachineTable{};
+                // A new server: no machine owes it anything.
+                g_MachineDuties.Reset();
                 morvane_cycle::SetRows(g_MachineTable, kind);
                 return EnterLobby() != nullptr;
             },

@@ -307,6 +307,8 @@ TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
     };
     for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case's server is a new one: the machine owes it nothing.
+        g_MachineDuties.Reset();
         FreshGame();
         EndlessCycleServer server({kKind, 42, 1000000, 0, 0});
         server.Replace(c.id, c.refusal);
@@ -491,6 +493,44 @@ TEST_F(MorvaneRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1) << "sent once";
         EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
     }
+}
+
+// A win's spin end accepted (26), its game finish (33) and the re-enter after it unanswered: the
+// machine is lost. The player takes another machine on the deck, then this one again: the 33 is
+// still owed, goes out once the machine is back, and no spin starts before its answer; the win
+// counts once.
+TEST_F(MorvaneRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
+{
+    constexpr uint32_t kWin = 3000;  // four A on the middle row
+    Bytes win = Record(0, 1, 0, 1);
+    for (size_t at : {size_t(20), size_t(44)})
+        for (int k = 0; k < 4; ++k)
+            win[at + k] = uint8_t(kWin >> (8 * k));
+    Client().Deliver(EnterAnswer(1000, 0, Record(3, 7, 12, 19)));
+    PressAutoPlay(true);
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+    Client().Deliver(SpinDataAnswer(900, 0, 1, win));
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+    Client().Deliver(Hex("1a00 02 2a00 01"));
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 60000));
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+    Run(15500);
+    ASSERT_TRUE(BoxShows(CMorvaneMain::kLostText));
+
+    ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false)) << "another machine";
+    FreshGame();
+    Client().Deliver(EnterAnswer(900, 0, Record(3, 7, 12, 19)));
+    EXPECT_EQ(Count(MorvaneRequest::GameFin), 1)
+        << "the owed game finish goes out once the machine is back";
+    PressAutoPlay(true);
+    Run(3000);
+    EXPECT_EQ(Count(MorvaneRequest::SpinData), 0) << "no spin before the 33's answer";
+    Bytes fin = Hex("2100 02 2a00 01");
+    U32(fin, 900);
+    U32(fin, kWin);
+    Client().Deliver(fin);
+    EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+    EXPECT_EQ(Count(MorvaneRequest::GameFin), 1) << "sent once";
 }
 
 }  // namespace

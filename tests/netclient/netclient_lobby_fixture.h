@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CDXLabel.h"
+#include "CMachineDuty.h"
 #include "CNetClient.h"
 #include "CWndGame.h"
 #include "CWndGameInfo.h"
@@ -90,6 +91,8 @@ protected:
         LobbyTest::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
+        // The server of each test is a new one: no machine owes it anything.
+        g_MachineDuties.Reset();
         m_oldCreator = SetNetClientCreator(&CreateDeliveringNetClient);
         ASSERT_NE(CreateNetClient(), nullptr);
     }

@@ -2,6 +2,7 @@
 // corpus of its fuzz target, each on a fresh machine, then the honest server.
 #include <gtest/gtest.h>
 
+#include "CMachineDuty.h"
 #include "CNetClient.h"
 #include "CPelagorn.h"
 #include "CWndGame.h"
@@ -81,6 +82,8 @@ protected:
         // Every stream starts from the same lobby: the player's money and tickets as the test
         // began.
         g_MachineTable = CMachineTable{};
+        // A new server: no machine owes it anything.
+        g_MachineDuties.Reset();
         g_MachineTable.m_nMoney = kStartMoney;
         if (!Seat(number))
             return "the deck does not host the Pelagorn game";

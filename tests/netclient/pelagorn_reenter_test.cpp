@@ -27,29 +27,38 @@ constexpr uint16_t kMachine = 42;
 constexpr int32_t kGift = 1000;
 constexpr int32_t kWin = 5000;  // the dev server's line win
 
-// The dev server's answers for the player's machine; with `settlesAtEnter`, an enter books the
-// pending win first, and a game finish with nothing pending is refused, as a server does that
-// settles an unfinished spin when its machine is entered again.
+// What a server does at an enter with a spin whose game finish has not come.
+enum class AtEnter {
+    Keeps,    // the dev server: the win stays pending, booked at the finish
+    Settles,  // the pending win is booked at the enter; a finish with nothing pending is refused
+};
+
+// The dev server's answers for the player's machine, with the books of `atEnter`.
 class Server : public EndlessCycleServer {
 public:
-    explicit Server(bool settlesAtEnter)
-        : EndlessCycleServer({3, kMachine, 5000, 2, uint32_t(kGift)}),
-          m_bSettlesAtEnter(settlesAtEnter)
+    explicit Server(AtEnter atEnter, uint32_t spins = 2)
+        : EndlessCycleServer({3, kMachine, 5000, spins, uint32_t(kGift)}), m_atEnter(atEnter)
     {
         // The line win comes first.
         state.counters["pelagorn spins"] = 1;
     }
+    explicit Server(bool settlesAtEnter)
+        : Server(settlesAtEnter ? AtEnter::Settles : AtEnter::Keeps)
+    {}
 
     std::vector<devserver::Bytes> Answer(uint16_t id)
     {
         uint32_t& pending = devserver::PelagornPendingWin(*this, kMachine);
-        if (m_bSettlesAtEnter && id == 34) {
+        if (m_atEnter == AtEnter::Settles && id == 34) {
             state.machines[0].score += pending;
             pending = 0;
+            m_bNothingPending = true;
         }
-        if (m_bSettlesAtEnter && id == 43 && pending == 0) {
+        if (id == 38)
+            m_bNothingPending = false;
+        if (m_bNothingPending && pending == 0 && id == 43) {
             devserver::ByteBuilder refusal;
-            refusal.U16(43).U8(3).U16(kMachine).U8(0);
+            refusal.U16(id).U8(3).U16(kMachine).U8(0);
             return {refusal.Take()};
         }
         return EndlessCycleServer::Answer(id);
@@ -57,7 +66,8 @@ public:
     int32_t Gift() const { return int32_t(state.machines[0].score); }
 
 private:
-    bool m_bSettlesAtEnter;
+    AtEnter m_atEnter;
+    bool m_bNothingPending = false;  // since an enter settled the spin
 };
 
 class PelagornReenterTest : public PelagornLobbyTest {
@@ -177,6 +187,42 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
         EXPECT_FALSE(Link().IsStopped());
     }
+}
+
+// The owed game finish (43) after a re-enter is answered cut short: that is no refusal, and says
+// nothing of the spin. The 43 is asked again, and the server's GIFT (the win booked) is shown.
+TEST_F(PelagornReenterTest, ACutAnswerToTheOwedGameFinishIsAskedAgain)
+{
+    Server server(AtEnter::Keeps, 1);
+    Box()->Show(false);
+    m_pelagornSender.sent.clear();
+    m_answered = 0;
+    ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
+    m_game = dynamic_cast<CPelagorn*>(Game(1));
+    ASSERT_NE(m_game, nullptr);
+    Answer(server);
+    for (int i = 0; i < 2000 && m_pelagornSender.Count(R::GameFin) == 0; ++i)
+        Frame(server, R::GameFin);
+    ASSERT_EQ(m_pelagornSender.Count(R::GameFin), 1);
+    s_seconds += 15.5;
+    Link().Process();
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2) << "entered again";
+    Answer(server, R::GameFin);
+    ASSERT_EQ(m_pelagornSender.Count(R::GameFin), 2) << "the owed game finish";
+    m_answered = m_pelagornSender.sent.size();
+
+    // The server books the win and answers; the answer arrives cut after its flag.
+    const std::vector<Bytes> answers = server.Answer(43);
+    ASSERT_EQ(answers.size(), 1u);
+    Client().Deliver(Bytes(answers[0].begin(), answers[0].begin() + 8));
+    EXPECT_EQ(Link().m_bSpinDataHeld, 1) << "the cycle still owes its finish";
+    for (int i = 0; i < 200 && m_pelagornSender.Count(R::GameFin) == 2; ++i)
+        Frame(server, R::ReelsStopped);
+    EXPECT_EQ(m_pelagornSender.Count(R::GameFin), 3) << "asked again";
+    EXPECT_EQ(server.Gift(), kGift + kWin);
+    EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the server's GIFT";
+    EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
+    EXPECT_FALSE(Box()->IsVisible());
 }
 
 }  // namespace

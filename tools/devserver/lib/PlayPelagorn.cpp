@@ -100,24 +100,16 @@ void ItemHit(PlaySession& s, BodyReader& r)
     s.Send(body.Take());
 }
 
-// Whether the pending win's spin end was accepted: the win is owed from then on.
-uint32_t& SpinEndAccepted(PlaySession& s, uint16_t number)
-{
-    return s.state.counters["pelagorn spin end " + std::to_string(number)];
-}
-
 void SpinData(PlaySession& s, BodyReader& r)
 {
     const MachineKey key = ReadMachineKey(r);
     answers::MachineRow* row = FindMachine(s, key);
-    // A win owed since its spin end was accepted, whose game finish never came (the game entered
-    // the machine again before it took the spin end's answer), is booked before the next spin
-    // takes its place; a spin that never ended owes nothing.
-    uint32_t& owed = SpinEndAccepted(s, key.number);
-    if (row && owed) {
+    // A granted spin is the server's outcome: a win whose game finish never came (the game
+    // entered the machine again, before or after its spin end) is booked before the next spin
+    // takes its place.
+    if (row) {
         row->score += PelagornPendingWin(s, key.number);
         PelagornPendingWin(s, key.number) = 0;
-        owed = 0;
     }
     const bool granted = row && row->win > 0;
     ByteBuilder body = KeyedAnswer(netmsg::MsgPelagornSpinData, key);
@@ -133,7 +125,6 @@ void SpinData(PlaySession& s, BodyReader& r)
     const PelagornCannedSpin& spin = kSpins[served++ % kSpins.size()];
     --row->win;
     PelagornPendingWin(s, key.number) = TotalWin(spin);
-    owed = 0;
     s.Log(std::string("Pelagorn spin: ") + spin.name);
     body.U32(0);
     Meters(body, row);
@@ -154,7 +145,6 @@ void GameFin(PlaySession& s, BodyReader& r)
         uint32_t& win = PelagornPendingWin(s, key.number);
         row->score += win;
         win = 0;
-        SpinEndAccepted(s, key.number) = 0;
         Meters(body, row);
     }
     s.Send(body.Take());
@@ -245,9 +235,7 @@ void AddPelagornAnswers(PlayAnswers& answers)
         s.Send(KeyedAnswer(netmsg::MsgPelagorn39, ReadMachineKey(r)).U8(0).Take());
     });
     answers.On(netmsg::MsgPelagornSpinEnd, [](PlaySession& s, BodyReader& r) {
-        const MachineKey key = ReadMachineKey(r);
-        SpinEndAccepted(s, key.number) = PelagornPendingWin(s, key.number) != 0;
-        s.Send(KeyedAnswer(netmsg::MsgPelagornSpinEnd, key).U8(1).U8(1).Take());
+        s.Send(KeyedAnswer(netmsg::MsgPelagornSpinEnd, ReadMachineKey(r)).U8(1).U8(1).Take());
     });
     answers.On(netmsg::MsgPelagornTicketOut, TicketOut);
     answers.On(netmsg::MsgPelagorn42, [](PlaySession&, BodyReader&) {});  // no answer

@@ -2,7 +2,7 @@
 // The play mode's Pelagorn machines (game type 3): coin-ins add credit, each coin costs 100 of
 // credit (or of the gift meter), every item hit gives a spin, each spin serves the next of three
 // canned events (a loss, a line win, a high prize) whose win joins the gift meter at the game's
-// finish (or, when its spin end was accepted and no finish came, before the machine's next spin),
+// finish (or, when no finish came, before the machine's next spin: a granted spin is kept),
 // and ticket-out pays the gift meter in tickets of 5000.
 
 #include <array>
@@ -32,8 +32,8 @@ Bytes PelagornEventRecord(const PelagornCannedSpin& spin);
 Bytes PelagornResultState(const PelagornCannedSpin& spin);
 
 // The win of the spin a machine plays, booked to its gift meter at the game's finish (an enter
-// leaves it pending: the machine's finish books it once). Once its spin end was accepted it is
-// owed: a next spin with no finish before it books it first.
+// leaves it pending: the machine's finish books it once). A granted spin's win is kept: a next
+// spin with no finish before it books it first.
 uint32_t& PelagornPendingWin(PlaySession& session, uint16_t number);
 
 void AddPelagornAnswers(PlayAnswers& answers);
