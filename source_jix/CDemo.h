@@ -123,7 +123,9 @@ public:
     // still to be counted stays hidden, and the score shown does not go back while nEnd lies at
     // or above it: the count-up then runs from it to nEnd. Without a win left to count, the score
     // shown is nEnd.
-    void MoveCountUpEnd(int32_t nEnd);
+    // bWinCut: an earlier take-back left less to count than the win's hidden part (kept up to
+    // date).
+    void MoveCountUpEnd(int32_t nEnd, bool& bWinCut);
     void StepTicketOut(bool bTestOnly);
     void OnTicketPaid();
     int32_t GetSeriesMultiplier() const;
@@ -326,9 +328,12 @@ void JixSplitDigits(int32_t nValue, int32_t* pDigits, int32_t* pQuotients, int n
 struct JixCountUp {
     int32_t nFrom;
     int32_t nPending;
+    bool bWinCut;  // the count-up left holds less than the win's part still hidden
 };
 // The count-up from the score shown with nPending still to count, its end moved to nEnd: the
 // part still to count stays hidden unless that would take the score shown back while nEnd lies at
 // or above it (the count-up is then shorter); an end below the score shown takes it back by what
-// the server took, never below 0 (or nEnd, when that is below 0).
-JixCountUp JixMoveCountUpEnd(int32_t nShown, int32_t nPending, int32_t nEnd);
+// the server took, never below 0 (or nEnd, when that is below 0). Once such a take-back could not
+// keep the whole part hidden (bWinCut), the win is no longer told apart from the rest of a later
+// rise: an end at or above the score shown then counts up from it.
+JixCountUp JixMoveCountUpEnd(int32_t nShown, int32_t nPending, int32_t nEnd, bool bWinCut);

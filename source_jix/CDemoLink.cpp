@@ -123,6 +123,7 @@ bool CDemoLink::TakeEnter(bool bComplete)
         m_bSpinEnded = 1;
         m_bSpinEndRequested = m_bGameFinOwed;
         m_nWinUnbooked = 0;
+        m_bWinCut = false;
         m_bActionSent = 0;
         ClearRetries();
         m_pOwner->AbandonRound();
@@ -310,7 +311,7 @@ void CDemoLink::ShowServerScore(int32_t nScore)
     // shown, never from the one its block carried before the answer.
     const int32_t nEnd = std::min(CXAddSat32(nScore, m_nWinUnbooked), CDemo::kScoreCap);
     if (m_pOwner->m_nSpinPhase != 0) {
-        m_pOwner->MoveCountUpEnd(nEnd);
+        m_pOwner->MoveCountUpEnd(nEnd, m_bWinCut);
         return;
     }
     const int32_t nPending = m_SpinData.PendingWin;
@@ -318,7 +319,9 @@ void CDemoLink::ShowServerScore(int32_t nScore)
         m_pOwner->SetScore(nEnd);
         return;
     }
-    const JixCountUp countUp = JixMoveCountUpEnd(m_pOwner->m_nScoreShown, nPending, nEnd);
+    const JixCountUp countUp =
+        JixMoveCountUpEnd(m_pOwner->m_nScoreShown, nPending, nEnd, m_bWinCut);
+    m_bWinCut = countUp.bWinCut;
     m_SpinData.SavedScore = countUp.nFrom;
     m_SpinData.PendingWin = countUp.nPending;
     m_pOwner->SetScore(countUp.nFrom);
@@ -354,6 +357,7 @@ void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
     const int64_t nWithWin =
         std::min<int64_t>(int64_t(m_SpinData.SavedScore) + nWin, CDemo::kScoreCap);
     m_nWinUnbooked = nWin > 0 && nWin <= 49999 && m_pOwner->m_nScore < nWithWin ? nWin : 0;
+    m_bWinCut = false;
     m_bSpinDataHeld = 1;
     m_bSpinEndRequested = 0;
     m_bSpinEndRetry = 0;
@@ -430,6 +434,7 @@ void CDemoLink::OnAnsGameFin()
     // The round is over and its win booked: the server's score stands.
     m_bSpinDataHeld = 0;
     m_nWinUnbooked = 0;
+    m_bWinCut = false;
     RefreshMachine(true);
     m_bPlaying = 0;
     m_pOwner->TicketTest();

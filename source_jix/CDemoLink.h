@@ -105,6 +105,9 @@ public:
     // The part of the open round's win that the server's score does not hold yet (a server that
     // books it at the spin end or the game finish).
     int32_t m_nWinUnbooked = 0;
+    // A take-back left the open round's count-up short of the win's hidden part
+    // (JixMoveCountUpEnd).
+    bool m_bWinCut = false;
     int32_t m_nBonusRetry = 0;  // the level of a refused bonus to be asked again (0: none)
     CJixSpinData m_SpinData;
 

@@ -16,15 +16,16 @@ void JixSplitDigits(int32_t nValue, int32_t* pDigits, int32_t* pQuotients, int n
     }
 }
 
-JixCountUp JixMoveCountUpEnd(int32_t nShown, int32_t nPending, int32_t nEnd)
+JixCountUp JixMoveCountUpEnd(int32_t nShown, int32_t nPending, int32_t nEnd, bool bWinCut)
 {
     const int32_t nBefore = CXSubSat32(nEnd, nPending);
-    int32_t nFrom;
-    if (nEnd >= nShown)
-        nFrom = std::max(nBefore, nShown);
-    else
-        nFrom = std::max(nBefore, std::min(nEnd, 0));
-    return {nFrom, nEnd - nFrom};
+    if (nEnd >= nShown) {
+        const int32_t nFrom = bWinCut ? nShown : std::max(nBefore, nShown);
+        return {nFrom, nEnd - nFrom, false};
+    }
+    const int32_t nFloor = std::min(nEnd, 0);
+    const int32_t nFrom = std::max(nBefore, nFloor);
+    return {nFrom, nEnd - nFrom, bWinCut || nBefore < nFloor};
 }
 
 bool CDemo::IsPlayable() const
@@ -134,14 +135,15 @@ void CDemo::CountUpScore()
     SetScore(m_nSavedScore);
 }
 
-void CDemo::MoveCountUpEnd(int32_t nEnd)
+void CDemo::MoveCountUpEnd(int32_t nEnd, bool& bWinCut)
 {
     if (!PendingCountsUp()) {
         EndCountUp();
         SetScore(nEnd);
         return;
     }
-    const JixCountUp countUp = JixMoveCountUpEnd(m_nScoreShown, m_nPendingWin, nEnd);
+    const JixCountUp countUp = JixMoveCountUpEnd(m_nScoreShown, m_nPendingWin, nEnd, bWinCut);
+    bWinCut = countUp.bWinCut;
     m_nSavedScore = countUp.nFrom;
     m_nPendingWin = countUp.nPending;
     if (m_bDigitsShown) {
