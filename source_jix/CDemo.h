@@ -118,6 +118,14 @@ public:
     // The path code of a launch target; 0 for a target of 650 or more (the code does not change).
     static int32_t PathCodeForTarget(int32_t nTarget);
     void CountUpScore();
+    // An answer carried the server's score while a spin's win is held or counts up: the round's
+    // score ends at nEnd (the server's score and the part of the win it has not booked). The part
+    // still to be counted stays hidden, and the score shown does not go back while nEnd lies at
+    // or above it: the count-up then runs from it to nEnd. Without a win left to count, the score
+    // shown is nEnd.
+    // bWinCut: an earlier take-back left less to count than the win's hidden part (kept up to
+    // date).
+    void MoveCountUpEnd(int32_t nEnd, bool& bWinCut);
     void StepTicketOut(bool bTestOnly);
     void OnTicketPaid();
     int32_t GetSeriesMultiplier() const;
@@ -314,3 +322,18 @@ private:
 // Splits a value into nCount decimal digits (least significant first) and the quotient of the
 // value by each digit's power of ten; a negative value shows as 0.
 void JixSplitDigits(int32_t nValue, int32_t* pDigits, int32_t* pQuotients, int nCount);
+
+// A win's count-up once an answer moved where it ends: the score it counts from (shown at once)
+// and the part of the win still to count.
+struct JixCountUp {
+    int32_t nFrom;
+    int32_t nPending;
+    bool bWinCut;  // the count-up left holds less than the win's part still hidden
+};
+// The count-up from the score shown with nPending still to count, its end moved to nEnd: the
+// part still to count stays hidden unless that would take the score shown back while nEnd lies at
+// or above it (the count-up is then shorter); an end below the score shown takes it back by what
+// the server took, never below 0 (or nEnd, when that is below 0). Once such a take-back could not
+// keep the whole part hidden (bWinCut), the win is no longer told apart from the rest of a later
+// rise: an end at or above the score shown then counts up from it.
+JixCountUp JixMoveCountUpEnd(int32_t nShown, int32_t nPending, int32_t nEnd, bool bWinCut);

@@ -1,5 +1,6 @@
 #include "CDemoLink.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "CDemoTrace.h"
 #include "CJixHost.h"
 #include "CXLog.h"
+#include "CXSaturate.h"
 #include "JixSender.h"
 #include "MachineTable.h"
 
@@ -153,6 +155,8 @@ void CDemoLink::TakeOwedGameFin()
     m_bSpinDataHeld = m_bGameFinOwed;
     m_bSpinEnded = 1;
     m_bSpinEndRequested = m_bGameFinOwed;
+    m_nWinUnbooked = 0;
+    m_bWinCut = false;
     m_bActionSent = 0;
     ClearRetries();
     m_pOwner->AbandonRound();
@@ -316,15 +320,52 @@ void CDemoLink::RefreshMachine(bool bWithScoreDigits)
     m_pOwner->m_nSpinsLeft = pRow->m_nWin;
     m_pOwner->SetWin(pRow->m_nWin);
     m_pOwner->m_nScore = pRow->m_nScore;
-    if (bWithScoreDigits) {
-        // The server's score stands: a count-up running, or one a held spin has yet to play,
-        // would count the spin's win onto the score it had before and show values the server
-        // never sent.
+    if (bWithScoreDigits)
+        ShowServerScore(pRow->m_nScore);
+}
+
+void CDemoLink::ShowServerScore(int32_t nScore)
+{
+    if (!m_bSpinDataHeld) {
         m_pOwner->EndCountUp();
-        m_SpinData.PendingWin = 0;
-        m_SpinData.SavedScore = 0;
-        m_pOwner->SetScore(pRow->m_nScore);
+        m_pOwner->SetScore(nScore);
+        return;
     }
+    // A round is open: its score ends at the server's and the part of the win not booked yet.
+    // The win shows once its reels stop, counted up from the score before it, whichever answer
+    // brings the score meanwhile; a count-up a held spin has yet to play counts from the score
+    // shown, never from the one its block carried before the answer.
+    const int32_t nEnd = std::min(CXAddSat32(nScore, m_nWinUnbooked), CDemo::kScoreCap);
+    if (m_pOwner->m_nSpinPhase != 0) {
+        m_pOwner->MoveCountUpEnd(nEnd, m_bWinCut);
+        return;
+    }
+    const int32_t nPending = m_SpinData.PendingWin;
+    if (nPending <= 0 || nPending > 49999) {
+        m_pOwner->SetScore(nEnd);
+        return;
+    }
+    const JixCountUp countUp =
+        JixMoveCountUpEnd(m_pOwner->m_nScoreShown, nPending, nEnd, m_bWinCut);
+    m_bWinCut = countUp.bWinCut;
+    m_SpinData.SavedScore = countUp.nFrom;
+    m_SpinData.PendingWin = countUp.nPending;
+    m_pOwner->SetScore(countUp.nFrom);
+}
+
+void CDemoLink::OnAnsSpinEnd()
+{
+    // A server that books the win at the spin end raises its score by it with this answer.
+    if (const CMachineState* pRow = g_MachineTable.Find(m_nGameType, m_nMachineNo);
+        pRow && m_nWinUnbooked > 0) {
+        const int64_t nBefore = m_pOwner->m_nScore;
+        const int64_t nBooks =
+            std::min<int64_t>(nBefore + m_nWinUnbooked, CDemo::kScoreCap) - nBefore;
+        if (nBooks > 0 && int64_t(pRow->m_nScore) - nBefore >= nBooks)
+            m_nWinUnbooked = 0;
+    }
+    RefreshMachine(true);
+    m_bSpinEnded = 1;
 }
 
 void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
@@ -336,6 +377,14 @@ void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
         pHost->AddPlayCredit(100);
     m_SpinData.Read(pBlock, CJixSpinData::kSize);
     m_Requests.Duty().Granted();
+    // The score this answer carries holds the win when the server booked it with the spin data;
+    // else the win is booked later (at the spin end or the game finish). A win the count-up never
+    // counts shows once booked.
+    const int32_t nWin = m_SpinData.PendingWin;
+    const int64_t nWithWin =
+        std::min<int64_t>(int64_t(m_SpinData.SavedScore) + nWin, CDemo::kScoreCap);
+    m_nWinUnbooked = nWin > 0 && nWin <= 49999 && m_pOwner->m_nScore < nWithWin ? nWin : 0;
+    m_bWinCut = false;
     m_bSpinDataHeld = 1;
     m_bSpinEndRequested = 0;
     m_bSpinEndRetry = 0;
@@ -347,8 +396,8 @@ void CDemoLink::OnAnsPlayStart(bool bOk)
 {
     if (!TakeAnswer(JixRequest::PlayStart))
         return;
-    // The answer's score stands, and ends a count-up running or held (as every whole answer's
-    // does): the score shown never moves on from a value the server has replaced.
+    // The answer's score is shown as every whole answer's is: where a round's count-up ends,
+    // else as it stands.
     RefreshMachine(true);
     if (bOk) {
         Accepted(JixRequest::PlayStart);
@@ -363,7 +412,7 @@ void CDemoLink::OnAnsBonus(bool bOk)
 {
     if (!TakeAnswer(JixRequest::Bonus))
         return;
-    // The score it carries (the bonus's amount in it) stands, as the play start's does.
+    // The score it carries (the bonus's amount in it) is shown as the play start's is.
     RefreshMachine(true);
     if (!bOk) {
         // The coin's level is asked for again at the refusals' pace; given up, the player is
@@ -413,8 +462,11 @@ void CDemoLink::OnAnsGameFin()
     m_bGameFinOwed = 0;
     m_Requests.Duty().Finished();
     m_Requests.CycleFinished();
-    RefreshMachine(true);
+    // The round is over and its win booked: the server's score stands.
     m_bSpinDataHeld = 0;
+    m_nWinUnbooked = 0;
+    m_bWinCut = false;
+    RefreshMachine(true);
     m_bPlaying = 0;
     m_pOwner->TicketTest();
     m_pOwner->m_nSpinPhase = 0;

@@ -61,10 +61,11 @@ public:
     bool Awaits(uint16_t wId) const { return m_Requests.Awaits(wId, uint16_t(JixRequest::Enter)); }
 
     // Answers.
-    // A whole play start or bonus answer: its score is shown, and a count-up running or held
-    // ends there.
+    // A whole play start or bonus answer: its score is shown (ShowServerScore).
     void OnAnsPlayStart(bool bOk);
     void OnAnsBonus(bool bOk);
+    // An accepted spin end: its score is shown, and holds the win when the server booked it now.
+    void OnAnsSpinEnd();
     // A play start, bonus, ticket-out or game finish answer cut short: the refusal of its request,
     // which wrote nothing; what is shown stays (the machine table still holds older meters).
     void OnAnsCut(JixRequest request);
@@ -75,8 +76,13 @@ public:
     void OnAnsGameFin();
 
     // Copies the machine table's row of this key into the engine (credit, spins left, score),
-    // with the score's display when asked. Nothing when the table holds no such machine.
+    // with the score's display when asked (ShowServerScore). Nothing when the table holds no such
+    // machine.
     void RefreshMachine(bool bWithScoreDigits);
+    // The score shown once an answer carried the server's: that score between rounds; while a
+    // round is open, where its count-up ends (the server's score and the part of the win it has
+    // not booked yet), the win still hidden until its reels stop (CDemo::MoveCountUpEnd).
+    void ShowServerScore(int32_t nScore);
 
     // One trace line (printf-style, bounded to 1024 characters) to the sink, when one is attached.
     void Trace(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
@@ -97,6 +103,12 @@ public:
     // The confirmed spin's game finish kept across a re-enter or the machine taken again (sent
     // once the machine is back).
     uint8_t m_bGameFinOwed = 0;
+    // The part of the open round's win that the server's score does not hold yet (a server that
+    // books it at the spin end or the game finish).
+    int32_t m_nWinUnbooked = 0;
+    // A take-back left the open round's count-up short of the win's hidden part
+    // (JixMoveCountUpEnd).
+    bool m_bWinCut = false;
     int32_t m_nBonusRetry = 0;  // the level of a refused bonus to be asked again (0: none)
     CJixSpinData m_SpinData;
 

@@ -1,4 +1,6 @@
 // Credit, score and ticket-out rules, the coin launch and the demo stage.
+#include <algorithm>
+
 #include "CDemo.h"
 #include "CDemoLink.h"
 #include "CXSaturate.h"
@@ -12,6 +14,18 @@ void JixSplitDigits(int32_t nValue, int32_t* pDigits, int32_t* pQuotients, int n
         pDigits[i] = int32_t(nRest % 10);
         nRest /= 10;
     }
+}
+
+JixCountUp JixMoveCountUpEnd(int32_t nShown, int32_t nPending, int32_t nEnd, bool bWinCut)
+{
+    const int32_t nBefore = CXSubSat32(nEnd, nPending);
+    if (nEnd >= nShown) {
+        const int32_t nFrom = bWinCut ? nShown : std::max(nBefore, nShown);
+        return {nFrom, nEnd - nFrom, false};
+    }
+    const int32_t nFloor = std::min(nEnd, 0);
+    const int32_t nFrom = std::max(nBefore, nFloor);
+    return {nFrom, nEnd - nFrom, bWinCut || nBefore < nFloor};
 }
 
 bool CDemo::IsPlayable() const
@@ -119,6 +133,25 @@ void CDemo::CountUpScore()
     int32_t anQuot[5];
     JixSplitDigits(m_nPendingWin, m_anPendingDigit, anQuot, 5);
     SetScore(m_nSavedScore);
+}
+
+void CDemo::MoveCountUpEnd(int32_t nEnd, bool& bWinCut)
+{
+    if (!PendingCountsUp()) {
+        EndCountUp();
+        SetScore(nEnd);
+        return;
+    }
+    const JixCountUp countUp = JixMoveCountUpEnd(m_nScoreShown, m_nPendingWin, nEnd, bWinCut);
+    bWinCut = countUp.bWinCut;
+    m_nSavedScore = countUp.nFrom;
+    m_nPendingWin = countUp.nPending;
+    if (m_bDigitsShown) {
+        int32_t anQuot[5];
+        JixSplitDigits(m_nPendingWin, m_anPendingDigit, anQuot, 5);
+    }
+    if (countUp.nFrom != m_nScoreShown)
+        SetScore(countUp.nFrom);
 }
 
 void CDemo::EndTicketOut()

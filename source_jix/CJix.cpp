@@ -364,10 +364,8 @@ void CJix::OnAnsSpinEnd(bool bOk)
         return;
     }
     pLink->Accepted(JixRequest::SpinEnd);
-    // Its score stands and ends the win's count-up, running or still to come.
-    pLink->RefreshMachine(true);
+    pLink->OnAnsSpinEnd();
     m_nTotalGift = CXAddSat32(m_nTotalGift, m_pEngine->m_nWinSum);
-    pLink->m_bSpinEnded = 1;
 }
 
 void CJix::OnAnsTicketOut(bool bValid)

@@ -99,9 +99,13 @@ void CMorvaneMain::AnsPerformanceValue(uint32_t index, int32_t value, int32_t fl
         m_anValueTable[index] = std::clamp(value, 0, 55);
     m_nValueFlag = flag;
     m_nDoubleWin = amount;
-    // The server's score moved with the card (the stake doubled or taken back); the answer
-    // carries only the new win, so the score follows the win's change.
-    m_nScore = std::max(0, CXAddSat32(m_nScore, CXSubSat32(amount, m_nWinAmount)));
+    // The server's score moved with the card (the stake doubled or taken back) when it holds the
+    // win; the answer carries only the new win, so the score follows the win's change. A win the
+    // server books at the game finish is the new one.
+    if (Networked() && m_pLink->WinUnbooked() > 0)
+        m_pLink->SetWinUnbooked(std::max(amount, 0));
+    else
+        m_nScore = std::max(0, CXAddSat32(m_nScore, CXSubSat32(amount, m_nWinAmount)));
     m_nWinAmount = amount;
     SetWinAmount(amount);
     m_nValueState = 2;
@@ -134,7 +138,7 @@ void CMorvaneMain::EndPerformance()
     // reels show again and the game ends), so the score shows that win at once.
     SplitWin();
     m_nPendingWin = 0;
-    SetScore(m_nScore, true);
+    SetScore(ScoreToShow(), true);
     if (Networked() && wasDue)
         m_pLink->ReqPerformanceEnd();
 }

@@ -278,6 +278,7 @@ void CMorvaneLink::TakeOwedGameFin()
     playing = m_byGameFinOwed;
     SpinEnd = 1;
     m_bySpinEndReq = m_byGameFinOwed;
+    m_nWinUnbooked = 0;
     m_bySpinDoneSent = 0;
     m_bySpinEndRetry = 0;
     m_byGameFinRetry = 0;
@@ -318,8 +319,19 @@ void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t siz
     }
     m_Requests.Accepted(kSpinData);
     m_Requests.Duty().Granted();
-    RefreshMachine();
+    // The score this answer carries holds the win when the server booked it with the grant (less
+    // a bet played from the score); else it is booked at the game finish.
+    m_nWinUnbooked = 0;
+    if (const CMachineState* row = g_MachineTable.Find(m_nKind, m_nMachineNo)) {
+        const int64_t paidFromScore =
+            row->m_nCredit < m_pHost->HeldCredit() ? 0 : m_pHost->GetBet();
+        const int64_t booked = int64_t(row->m_nScore) - m_pHost->HeldScore() + paidFromScore;
+        if (m_Record.nWinAmount > 0 && booked < m_Record.nWinAmount)
+            m_nWinUnbooked = m_Record.nWinAmount;
+    }
     SpinDataRecved = 1;
+    m_pHost->OnSpinGranted(m_Record.nWinAmount);
+    RefreshMachine();
     m_bySpinEndReq = 0;
     playing = 1;
     m_bySpinDoneSent = 0;
@@ -382,6 +394,7 @@ void CMorvaneLink::OnAnsGameFin(bool ok)
         m_Requests.Duty().Finished();
         m_Requests.Accepted(kGameFin);
         m_Requests.CycleFinished();
+        m_nWinUnbooked = 0;
         SpinDataRecved = 0;
         playing = 0;
     } else {

@@ -45,6 +45,10 @@ public:
     // The spin data may be asked for now: not awaited, not given up, its pace kept.
     bool MayAskSpinData() const;
     bool SpinDataReceived() const { return SpinDataRecved != 0; }
+    // The part of the granted spin's win that the server's score does not hold yet (a server that
+    // books it at the game finish); a double-up card moves it with the win.
+    int32_t WinUnbooked() const { return m_nWinUnbooked; }
+    void SetWinUnbooked(int32_t win) { m_nWinUnbooked = win; }
     bool Playing() const { return playing != 0; }
     bool SpinDoneSent() const { return m_bySpinDoneSent != 0; }
     bool SpinEndRequested() const { return m_bySpinEndReq != 0; }
@@ -148,5 +152,6 @@ private:
     // The confirmed spin's game finish kept across an enter, a re-enter or the machine taken
     // again (sent once the machine is back; refused, it was settled at the enter).
     uint8_t m_byGameFinOwed = 0;
+    int32_t m_nWinUnbooked = 0;
     CMorvaneSpinData m_Record;
 };

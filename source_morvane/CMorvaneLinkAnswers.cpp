@@ -1,6 +1,10 @@
 // What the server link's answers change in the game state.
+#include <algorithm>
+#include <cstdint>
+
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
+#include "CXSaturate.h"
 
 void CMorvaneMain::TakeCredit(int32_t credit)
 {
@@ -11,7 +15,19 @@ void CMorvaneMain::TakeCredit(int32_t credit)
 void CMorvaneMain::TakeScore(int32_t score)
 {
     m_nScore = score;
-    SetScore(score, true);
+    SetScore(ScoreToShow(), true);
+}
+
+int32_t CMorvaneMain::ScoreToShow() const
+{
+    if (!Networked())
+        return CXSubSat32(m_nScore, m_nPendingWin);
+    const CMorvaneLink& link = *m_pLink;
+    if (!link.SpinDataReceived())
+        return m_nScore;
+    const int64_t shown =
+        int64_t(m_nScore) + link.WinUnbooked() - m_nWinToShow - std::max(m_nPendingWin, 0);
+    return int32_t(std::clamp<int64_t>(shown, INT32_MIN, INT32_MAX));
 }
 
 void CMorvaneMain::OnTicketOut(bool paid)
@@ -63,6 +79,8 @@ void CMorvaneMain::OnReentered()
     m_nRefusedCounter = 0;
     StopPresentationSounds();
     ClearSpinState();
+    m_nWinToShow = 0;
+    SetScore(ScoreToShow(), true);
     ResetReels();
     m_nReelPhase = 0;
     ApplySpinData(true);

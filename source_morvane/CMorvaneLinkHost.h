@@ -21,9 +21,14 @@ public:
     // for answers.
     virtual uint32_t Now() = 0;
 
-    // The machine row's credit and score, shown at once.
+    // The machine row's credit and score, shown at once (the score as a spin's win lets it be).
     virtual void TakeCredit(int32_t credit) = 0;
     virtual void TakeScore(int32_t score) = 0;
+    // The credit and score the game holds from the server's last answers.
+    virtual int32_t HeldCredit() const = 0;
+    virtual int32_t HeldScore() const = 0;
+    // A spin was granted: its win shows once its reels stop.
+    virtual void OnSpinGranted(int32_t win) = 0;
     // The link's spin record is new (check: as the enter answer takes it).
     virtual void ApplySpinData(bool check) = 0;
     // The server ended the spin: no double-up is offered any more.

@@ -214,6 +214,13 @@ public:
     int32_t GetBet() const override { return m_nBet; }
     void TakeCredit(int32_t credit) override;
     void TakeScore(int32_t score) override;
+    int32_t HeldCredit() const override { return m_nCredit; }
+    int32_t HeldScore() const override { return m_nScore; }
+    void OnSpinGranted(int32_t win) override { m_nWinToShow = win; }
+    // The score shown for the one held: while a granted spin's cycle is open, the server's score
+    // with the part of the win it has not booked, less the win not presented yet (all of it while
+    // the reels turn, then what is left to count up).
+    int32_t ScoreToShow() const;
     void OnSpinEnded() override { m_byDoubleUpOffer = 0; }
     void OnTicketOut(bool paid) override;
     void OnGameFin(bool ok) override;
@@ -247,6 +254,7 @@ public:
     uint8_t m_abyScoreDigit[kDigits] = {};
     uint8_t m_abyWinDigit[kDigits] = {};
     int32_t m_nPendingWin = 0;    // the shown win still to count up
+    int32_t m_nWinToShow = 0;     // the granted spin's win while its reels turn
     int32_t m_nWinSizeClass = 0;  // of the last split win: 2 from 1000, 1 from 300, else 0
     int32_t m_nGiftUnit = 0;
 

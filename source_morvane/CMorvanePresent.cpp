@@ -66,9 +66,9 @@ void CMorvaneMain::SplitWin()
     m_nWinSizeClass = m_nWinAmount >= 1000 ? 2 : m_nWinAmount >= 300 ? 1 : 0;
     m_nPendingWin = m_nWinAmount;
     SetWinAmount(m_nWinAmount);
-    // The score already holds the win: the count-up shows it arriving.
+    // The count-up shows the win arriving on the score before it.
     if (m_nPendingWin > 0)
-        SetScore(CXSubSat32(m_nScore, m_nPendingWin), true);
+        SetScore(ScoreToShow(), true);
 }
 
 int32_t CMorvaneMain::ChooseWinState() const

@@ -177,6 +177,8 @@ void CMorvaneMain::ResetReels()
 
 void CMorvaneMain::FinishWinAmount()
 {
+    // The reels have stopped: the win is the presentation's to show.
+    m_nWinToShow = 0;
     m_nPendingWin = m_nWinAmount;
     SplitDigits(m_nWinAmount, m_abyWinDigit, kDigits);
 }

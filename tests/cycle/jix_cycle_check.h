@@ -423,6 +423,7 @@ private:
         m_pending.clear();
         m_bSpinGranted = false;
         m_bSpinOpen = false;
+        m_nUnbooked = 0;
         m_press = {};
         m_off = {};
         m_ledger.Forget();
@@ -551,8 +552,27 @@ private:
         const uint16_t wId = uint16_t(a[0] | a[1] << 8);
         if (c.block)
             m_bSpinOpen = true;
-        if (wId == netmsg::MsgJixGameFin && c.scoreSet)
+        // Where a spin's count-up ends: the server's score and the part of the win it has not
+        // booked (its score at the spin data short of the win; booked with an accepted spin end
+        // that raised the score by it, and settled with the game finish or an enter).
+        if (c.block) {
+            const int64_t nWin = c.spin.PendingWin;
+            const int64_t nWithWin =
+                std::min<int64_t>(int64_t(c.spin.SavedScore) + nWin, CDemo::kScoreCap);
+            m_nUnbooked = nWin > 0 && nWin <= 49999 && c.score < nWithWin ? nWin : 0;
+            m_spinPending = {nWin > 0 && nWin <= 49999 ? nWin : 0};
+        } else if (wId == netmsg::MsgJixSpinEnd && c.scoreSet && m_nUnbooked > 0) {
+            const int64_t nBooks =
+                std::min<int64_t>(m_nServerScore + m_nUnbooked, CDemo::kScoreCap) - m_nServerScore;
+            if (nBooks > 0 && int64_t(c.score) - m_nServerScore >= nBooks)
+                m_nUnbooked = 0;
+        }
+        if ((wId == netmsg::MsgJixGameFin || wId == netmsg::MsgJixEnter) && c.scoreSet) {
             m_bSpinOpen = false;
+            m_nUnbooked = 0;
+        }
+        if (c.meters)
+            m_nServerScore = c.score;
         // What the answer owes the player once taken (a lost machine owes nothing; an enter that
         // failed owes only the row its meters were written to).
         const bool bOwes = !m_wire.LostShown();
@@ -587,6 +607,7 @@ private:
         std::vector<std::string> scores;
         if (c.meters)
             scores.push_back(Capped(c.score));
+        std::string kept;  // the score shown, which the answer may leave as it is
         if (c.block) {
             // The spin's win counts up from the saved score to the score it leads to.
             m_spinScores = {Capped(c.spin.SavedScore)};
@@ -596,6 +617,22 @@ private:
                 m_countUp.Started(std::stoll(m_spinScores[0]), std::stoll(m_spinScores[1]),
                                   nScoreShown);
             }
+        } else if (c.scoreSet && m_bSpinOpen) {
+            // The count-up goes on to where the answer sets its end, from the score before the
+            // win's part still to show; the score shown is not taken back while that end lies at
+            // or above it.
+            const int64_t nEnd =
+                std::min<int64_t>(int64_t(c.score) + m_nUnbooked, CDemo::kScoreCap);
+            m_spinScores.push_back(Capped(nEnd));
+            for (const int64_t nPending : m_spinPending)
+                m_spinScores.push_back(Capped(std::max<int64_t>(nEnd - nPending, 0)));
+            if (nEnd >= nScoreShown) {
+                kept = Capped(nScoreShown);
+                // Kept, the score shown leaves that much of the win to count.
+                if (m_spinPending.size() < 16)
+                    m_spinPending.push_back(nEnd - nScoreShown);
+            }
+            m_countUp.Ended();
         } else if (c.scoreSet) {
             m_spinScores.clear();
             m_countUp.Ended();
@@ -613,8 +650,11 @@ private:
             m_book.SentTogether("score shown", scores);
         // The answers that set the score show it (a spin's block shows its score as its win
         // counts up, by the cycle's end).
-        if (!scores.empty() && (c.scoreSet || (c.bonus && c.value > 0)) && bShows)
+        if (!scores.empty() && (c.scoreSet || (c.bonus && c.value > 0)) && bShows) {
+            if (!kept.empty())
+                scores.push_back(kept);
             m_owed.Owe("score shown", scores, dwDue, from);
+        }
         if (c.money) {
             m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
             if (bOwes)
@@ -1188,7 +1228,12 @@ private:
     cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
     cycle_check::AutoPlayOff m_off;
-    bool m_bSpinOpen = false;  // a spin's block granted and its game finish not yet taken
+    bool m_bSpinOpen = false;    // a spin's block granted and its game finish not yet taken
+    int64_t m_nServerScore = 0;  // the score the server's last answer carried
+    int64_t m_nUnbooked = 0;     // the open spin's win the server's score does not hold yet
+    // What may be left of the open spin's win to count up: all of it, or what an answer that
+    // kept the score shown left to count.
+    std::vector<int64_t> m_spinPending;
     std::vector<std::string> m_spinScores;  // the held spin's count-up: from and to
     cycle_check::CountUp m_countUp;         // the held spin's count-up as the score shows it
     bool m_bCompareDue = false;             // a cycle ended: the meters are compared

@@ -425,6 +425,7 @@ private:
         m_offer = {};
         m_offer.nOffers = nOffers;
         m_bSpinOpen = false;
+        m_nUnbooked = 0;
         m_press = {};
         m_ledger.Forget();
         // The fresh machine's first enter is asked for as it is seated.
@@ -777,6 +778,19 @@ private:
             if (bOwes)
                 m_owed.Owe("row credit", c.nCredit, dwDue, from);
         }
+        // A granted spin's win is booked with it when its score holds the win (less a bet played
+        // from the score), else at the game finish: the score shown ends at the server's score and
+        // the part of the win it has not booked (a double-up card moves that part with the win).
+        if (c.win) {
+            const int64_t nPaidFromScore =
+                c.nCredit < m_nBookCredit ? 0 : (m_byKind == 2 ? 100 : 200);
+            const int64_t nBooked = int64_t(c.nScore) - m_nBookScore + nPaidFromScore;
+            m_nUnbooked = c.nWin > 0 && nBooked < c.nWin ? c.nWin : 0;
+        }
+        if ((IdOf(a) == 33 || IdOf(a) == 23) && c.score)
+            m_nUnbooked = 0;
+        if (c.credit)
+            m_nBookCredit = c.nCredit;
         if (c.score) {
             m_nBookScore = c.nScore;
             m_book.Sent("score shown", c.nScore);
@@ -787,15 +801,20 @@ private:
                 m_owed.Owe("row score", c.nScore, dwDue, from);
         }
         if (c.win && c.nWin > 0) {
-            m_book.Sent("score shown", std::max<int64_t>(int64_t(c.nScore) - c.nWin, 0));
-            m_book.Sent("score shown", c.nScore);
+            const int64_t nEnd = int64_t(c.nScore) + m_nUnbooked;
+            m_book.Sent("score shown", std::max<int64_t>(nEnd - c.nWin, 0));
+            m_book.Sent("score shown", nEnd);
         }
         if (c.card) {
-            m_nBookScore = int32_t(
-                std::clamp<int64_t>(int64_t(m_nBookScore) + c.nWin - winShown, 0, INT32_MAX));
+            if (m_nUnbooked > 0)
+                m_nUnbooked = std::max(c.nWin, 0);
+            else
+                m_nBookScore = int32_t(
+                    std::clamp<int64_t>(int64_t(m_nBookScore) + c.nWin - winShown, 0, INT32_MAX));
+            const int64_t nEnd = int64_t(m_nBookScore) + m_nUnbooked;
             m_book.Forget("score shown");
-            m_book.Sent("score shown", std::max<int64_t>(int64_t(m_nBookScore) - c.nWin, 0));
-            m_book.Sent("score shown", m_nBookScore);
+            m_book.Sent("score shown", std::max<int64_t>(nEnd - c.nWin, 0));
+            m_book.Sent("score shown", nEnd);
         }
         if (c.money) {
             m_book.Sent("money label", cycle_check::Thousands(c.nMoney));
@@ -1280,8 +1299,10 @@ private:
     cycle_check::Ledger m_ledger;
     int32_t m_nStake = 0;  // the double-up's stake, as the server's answers tell it
     cycle_check::AutoPlayPress m_press;
-    bool m_bSpinOpen = false;  // a spin granted and its game finish not yet taken
-    int32_t m_nBookScore = 0;  // the score the answers carried last
+    bool m_bSpinOpen = false;   // a spin granted and its game finish not yet taken
+    int32_t m_nBookScore = 0;   // the score the answers carried last
+    int32_t m_nBookCredit = 0;  // the credit the answers carried last
+    int64_t m_nUnbooked = 0;    // the open spin's win the server's score does not hold yet
     // The double-up offer and the presses of it.
     struct Offer {
         bool bLit = false;          // shown at the player's last look

@@ -184,6 +184,49 @@ TEST(JixRules, CountUpMovesHundredsThenTensAndNeverPastThePending)
     EXPECT_EQ(e.demo.m_nPendingWin, 500);
 }
 
+TEST(JixRules, MovedCountUpEndKeepsTheWinHiddenAndNeverTakesTheScoreBackWhileItRises)
+{
+    struct Case {
+        const char* what;
+        int32_t shown, pending, end;
+        bool cutBefore;
+        JixCountUp want;
+    };
+    const Case cases[] = {
+        {"same end: the count-up goes on", 400, 19600, 20000, false, {400, 19600, false}},
+        {"a bonus shows at once, the win stays hidden",
+         10000,
+         5000,
+         15500,
+         false,
+         {10500, 5000, false}},
+        {"an end nearer than the part left: counted from the score shown",
+         400,
+         19600,
+         10000,
+         false,
+         {400, 9600, false}},
+        {"a take-back keeps the win's part hidden", 12000, 3000, 11000, false, {8000, 3000, false}},
+        {"a take-back that cannot keep it all hidden stops at 0",
+         400,
+         19600,
+         100,
+         false,
+         {0, 100, true}},
+        {"an end below 0 shows as it is", 400, 19600, -50, false, {-50, 0, true}},
+        // After a cut take-back the part left is not the win: a rise counts from the score shown.
+        {"a rise after a cut take-back", 30, 70, 20000, true, {30, 19970, false}},
+        {"a further take-back stays cut", 60, 40, 50, true, {10, 40, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JixCountUp got = JixMoveCountUpEnd(c.shown, c.pending, c.end, c.cutBefore);
+        EXPECT_EQ(got.nFrom, c.want.nFrom);
+        EXPECT_EQ(got.nPending, c.want.nPending);
+        EXPECT_EQ(got.bWinCut, c.want.bWinCut);
+    }
+}
+
 TEST(JixRules, SeriesMultiplier)
 {
     OnlineEngine e;

@@ -663,35 +663,56 @@ TEST_F(JixRequestsTest, ACountUpThePresentationCutsShortShowsTheScoreTheSpinLead
 
 // The server's meters taken while a spin's win waits to count up (a play start refused at the
 // score's cap, then the ticket-out it calls for paid, before the spin plays or during its
-// presentation): the score shows what the server sent from then on, not a count-up from the score
-// the spin data carried before them, nor where that count-up would have ended.
+// presentation): the score shows what the server sent from then on. The win counts up from there
+// to the server's score and the part of the win it has not booked (all of it, or none when the
+// spin data's score held it), never from the score the spin data carried before them, nor to
+// where that count-up would have ended.
 TEST_F(JixRequestsTest, MetersTakenBeforeTheCountUpEndItAtTheServersScore)
 {
-    for (const bool bDuringThePresentation : {false, true}) {
-        SCOPED_TRACE(bDuringThePresentation ? "during the presentation" : "before the spin plays");
+    struct Case {
+        const char* name;
+        bool duringThePresentation;
+        bool bookedWithSpinData;
+        int32_t end;  // the score shown once the spin's win is presented
+    };
+    const Case cases[] = {
+        {"before the spin plays, booked with the spin data", false, true, 0},
+        {"during the presentation, booked with the spin data", true, true, 0},
+        {"before the spin plays, booked later", false, false, 5000},
+        {"during the presentation, booked later", true, false, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FreshGame();
         Enter("e8030000 02000000 00000000");  // two spins, score 0
         ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
-        Client().Deliver(SpinDataAnswer(1, 10000, WonSpin(5000, 10000, 600)));
+        Client().Deliver(
+            SpinDataAnswer(1, c.bookedWithSpinData ? 15000 : 10000, WonSpin(5000, 10000, 600)));
         ASSERT_EQ(Link().m_bSpinDataHeld, 1);
         PressAutoPlay(true);
         ASSERT_TRUE(RunUntilSent(MsgJixPlayStart, 1, 100));
-        for (uint32_t t = 0; bDuringThePresentation && t < 3000 && Demo().m_nSpinPhase != 30;
+        for (uint32_t t = 0; c.duringThePresentation && t < 3000 && Demo().m_nSpinPhase != 30;
              t += 17)
             Run(17);
-        ASSERT_EQ(Demo().m_nSpinPhase == 30, bDuringThePresentation);
+        ASSERT_EQ(Demo().m_nSpinPhase == 30, c.duringThePresentation);
         Client().Deliver(Hex("1000 01 2a00 00 e8030000 01000000 204e0000"));
         ASSERT_TRUE(RunUntilSent(MsgJixTicketOut, 1, 5000));
         ASSERT_LT(Demo().m_nStopTick, 600) << "before the count-up";
         Client().Deliver(Hex("1400 01 2a00 e8030000 00000000 00000000 01 02000000"));
         ASSERT_EQ(Demo().m_nScoreShown, 0);
         int32_t nMostShown = 0;
+        int32_t nLast = 0;
+        bool bWentBack = false;
         for (uint32_t t = 0; t < 60000 && Count(MsgJixGameFin) == 0; t += 17) {
             Run(17);
             nMostShown = std::max(nMostShown, Demo().m_nScoreShown);
+            bWentBack = bWentBack || Demo().m_nScoreShown < nLast;
+            nLast = Demo().m_nScoreShown;
         }
         ASSERT_EQ(Count(MsgJixGameFin), 1);
-        EXPECT_EQ(nMostShown, 0);
+        EXPECT_EQ(nMostShown, c.end);
+        EXPECT_EQ(Demo().m_nScoreShown, c.end);
+        EXPECT_FALSE(bWentBack);
     }
 }
 
@@ -770,6 +791,109 @@ TEST_F(JixRequestsTest, AnAnswerDuringTheCountUpNeverTakesTheScoreShownBack)
         }
         runUntil([] { return false; }, 1000);
         EXPECT_EQ(Demo().m_nScoreShown, c.end);
+        EXPECT_EQ(wentBack, "") << "the score shown went back";
+    }
+}
+
+// A spin winning 5000 over a score of 10000, against a server that books the win with the spin
+// data (18), at the spin end (19) or at the game finish (22), and an answer carrying the server's
+// score while the reels still turn (a granted bonus of 500: its amount shows at once) or while the
+// win counts up (a play start granted from the credit). Sampled on every frame: the win shows
+// only once the last reel has stopped, counted up from the score before it to the server's score
+// with the win (the bonus counted once); the score shown never goes back.
+TEST_F(JixRequestsTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheScore)
+{
+    enum Books { kWithSpinData, kAtSpinEnd, kAtGameFin };
+    struct Case {
+        const char* name;
+        Books books;
+        bool bonusWhileReelsTurn;  // else a play start during the count-up
+    };
+    const Case cases[] = {
+        {"books with 18, a bonus while the reels turn", kWithSpinData, true},
+        {"books at 19, a bonus while the reels turn", kAtSpinEnd, true},
+        {"books at 22, a bonus while the reels turn", kAtGameFin, true},
+        {"books with 18, a play start during the count-up", kWithSpinData, false},
+        {"books at 19, a play start during the count-up", kAtSpinEnd, false},
+        {"books at 22, a play start during the count-up", kAtGameFin, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter("e8030000 01000000 10270000");  // credit 1000, a spin, score 10000
+        const int32_t nBonus = c.bonusWhileReelsTurn ? 500 : 0;
+        const int32_t nBefore = 10000 + nBonus;
+        const int32_t nAfter = nBefore + 5000;
+        // The server's credit and score: the bonus once granted, the win once booked.
+        int32_t nCredit = 1000;
+        int32_t nServer = 10000;
+        auto answer = [&](const std::string& head, const std::string& tail = "") {
+            Bytes body = Hex(head);
+            U32(body, uint32_t(nCredit));
+            U32(body, 0);
+            U32(body, uint32_t(nServer));
+            const Bytes rest = Hex(tail);
+            body.insert(body.end(), rest.begin(), rest.end());
+            return body;
+        };
+        int32_t nLast = Demo().m_nScoreShown;
+        int32_t nMostWhileTurning = nLast;
+        bool bCountedUp = false;
+        std::string wentBack;
+        auto runUntil = [&](const std::function<bool()>& done, uint32_t ms) {
+            for (uint32_t t = 0; t < ms && !done(); t += 17) {
+                m_clock.Advance(17);
+                m_pJix->Frame(0.017f);
+                const int32_t n = Demo().m_nScoreShown;
+                // From the grant until the last reel stops (phase 40 waits for the game finish).
+                const int32_t nPhase = Demo().m_nSpinPhase;
+                const bool bTurning =
+                    (nPhase == 0 && Link().m_bSpinDataHeld) || nPhase == 10 || nPhase == 20 ||
+                    (nPhase == 30 && Demo().m_nStopTick <= CDemo::kAllReelsStopped);
+                if (bTurning)
+                    nMostWhileTurning = std::max(nMostWhileTurning, n);
+                bCountedUp = bCountedUp || (n > nBefore && n < nAfter);
+                if (n < nLast && wentBack.empty())
+                    wentBack = std::to_string(nLast) + " -> " + std::to_string(n) +
+                               " at stop tick " + std::to_string(Demo().m_nStopTick);
+                nLast = n;
+            }
+            return done();
+        };
+        ASSERT_TRUE(runUntil([this] { return Link().Outstanding(JixRequest::SpinData); }, 100));
+        if (c.books == kWithSpinData)
+            nServer += 5000;
+        Client().Deliver(SpinDataAnswer(0, uint32_t(nServer), WonSpin(5000, 10000, 600)));
+        ASSERT_EQ(Link().m_bSpinDataHeld, 1);
+        if (c.bonusWhileReelsTurn) {
+            ASSERT_TRUE(runUntil([this] { return Demo().m_nSpinPhase == 20; }, 3000));
+            Demo().DecideBonus(4);
+            ASSERT_TRUE(Link().Awaits(MsgJixBonus));
+            nServer += nBonus;
+            Client().Deliver(answer("1100 01 2a00", "01 f4010000"));
+            EXPECT_EQ(Demo().m_nScoreShown, nBefore) << "the bonus shows, the win not yet";
+        } else {
+            ASSERT_TRUE(runUntil([this] { return Demo().m_nScoreShown > 10000; }, 30000))
+                << "the count-up runs";
+            PressAutoPlay(true);
+            ASSERT_TRUE(runUntil([this] { return Link().Awaits(MsgJixPlayStart); }, 2000));
+            ASSERT_GT(Demo().m_nPendingWin, 0) << "the answer comes mid count-up";
+            nCredit -= 100;
+            Client().Deliver(answer("1000 01 2a00 01 00000000"));
+        }
+        ASSERT_TRUE(runUntil([this] { return Link().Awaits(MsgJixSpinEnd); }, 30000));
+        if (c.books == kAtSpinEnd)
+            nServer += 5000;
+        Client().Deliver(answer("1300 01 2a00 01"));
+        ASSERT_TRUE(runUntil([this] { return Link().Awaits(MsgJixGameFin); }, 30000));
+        EXPECT_EQ(Demo().m_nScoreShown, nAfter) << "the win counted up whole";
+        if (c.books == kAtGameFin)
+            nServer += 5000;
+        Client().Deliver(answer("1600 01 2a00 01"));
+        runUntil([] { return false; }, 1000);
+        EXPECT_EQ(Demo().m_nScoreShown, nAfter);
+        EXPECT_EQ(nMostWhileTurning, nBefore) << "no win shown while the reels turn";
+        EXPECT_TRUE(bCountedUp) << "the win counted up";
         EXPECT_EQ(wentBack, "") << "the score shown went back";
     }
 }

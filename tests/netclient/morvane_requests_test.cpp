@@ -292,6 +292,26 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
     }
 }
 
+// A refused spin-data answer (25) carries the machine's meters as the server holds them (a coin
+// gone to a play elsewhere, a ticket paid): the deck shows them as the machine row does, and no
+// spin starts; a grant then plays from them.
+TEST_F(MorvaneRequestsTest, ARefusedSpinDataShowsTheMetersItCarried)
+{
+    Client().Deliver(EnterAnswer(1000, 0, Record(5, 6, 7, 8)));
+    ASSERT_EQ(Game()->m_bFlag, 1);
+    PressAutoPlay(true);
+    ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+    Client().Deliver(SpinDataAnswer(900, 300, 0));
+    const CMachineState& row = g_MachineTable.m_aRows[kDeck];
+    EXPECT_EQ(row.m_nCredit, 900);
+    EXPECT_EQ(row.m_nScore, 300);
+    EXPECT_EQ(Main().m_nCredit, 900);
+    EXPECT_EQ(Main().m_nDispCredit, 900) << "the deck shows the credit the row holds";
+    EXPECT_EQ(Main().m_nScore, 300);
+    EXPECT_EQ(Main().m_nDispScore, 300) << "the deck shows the score the row holds";
+    EXPECT_FALSE(Main().GetLink().Playing()) << "no spin was granted";
+}
+
 // A server that grants every spin (25) and never lets the spin's cycle finish: it refuses the
 // spin end (26) or the game finish (33), or leaves the game finish unanswered, for 180 s of game
 // time with auto play on. Refused, the request is given up; unanswered, the machine is entered
@@ -429,6 +449,75 @@ TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
 }  // namespace
 
 namespace {
+
+// A spin winning 3000 over a score of 1000, against a server that books the win with the spin
+// data (25) and one that books it at the game finish (33), the spin paid from the credit or from
+// the score. Sampled on every step: the win shows only once the fourth reel has stopped, counted
+// up from the score before it to the server's score with the win; the score shown never goes
+// back.
+TEST_F(MorvaneRequestsTest, AWinShowsOnceItsReelsStopAndCountsUpWhicheverAnswerBooksIt)
+{
+    struct Case {
+        const char* name;
+        bool bookedWithSpinData;
+        bool paidFromScore;
+    };
+    const Case cases[] = {
+        {"books with 25, paid from the credit", true, false},
+        {"books at 33, paid from the credit", false, false},
+        {"books with 25, paid from the score", true, true},
+        {"books at 33, paid from the score", false, true},
+    };
+    constexpr int32_t kWin = 3000;  // four A on the middle row
+    Bytes win = Record(0, 1, 0, 1);
+    for (size_t at : {size_t(20), size_t(44)})
+        for (int k = 0; k < 4; ++k)
+            win[at + k] = uint8_t(kWin >> (8 * k));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        const int32_t nCredit = c.paidFromScore ? 0 : 1000;
+        Client().Deliver(EnterAnswer(uint32_t(nCredit), 1100, Record(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        const int32_t nCreditAfter = c.paidFromScore ? 0 : 900;
+        const int32_t nBefore = c.paidFromScore ? 1000 : 1100;
+        Client().Deliver(SpinDataAnswer(
+            uint32_t(nCreditAfter), uint32_t(nBefore + (c.bookedWithSpinData ? kWin : 0)), 1, win));
+        // From the grant on (a spin paid from the score shows the bet taken first).
+        int32_t nLast = Main().m_nDispScore;
+        int32_t nMostWhileTurning = nLast;
+        bool bStopped = false;
+        bool bCountedUp = false;
+        std::string wentBack;
+        auto runUntilSent = [&](MorvaneRequest r, uint32_t ms) {
+            for (uint32_t t = 0; t < ms && Count(r) == 0; t += 17) {
+                Frame();
+                bStopped = bStopped || Main().m_nPendingWin > 0;
+                const int32_t n = Main().m_nDispScore;
+                if (!bStopped)
+                    nMostWhileTurning = std::max(nMostWhileTurning, n);
+                bCountedUp = bCountedUp || (n > nBefore && n < nBefore + kWin);
+                if (n < nLast && wentBack.empty())
+                    wentBack = std::to_string(nLast) + " -> " + std::to_string(n);
+                nLast = n;
+            }
+            return Count(r) > 0;
+        };
+        ASSERT_TRUE(runUntilSent(MorvaneRequest::SpinEnd, 30000));
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(runUntilSent(MorvaneRequest::GameFin, 60000));
+        EXPECT_EQ(Main().m_nDispScore, nBefore + kWin) << "the win counted up whole";
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, uint32_t(nCreditAfter));
+        U32(fin, uint32_t(nBefore + kWin));
+        Client().Deliver(fin);
+        EXPECT_EQ(Main().m_nDispScore, nBefore + kWin);
+        EXPECT_EQ(nMostWhileTurning, nBefore) << "no win shown while the reels turn";
+        EXPECT_TRUE(bCountedUp) << "the win counted up";
+        EXPECT_EQ(wentBack, "") << "the score shown went back";
+    }
+}
 
 // A spin whose end the server confirmed (26 accepted) when the game enters the machine again: a
 // coin-in's answer is late while the win is still presented, or the game finish (33) itself goes
