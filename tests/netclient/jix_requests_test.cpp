@@ -107,6 +107,23 @@ protected:
             m_pJix->Frame(0.017f);
         }
     }
+    // The score shown, noted on every frame: the first time it went back.
+    struct ShownScore {
+        int32_t last;
+        std::string wentBack;
+    };
+    // One frame (17 ms of game time), its score shown noted in shown; returns that score.
+    int32_t FrameNoting(ShownScore& shown)
+    {
+        m_clock.Advance(17);
+        m_pJix->Frame(0.017f);
+        const int32_t n = Demo().m_nScoreShown;
+        if (n < shown.last && shown.wentBack.empty())
+            shown.wentBack = std::to_string(shown.last) + " -> " + std::to_string(n) +
+                             " at stop tick " + std::to_string(Demo().m_nStopTick);
+        shown.last = n;
+        return n;
+    }
     // Runs until the request went out n times in all, or the time passes; true when it did.
     bool RunUntilSent(uint16_t id, int n, uint32_t ms)
     {
@@ -756,18 +773,10 @@ TEST_F(JixRequestsTest, AnAnswerDuringTheCountUpNeverTakesTheScoreShownBack)
         SCOPED_TRACE(c.name);
         FreshGame();
         Enter("e8030000 01000000 10270000");  // one spin, score 10000
-        int32_t nLast = Demo().m_nScoreShown;
-        std::string wentBack;
+        ShownScore shown{Demo().m_nScoreShown, ""};
         auto runUntil = [&](const std::function<bool()>& done, uint32_t ms) {
-            for (uint32_t t = 0; t < ms && !done(); t += 17) {
-                m_clock.Advance(17);
-                m_pJix->Frame(0.017f);
-                const int32_t n = Demo().m_nScoreShown;
-                if (n < nLast && wentBack.empty())
-                    wentBack = std::to_string(nLast) + " -> " + std::to_string(n) +
-                               " at stop tick " + std::to_string(Demo().m_nStopTick);
-                nLast = n;
-            }
+            for (uint32_t t = 0; t < ms && !done(); t += 17)
+                FrameNoting(shown);
             return done();
         };
         ASSERT_TRUE(runUntil([this] { return Link().Outstanding(JixRequest::SpinData); }, 100));
@@ -791,7 +800,7 @@ TEST_F(JixRequestsTest, AnAnswerDuringTheCountUpNeverTakesTheScoreShownBack)
         }
         runUntil([] { return false; }, 1000);
         EXPECT_EQ(Demo().m_nScoreShown, c.end);
-        EXPECT_EQ(wentBack, "") << "the score shown went back";
+        EXPECT_EQ(shown.wentBack, "") << "the score shown went back";
     }
 }
 
@@ -836,15 +845,12 @@ TEST_F(JixRequestsTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheScore)
             body.insert(body.end(), rest.begin(), rest.end());
             return body;
         };
-        int32_t nLast = Demo().m_nScoreShown;
-        int32_t nMostWhileTurning = nLast;
+        ShownScore shown{Demo().m_nScoreShown, ""};
+        int32_t nMostWhileTurning = shown.last;
         bool bCountedUp = false;
-        std::string wentBack;
         auto runUntil = [&](const std::function<bool()>& done, uint32_t ms) {
             for (uint32_t t = 0; t < ms && !done(); t += 17) {
-                m_clock.Advance(17);
-                m_pJix->Frame(0.017f);
-                const int32_t n = Demo().m_nScoreShown;
+                const int32_t n = FrameNoting(shown);
                 // From the grant until the last reel stops (phase 40 waits for the game finish).
                 const int32_t nPhase = Demo().m_nSpinPhase;
                 const bool bTurning =
@@ -853,10 +859,6 @@ TEST_F(JixRequestsTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheScore)
                 if (bTurning)
                     nMostWhileTurning = std::max(nMostWhileTurning, n);
                 bCountedUp = bCountedUp || (n > nBefore && n < nAfter);
-                if (n < nLast && wentBack.empty())
-                    wentBack = std::to_string(nLast) + " -> " + std::to_string(n) +
-                               " at stop tick " + std::to_string(Demo().m_nStopTick);
-                nLast = n;
             }
             return done();
         };
@@ -894,7 +896,7 @@ TEST_F(JixRequestsTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheScore)
         EXPECT_EQ(Demo().m_nScoreShown, nAfter);
         EXPECT_EQ(nMostWhileTurning, nBefore) << "no win shown while the reels turn";
         EXPECT_TRUE(bCountedUp) << "the win counted up";
-        EXPECT_EQ(wentBack, "") << "the score shown went back";
+        EXPECT_EQ(shown.wentBack, "") << "the score shown went back";
     }
 }
 
@@ -924,14 +926,9 @@ TEST_F(JixRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCounts
         FreshGame();
         Enter("e8030000 02000000 00000000");
         ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
-        CJixSpinData data;
-        data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
+        CJixSpinData data = WonSpin(5000, 0, c.duringPresentation ? 3000 : 300);
         data.ScoreAfterWin = 5000;
-        data.PresentationLength = c.duringPresentation ? 3000 : 300;
-        Bytes answer = Hex("1200 01 2a00 " + kBefore + " 01");
-        answer.resize(answer.size() + CJixSpinData::kSize);
-        data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
-        Client().Deliver(answer);
+        Client().Deliver(SpinDataAnswer(1, 0, data));  // the meters of kBefore
         ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
         Client().Deliver(Hex("1300 01 2a00 01 " + kBefore));
         ASSERT_EQ(Link().m_bSpinEnded, 1) << "the spin's end (19) accepted";
@@ -975,14 +972,9 @@ TEST_F(JixRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
     const std::string kAfter = "e8030000 01000000 88130000";   // score 5000: the win booked
     Enter("e8030000 02000000 00000000");
     ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
-    CJixSpinData data;
-    data.WinSum = data.TotalWin = data.ShownWin = data.PendingWin = 5000;
+    CJixSpinData data = WonSpin(5000, 0, 300);
     data.ScoreAfterWin = 5000;
-    data.PresentationLength = 300;
-    Bytes answer = Hex("1200 01 2a00 " + kBefore + " 01");
-    answer.resize(answer.size() + CJixSpinData::kSize);
-    data.Write(answer.data() + answer.size() - CJixSpinData::kSize);
-    Client().Deliver(answer);
+    Client().Deliver(SpinDataAnswer(1, 0, data));  // the meters of kBefore
     ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
     Client().Deliver(Hex("1300 01 2a00 01 " + kBefore));
     ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 30000));

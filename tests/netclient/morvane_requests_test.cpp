@@ -22,6 +22,7 @@
 #include "GameFactory.h"
 #include "endless_cycle_server.h"
 #include "morvane_clocked_game.h"
+#include "morvane_stepped_test.h"
 #include "netclient_lobby_fixture.h"
 
 using net_test::Hex;
@@ -30,16 +31,6 @@ using namespace netclient_test;
 namespace {
 
 SteppedClock& s_clock = MorvaneClock();
-
-// A 200-byte spin record with the given stops.
-Bytes Record(uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3)
-{
-    Bytes record;
-    for (uint32_t stop : {s0, s1, s2, s3})
-        U32(record, stop);
-    record.resize(200, 0);
-    return record;
-}
 
 // Answer 23 for machine 42: credit, score and the record.
 Bytes EnterAnswer(uint32_t credit, uint32_t score, const Bytes& record)
@@ -73,38 +64,18 @@ Bytes SpinDataAnswer(uint32_t credit, uint32_t score, uint8_t granted, const Byt
     return b;
 }
 
-class MorvaneRequestsTest : public MorvaneRecordedTest {
+// A record of four A on the middle row that wins win.
+Bytes WinningRecord(uint32_t win)
+{
+    Bytes record = MorvaneRecord(0, 1, 0, 1);
+    for (size_t at : {size_t(20), size_t(44)})
+        for (int k = 0; k < 4; ++k)
+            record[at + k] = uint8_t(win >> (8 * k));
+    return record;
+}
+
+class MorvaneRequestsTest : public MorvaneSteppedTest {
 protected:
-    // One frame of 17 ms of game time: the deck's update until the machine is entered, then one
-    // step of its time base.
-    void Frame()
-    {
-        s_clock.m_dwNow += 17;
-        CMorvane* game = Game();
-        if (!game->m_bFlag) {
-            game->Update();
-            return;
-        }
-        game->GetMain()->m_byAutoPlay = game->m_bAutoPlay;
-        game->RunSteps(1);
-    }
-    void Run(uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 17)
-            Frame();
-    }
-    // Frames until the request went out n times in all (false after ms of game time), and the
-    // game times at which it went out.
-    bool RunUntilSent(MorvaneRequest r, int n, uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms && Count(r) < n; t += 17) {
-            const int before = Count(r);
-            Frame();
-            if (Count(r) > before)
-                m_sentAt.push_back(s_clock.m_dwNow);
-        }
-        return Count(r) >= n;
-    }
     void PressAutoPlay(bool on)
     {
         m_panel->GetAutoPlayRadio()->SetChecked(on);
@@ -112,8 +83,6 @@ protected:
             WM_DX_RADIO_SELECT,
             DXPackWidgetIds(m_panel->GetId(), m_panel->GetAutoPlayRadio()->GetId()), 0);
     }
-
-    std::vector<uint32_t> m_sentAt;
 
     // Three refusals of r in a row have been answered: 20 s later r went out no fourth time, no
     // enter was asked (a refusal is no silence), the player is told, auto play is off and the
@@ -152,7 +121,7 @@ TEST_F(MorvaneRequestsTest, AFirstEnterNeverAnsweredIsAskedOnceMoreThenThePlayer
         // A whole enter answer arriving after that changes nothing: the machine stays lost.
         Box()->Show(false);
         const size_t sent = m_sender.m_Sent.size();
-        Client().Deliver(EnterAnswer(3000, 0, Record(1, 2, 3, 4)));
+        Client().Deliver(EnterAnswer(3000, 0, MorvaneRecord(1, 2, 3, 4)));
         EXPECT_EQ(Game()->m_bFlag, 0) << "its time base does not start";
         EXPECT_EQ(Main().m_nCredit, 0) << "no credit shown";
         EXPECT_EQ(g_MachineTable.m_aRows[kDeck].m_nCredit, 0) << "nor written into the row";
@@ -167,7 +136,7 @@ TEST_F(MorvaneRequestsTest, AFirstEnterNeverAnsweredIsAskedOnceMoreThenThePlayer
     // The enter asked once more is answered: the machine starts.
     FreshGame();
     ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100));
-    Client().Deliver(EnterAnswer(3000, 0, Record(1, 2, 3, 4)));
+    Client().Deliver(EnterAnswer(3000, 0, MorvaneRecord(1, 2, 3, 4)));
     EXPECT_EQ(Game()->m_bFlag, 1);
     EXPECT_EQ(Main().m_nCredit, 3000);
     EXPECT_EQ(Main().m_Rec.Array[3], 4);
@@ -184,17 +153,17 @@ TEST_F(MorvaneRequestsTest, AShortOrMalformedAnswerToAReenterLosesTheMachine)
         const char* name;
         Bytes answer;
     };
-    Bytes cut = EnterAnswer(0, 0, Record(0, 0, 0, 0));
+    Bytes cut = EnterAnswer(0, 0, MorvaneRecord(0, 0, 0, 0));
     cut.resize(cut.size() - 1);
     const Case cases[] = {
         {"no record", Hex("1700 02 2a00 00000000 00000000")},
         {"a record one byte short", cut},
-        {"a stop out of range", EnterAnswer(0, 0, Record(0, 0, 23, 0))},
+        {"a stop out of range", EnterAnswer(0, 0, MorvaneRecord(0, 0, 23, 0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
-        Client().Deliver(EnterAnswer(1000, 7000, Record(5, 6, 7, 8)));
+        Client().Deliver(EnterAnswer(1000, 7000, MorvaneRecord(5, 6, 7, 8)));
         ASSERT_EQ(Game()->m_bFlag, 1);
         ASSERT_TRUE(Main().GetLink().ReqCoinIn(false));
         ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100));
@@ -217,7 +186,7 @@ TEST_F(MorvaneRequestsTest, AShortOrMalformedAnswerToAReenterLosesTheMachine)
 // machine be changed. Switching auto play on asks again.
 TEST_F(MorvaneRequestsTest, ARefusedTicketIsAskedAgainAtItsPaceThenThePlayerIsTold)
 {
-    Client().Deliver(EnterAnswer(0, 5000, Record(5, 6, 7, 8)));
+    Client().Deliver(EnterAnswer(0, 5000, MorvaneRecord(5, 6, 7, 8)));
     ASSERT_EQ(Main().TicketFlag, 1);
     PressAutoPlay(true);
     ASSERT_TRUE(RunUntilSent(MorvaneRequest::TicketOut, 1, 4000));
@@ -267,7 +236,7 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
-        Client().Deliver(EnterAnswer(1000, 0, Record(5, 6, 7, 8)));
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(5, 6, 7, 8)));
         ASSERT_EQ(Game()->m_bFlag, 1);
         PressAutoPlay(true);
         m_sentAt.clear();
@@ -297,7 +266,7 @@ TEST_F(MorvaneRequestsTest, ASpinDataRefusedOrCutShortThreeTimesIsGivenUpUntilTh
 // spin starts; a grant then plays from them.
 TEST_F(MorvaneRequestsTest, ARefusedSpinDataShowsTheMetersItCarried)
 {
-    Client().Deliver(EnterAnswer(1000, 0, Record(5, 6, 7, 8)));
+    Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(5, 6, 7, 8)));
     ASSERT_EQ(Game()->m_bFlag, 1);
     PressAutoPlay(true);
     ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
@@ -432,7 +401,7 @@ TEST_F(MorvaneRequestsTest, ACutAnswerIsARefusalThatWritesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
-        Client().Deliver(EnterAnswer(c.credit, c.score, Record(5, 6, 7, 8)));
+        Client().Deliver(EnterAnswer(c.credit, c.score, MorvaneRecord(5, 6, 7, 8)));
         ASSERT_EQ(Game()->m_bFlag, 1);
         HoldGiftTickets(9);
         c.ask();
@@ -469,15 +438,12 @@ TEST_F(MorvaneRequestsTest, AWinShowsOnceItsReelsStopAndCountsUpWhicheverAnswerB
         {"books at 33, paid from the score", false, true},
     };
     constexpr int32_t kWin = 3000;  // four A on the middle row
-    Bytes win = Record(0, 1, 0, 1);
-    for (size_t at : {size_t(20), size_t(44)})
-        for (int k = 0; k < 4; ++k)
-            win[at + k] = uint8_t(kWin >> (8 * k));
+    const Bytes win = WinningRecord(uint32_t(kWin));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
         const int32_t nCredit = c.paidFromScore ? 0 : 1000;
-        Client().Deliver(EnterAnswer(uint32_t(nCredit), 1100, Record(3, 7, 12, 19)));
+        Client().Deliver(EnterAnswer(uint32_t(nCredit), 1100, MorvaneRecord(3, 7, 12, 19)));
         PressAutoPlay(true);
         ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
         const int32_t nCreditAfter = c.paidFromScore ? 0 : 900;
@@ -539,14 +505,11 @@ TEST_F(MorvaneRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         {"settled at the enter, 33 unanswered", true, false},
     };
     constexpr uint32_t kWin = 3000;  // four A on the middle row
-    Bytes win = Record(0, 1, 0, 1);
-    for (size_t at : {size_t(20), size_t(44)})
-        for (int k = 0; k < 4; ++k)
-            win[at + k] = uint8_t(kWin >> (8 * k));
+    const Bytes win = WinningRecord(kWin);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
-        Client().Deliver(EnterAnswer(1000, 0, Record(3, 7, 12, 19)));
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
         PressAutoPlay(true);
         ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
         Client().Deliver(SpinDataAnswer(900, 0, 1, win));
@@ -562,7 +525,8 @@ TEST_F(MorvaneRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         }
         const int fins = Count(MorvaneRequest::GameFin);
         ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
-        Client().Deliver(EnterAnswer(900, c.settledAtEnter ? kWin : 0, Record(3, 7, 12, 19)));
+        Client().Deliver(
+            EnterAnswer(900, c.settledAtEnter ? kWin : 0, MorvaneRecord(3, 7, 12, 19)));
         EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1)
             << "the owed game finish goes out once the machine is back";
         EXPECT_EQ(Main().m_nScore, c.settledAtEnter ? int32_t(kWin) : 0) << "the enter's score";
@@ -591,11 +555,8 @@ TEST_F(MorvaneRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
 TEST_F(MorvaneRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
 {
     constexpr uint32_t kWin = 3000;  // four A on the middle row
-    Bytes win = Record(0, 1, 0, 1);
-    for (size_t at : {size_t(20), size_t(44)})
-        for (int k = 0; k < 4; ++k)
-            win[at + k] = uint8_t(kWin >> (8 * k));
-    Client().Deliver(EnterAnswer(1000, 0, Record(3, 7, 12, 19)));
+    const Bytes win = WinningRecord(kWin);
+    Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
     PressAutoPlay(true);
     ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
     Client().Deliver(SpinDataAnswer(900, 0, 1, win));
@@ -608,7 +569,7 @@ TEST_F(MorvaneRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
 
     ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false)) << "another machine";
     FreshGame();
-    Client().Deliver(EnterAnswer(900, 0, Record(3, 7, 12, 19)));
+    Client().Deliver(EnterAnswer(900, 0, MorvaneRecord(3, 7, 12, 19)));
     EXPECT_EQ(Count(MorvaneRequest::GameFin), 1)
         << "the owed game finish goes out once the machine is back";
     PressAutoPlay(true);

@@ -4,6 +4,7 @@
 // presses through the main window's procedure.
 
 #include <cstdint>
+#include <vector>
 
 #include "CDXWnd.h"
 #include "CMorvane.h"
@@ -54,11 +55,16 @@ protected:
         for (uint32_t t = 0; t < ms; t += 17)
             Frame();
     }
-    // Frames until the request went out n times in all (false after ms of game time).
+    // Frames until the request went out n times in all (false after ms of game time), and the
+    // game times at which it went out.
     bool RunUntilSent(MorvaneRequest r, int n, uint32_t ms)
     {
-        for (uint32_t t = 0; t < ms && Count(r) < n; t += 17)
+        for (uint32_t t = 0; t < ms && Count(r) < n; t += 17) {
+            const int before = Count(r);
             Frame();
+            if (Count(r) > before)
+                m_sentAt.push_back(MorvaneClock().m_dwNow);
+        }
         return Count(r) >= n;
     }
     // The player clicks the widget (at its middle) with the mouse, through the main window.
@@ -73,6 +79,8 @@ protected:
     }
     // The player closes the message box shown (with its close button).
     static void CloseBox() { Click(Box()->FindById(CDlgCommon::kCloseId)); }
+
+    std::vector<uint32_t> m_sentAt;
 };
 
 }  // namespace netclient_test

@@ -94,6 +94,17 @@ protected:
                     Client().Deliver(body);
         }
     }
+    // The deck starts the game afresh (its first enter) against the server, which answers.
+    void FreshGame(Server& server)
+    {
+        Box()->Show(false);
+        m_pelagornSender.sent.clear();
+        m_answered = 0;
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
+        m_game = dynamic_cast<CPelagorn*>(Game(1));
+        ASSERT_NE(m_game, nullptr);
+        Answer(server);
+    }
     // One frame of 50 ms, then the server's answers.
     void Frame(Server& server, R held)
     {
@@ -126,15 +137,9 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Server server(c.settlesAtEnter);
-        Box()->Show(false);
-        m_pelagornSender.sent.clear();
-        m_answered = 0;
         // The deck's first enter; the title's seconds pass and the reels ask for the granted
         // spin.
-        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
-        m_game = dynamic_cast<CPelagorn*>(Game(1));
-        ASSERT_NE(m_game, nullptr);
-        Answer(server);
+        ASSERT_NO_FATAL_FAILURE(FreshGame(server));
         ASSERT_EQ(Scene().m_iGift, kGift);
         const R held = c.duringPrize ? R::ItemHit : R::GameFin;
         for (int i = 0; i < 2000 && m_pelagornSender.Count(R::SpinEnd) == 0; ++i)
@@ -194,13 +199,7 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
 TEST_F(PelagornReenterTest, ACutAnswerToTheOwedGameFinishIsAskedAgain)
 {
     Server server(AtEnter::Keeps, 1);
-    Box()->Show(false);
-    m_pelagornSender.sent.clear();
-    m_answered = 0;
-    ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine, false));
-    m_game = dynamic_cast<CPelagorn*>(Game(1));
-    ASSERT_NE(m_game, nullptr);
-    Answer(server);
+    ASSERT_NO_FATAL_FAILURE(FreshGame(server));
     for (int i = 0; i < 2000 && m_pelagornSender.Count(R::GameFin) == 0; ++i)
         Frame(server, R::GameFin);
     ASSERT_EQ(m_pelagornSender.Count(R::GameFin), 1);

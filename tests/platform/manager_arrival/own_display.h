@@ -215,6 +215,18 @@ protected:
                (root.all_event_masks & SubstructureRedirectMask);
     }
 
+    // Ends the manager, waits until it has let go of the display, and destroys the window.
+    void EndManagerAndWindow()
+    {
+        End(m_manager);
+        m_manager = -1;
+        ASSERT_TRUE(ServeUntil([] { return !ManagerRuns(); }, std::chrono::seconds(10)));
+        platform::DestroyWindow(m_window);
+        m_window = nullptr;
+        platform::DestroyRetiredWindows();
+        Serve(std::chrono::milliseconds(200));
+    }
+
     // Makes the window in the mode, with the window procedure given.
     void MakeWindow(const Mode& mode, WNDPROC proc = &Proc)
     {

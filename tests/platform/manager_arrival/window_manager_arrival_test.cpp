@@ -46,13 +46,7 @@ TEST_F(WindowManagerArrivalTest, AManagerStartedLaterGetsTheWindowPlacedAgain)
                 EXPECT_TRUE(seen.framed) << "the framed window has no frame";
             }
 
-            End(m_manager);
-            m_manager = -1;
-            ASSERT_TRUE(ServeUntil([] { return !ManagerRuns(); }, std::chrono::seconds(10)));
-            platform::DestroyWindow(m_window);
-            m_window = nullptr;
-            platform::DestroyRetiredWindows();
-            Serve(std::chrono::milliseconds(200));
+            ASSERT_NO_FATAL_FAILURE(EndManagerAndWindow());
         }
     }
 }

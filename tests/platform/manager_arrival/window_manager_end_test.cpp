@@ -105,13 +105,7 @@ TEST_P(WindowManagerEndTest, LeavesTheWindowWhereItStoodAndItsReturnPlacesItAgai
             ASSERT_TRUE(ServeUntil([] { return ManagerRuns(); }, std::chrono::seconds(15)));
             EXPECT_TRUE(PlacedFor(mode, true, "the manager back"));
         }
-        End(m_manager);
-        m_manager = -1;
-        ASSERT_TRUE(ServeUntil([] { return !ManagerRuns(); }, std::chrono::seconds(10)));
-        platform::DestroyWindow(m_window);
-        m_window = nullptr;
-        platform::DestroyRetiredWindows();
-        Serve(std::chrono::milliseconds(200));
+        ASSERT_NO_FATAL_FAILURE(EndManagerAndWindow());
     }
 }
 
@@ -128,7 +122,20 @@ INSTANTIATE_TEST_SUITE_P(Twm, WindowManagerEndTest,
 // A manager that takes the display's windows and never maps the window (one just starting, or
 // one that hangs): the window is made at once all the same, and once that manager is gone it is
 // shown where it was asked to go.
-class WindowManagerNeverMappingTest : public OwnDisplayTest {};
+class WindowManagerNeverMappingTest : public OwnDisplayTest {
+protected:
+    // A connection of the test's own that takes the display's windows as a manager does: it
+    // redirects the root's children (null when the display cannot be opened).
+    static Display* ManagerConnection()
+    {
+        Display* d = XOpenDisplay(s_display.c_str());
+        if (!d)
+            return nullptr;
+        XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+        XSync(d, False);
+        return d;
+    }
+};
 
 TEST_F(WindowManagerNeverMappingTest, TheWindowIsMadeAtOnceAndShownOnceTheManagerIsGone)
 {
@@ -140,11 +147,9 @@ TEST_F(WindowManagerNeverMappingTest, TheWindowIsMadeAtOnceAndShownOnceTheManage
     std::atomic<bool> mappedByManager{false};
     std::atomic<bool> stop{false};
     std::thread manager([&] {
-        Display* d = XOpenDisplay(s_display.c_str());
+        Display* d = ManagerConnection();
         if (!d)
             return;
-        XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
-        XSync(d, False);
         redirecting = true;
         Window asked = None;
         std::chrono::steady_clock::time_point askedAt;
@@ -199,11 +204,9 @@ TEST_F(WindowManagerNeverMappingTest, AManagerThatDropsTheRequestIsAskedAgain)
     std::atomic<int> requests{0};
     std::atomic<bool> stop{false};
     std::thread manager([&] {
-        Display* d = XOpenDisplay(s_display.c_str());
+        Display* d = ManagerConnection();
         if (!d)
             return;
-        XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
-        XSync(d, False);
         redirecting = true;
         while (!stop) {
             while (XPending(d)) {
