@@ -121,8 +121,8 @@ public:
     // An answer carried the server's score while a spin's win is held or counts up: the round's
     // score ends at nEnd (the server's score and the part of the win it has not booked). The part
     // still to be counted stays hidden, and the score shown does not go back while nEnd lies at
-    // or above it: the count-up then runs from it to nEnd. Without a win left to count, the score
-    // shown is nEnd.
+    // or above it: the count-up then runs from it to nEnd, capped at kScoreCap. Without a win left
+    // to count, the score shown is nEnd, as sent (SetScore caps only the display).
     // bWinCut: an earlier take-back left less to count than the win's hidden part (kept up to
     // date).
     void MoveCountUpEnd(int32_t nEnd, bool& bWinCut);

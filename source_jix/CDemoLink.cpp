@@ -335,7 +335,8 @@ void CDemoLink::ShowServerScore(int32_t nScore)
     // The win shows once its reels stop, counted up from the score before it, whichever answer
     // brings the score meanwhile; a count-up a held spin has yet to play counts from the score
     // shown, never from the one its block carried before the answer.
-    const int32_t nEnd = std::min(CXAddSat32(nScore, m_nWinUnbooked), CDemo::kScoreCap);
+    // With no win to count, the score shows as sent (the display caps it, its digits do not).
+    const int32_t nEnd = CXAddSat32(nScore, m_nWinUnbooked);
     if (m_pOwner->m_nSpinPhase != 0) {
         m_pOwner->MoveCountUpEnd(nEnd, m_bWinCut);
         return;
@@ -345,8 +346,8 @@ void CDemoLink::ShowServerScore(int32_t nScore)
         m_pOwner->SetScore(nEnd);
         return;
     }
-    const JixCountUp countUp =
-        JixMoveCountUpEnd(m_pOwner->m_nScoreShown, nPending, nEnd, m_bWinCut);
+    const JixCountUp countUp = JixMoveCountUpEnd(m_pOwner->m_nScoreShown, nPending,
+                                                 std::min(nEnd, CDemo::kScoreCap), m_bWinCut);
     m_bWinCut = countUp.bWinCut;
     m_SpinData.SavedScore = countUp.nFrom;
     m_SpinData.PendingWin = countUp.nPending;

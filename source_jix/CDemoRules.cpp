@@ -142,7 +142,8 @@ void CDemo::MoveCountUpEnd(int32_t nEnd, bool& bWinCut)
         SetScore(nEnd);
         return;
     }
-    const JixCountUp countUp = JixMoveCountUpEnd(m_nScoreShown, m_nPendingWin, nEnd, bWinCut);
+    const JixCountUp countUp =
+        JixMoveCountUpEnd(m_nScoreShown, m_nPendingWin, std::min(nEnd, kScoreCap), bWinCut);
     bWinCut = countUp.bWinCut;
     m_nSavedScore = countUp.nFrom;
     m_nPendingWin = countUp.nPending;
