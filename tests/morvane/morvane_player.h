@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CMachineDuty.h"
 #include "HiByteBuffer.h"
 #include "MachineTable.h"
 #include "morvane_answer_client.h"
@@ -81,6 +82,12 @@ inline CMorvaneSpinData Plain(int32_t win = 0)
     r.nWinAmount = win;
     return r;
 }
+
+// Each player starts a session of its own: what a machine owed the server in an earlier player's
+// play is forgotten before this player's game binds the machine's duty record.
+struct FreshSession {
+    FreshSession() { g_MachineDuties.Reset(); }
+};
 
 // One networked machine in a deck with its auto-play switched on, and a server that answers its
 // requests with the records given, one per spin. The server books each spin as the dev server
@@ -164,6 +171,7 @@ public:
         return out;
     }
 
+    FreshSession session;
     // The player's money as the server holds it.
     int32_t credit;
     int32_t score;

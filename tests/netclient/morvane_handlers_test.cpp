@@ -228,22 +228,39 @@ TEST_F(MorvaneHandlersTest, CoinInAddsToTheMoneyInsertedClamped)
 
 TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
 {
-    // The score holds the win: splitting it off shows score - win, clamped.
+    // A granted spin whose score holds the win (booked with the grant, less a bet of 100 played
+    // from the score) shows score - win once its reels stop; a win the grant's score does not hold
+    // is booked at the game finish and shows on the score as it stands. Sums are wide, clamped.
     struct SplitCase {
-        int32_t score;
+        int32_t held;   // the score before the grant
+        int32_t score;  // the grant's score
         int32_t win;
         int32_t shown;
     };
     const SplitCase splits[] = {
-        {INT_MIN, INT_MAX, INT_MIN}, {INT_MIN, 1, INT_MIN}, {-1, INT_MAX, INT_MIN},
-        {0, INT_MAX, -INT_MAX},      {INT_MAX, INT_MAX, 0},
+        {INT_MIN, INT_MIN + 1, 101, INT_MIN},       // booked: INT_MIN - 100, clamped
+        {0, INT_MAX, INT_MAX, 0},                   // booked
+        {INT_MAX - 10, INT_MAX, INT_MAX, INT_MAX},  // not booked: INT_MAX + win - win
+        {INT_MIN, INT_MIN, INT_MAX, INT_MIN},       // not booked
     };
     for (const SplitCase& c : splits) {
         ASSERT_TRUE(Main().GetLink().ReqEnter());
-        Client().Deliver(EnterAnswer(0, c.score, AmountRecord(c.win)));
+        Client().Deliver(EnterAnswer(1000, c.held));
+        ASSERT_TRUE(Main().GetLink().ReqSpinData());
+        Client().Deliver(With(Hex("1900 02 2a00"), {1000, U(c.score)}, [&] {
+            Bytes granted = Hex("01");
+            const Bytes record = AmountRecord(c.win);
+            granted.insert(granted.end(), record.begin(), record.end());
+            return granted;
+        }()));
+        ASSERT_TRUE(Main().GetLink().SpinDataReceived());
         Main().m_nWinAmount = c.win;
+        Main().FinishWinAmount();
         Main().SplitWin();
-        EXPECT_EQ(Main().m_nDispScore, c.shown) << c.score << " - " << c.win;
+        EXPECT_EQ(Main().m_nDispScore, c.shown) << c.held << " -> " << c.score << " - " << c.win;
+        Main().GetLink().ReqGameFin();
+        Client().Deliver(With(Hex("2100 02 2a00 01"), {1000, U(c.score)}));
+        ASSERT_FALSE(Main().GetLink().SpinDataReceived());
     }
 
     // A count-up step adds to the shown score (refreshed by a game-finish answer meanwhile) and
