@@ -461,8 +461,8 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeThe
     ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     // The server has no state for the machine: a short answer 34.
     Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
-    EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
-    EXPECT_EQ(Box()->GetTitle(), "기계선택");
+    EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText)) << "the shared word for a lost machine";
+    EXPECT_EQ(Box()->GetTitle(), CGameBase::kMachineLostTitle);
     EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
     EXPECT_TRUE(m_game->IsOutOfCredit());
     const size_t sent = m_pelagornSender.sent.size();
