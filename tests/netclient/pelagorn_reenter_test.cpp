@@ -430,7 +430,7 @@ TEST_F(PelagornReenterTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheGif
             Frame(server, R::ReelsStopped);
         ASSERT_TRUE(Link().m_bSpinDataHeld) << "the spin granted";
         bool told = c.mid == Mid::None;
-        int earlyFrames = 0, backFrames = 0;
+        int earlyFrames = 0, backFrames = 0, finAt = 1 << 30;
         double drawn = DrawnGift();
         for (int i = 0; i < 4000 && (Link().m_bSpinDataHeld || !told); ++i) {
             const bool stopped = m_pelagornSender.Count(R::ReelsStopped) > 0;
@@ -441,11 +441,13 @@ TEST_F(PelagornReenterTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheGif
                 told = true;
                 m_answered = m_pelagornSender.sent.size();
                 Client().Deliver(server.CoinDropRefusal());
-                if (c.mid == Mid::Presented)
-                    for (const Bytes& body : server.Answer(43))
-                        Client().Deliver(body);
+                finAt = i + 20;
             }
-            Frame(server, c.mid == Mid::Presented && !told ? R::GameFin : R::ReelsStopped);
+            // The 43 answered a second after the GIFT came.
+            if (c.mid == Mid::Presented && i == finAt)
+                for (const Bytes& body : server.Answer(43))
+                    Client().Deliver(body);
+            Frame(server, c.mid == Mid::Presented && i < finAt ? R::GameFin : R::ReelsStopped);
             earlyFrames += !stopped && (Scene().m_iGift != kGift || DrawnGift() > kGift);
             backFrames += DrawnGift() < drawn;
             drawn = DrawnGift();
