@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     machine.view = [] { return cycle_check::LobbyView(3, g_number); };
     machine.lostText = kLostText;
     machine.reseat = Seat;
-    pelagorn_cycle::Check check(std::move(machine));
+    pelagorn_cycle::Check check(std::move(machine), nullptr,
+                                pelagorn_cycle::InputModel(data, size));
 
     g_sender = &check.GameSender();
     g_seconds = 100.0;
