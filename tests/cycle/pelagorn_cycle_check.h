@@ -32,9 +32,14 @@
 #include <vector>
 
 #include "ByteBuilder.h"
+#include "CDXButton.h"
+#include "CDXRadioButton.h"
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
 #include "CPelagornSender.h"
+#include "CWndDeck.h"
+#include "CWndGame.h"
+#include "CWndMain.h"
 #include "CX2DEngine.h"
 #include "CXDrawCOIN.h"
 #include "CXDrawConfig.h"
@@ -86,6 +91,9 @@ struct Machine {
     // The deck's insert button and auto play radio, as the player presses them.
     std::function<void()> pressCoinIn;
     std::function<void(bool)> pressAutoPlay;
+    // The deck panel's auto play radio pressed on, and its insert button (unset: the check
+    // presses nothing on a lost machine).
+    std::function<void()> panelAutoPlay, panelInsert;
     // The text of a message box that opened (which is closed), empty when none is open.
     std::function<std::string()> takeBox;
     // What the lobby shows and keeps of the machine (cycle_check::LobbyView).
@@ -95,6 +103,14 @@ struct Machine {
     // Seats a fresh machine of the number in the deck (the game is made anew).
     std::function<bool(uint16_t)> reseat;
 };
+
+// The panel of the lobby's deck 1, where the check seats its machine (null when the lobby does not
+// show).
+inline CWndDeck* Panel()
+{
+    auto* lobby = g_pWndMain ? dynamic_cast<CWndGame*>(g_pWndMain->GetCurrentScreen()) : nullptr;
+    return lobby ? lobby->GetDeckPanel(1) : nullptr;
+}
 
 // The books a server keeps for a granted spin's win: when it books the win to the score (with the
 // spin data, once its spin end is confirmed, or at its game finish); whether an enter settles a
@@ -977,13 +993,15 @@ private:
     // not show on once the player was told.
     void PressOnLost()
     {
+        if (!m_machine.panelAutoPlay || !m_machine.panelInsert)
+            return;
         for (int press = 0; press < 2 && Failure().empty(); ++press) {
             const int boxes = m_boxes;
             const size_t sent = m_wire.SentCount();
             if (press == 0)
-                m_machine.pressAutoPlay(true);
+                m_machine.panelAutoPlay();
             else
-                m_machine.pressCoinIn();
+                m_machine.panelInsert();
             const uint32_t at = Now();
             const auto answered = [&] { return m_boxes != boxes || m_wire.SentCount() != sent; };
             while (Failure().empty() && !answered() &&
@@ -1261,7 +1279,7 @@ private:
         const cycle_check::View view = cycle_check::WithPurse(m_machine.view(), purse);
         const cycle_check::View drawn = DrawnScene();
         if (awaited && m_sender.honest && id == 38 && Accepts(answer) && TotalWin(answer) > 0) {
-            m_giftAtGrant = std::stoll(drawn[2].second);
+            m_giftAtGrant = std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget());
             m_reelsSeen = false;
         }
         if (awaited && (id == 34 || id == 43))
@@ -1340,8 +1358,9 @@ private:
     {
         const cycle_check::View drawn = DrawnScene();
         const int64_t gift = std::stoll(drawn[2].second);
-        if (m_finishGift && (drawn[2].second == DrawnGift(m_finishGift->gift) ||
-                             (m_finishGift->gift >= m_giftUnit && gift == 0)))
+        const int64_t target = GiftTarget();
+        if (m_finishGift && (std::to_string(target) == DrawnGift(m_finishGift->gift) ||
+                             (m_finishGift->gift >= m_giftUnit && target == 0)))
             m_finishGift.reset();
         const bool moving = Snapshot::Of(Game()).moving;
         if (m_giftAtGrant && moving)
@@ -1354,19 +1373,22 @@ private:
                  " when the spin was granted" + m_wire.History());
             return;
         }
-        const CXDrawFRAME* frame = Game().GetSceneGAME()->m_pFrame;
-        const CXDrawNUMBER* number = frame && CXDrawFRAME::kGiftScore < frame->m_Scores.GetSize()
-                                         ? frame->m_Scores.GetAt(CXDrawFRAME::kGiftScore)
-                                         : nullptr;
-        if (!number)
-            return;
-        const int64_t target = number->m_dwTarget;
+        // A gift-out (a ticket, or the cabinet's) empties the gift.
         const bool voided = m_server.Model().voidsUnfinished && Now() - m_enteredAt < kCountMs;
-        if (m_giftTarget && target + 3 * kCoinPrice < *m_giftTarget && !voided &&
+        if (m_giftTarget && target + 3 * kCoinPrice < *m_giftTarget && target != 0 && !voided &&
             Now() - m_giftOutAt > kCountMs)
             Fail("the gift shown went back from " + std::to_string(*m_giftTarget) + " to " +
                  std::to_string(target) + m_wire.History());
         m_giftTarget = target;
+    }
+    // The gift the scene counts to (its frame's target), -1 with no frame.
+    int64_t GiftTarget()
+    {
+        const CXDrawFRAME* frame = Game().GetSceneGAME()->m_pFrame;
+        const CXDrawNUMBER* number = frame && CXDrawFRAME::kGiftScore < frame->m_Scores.GetSize()
+                                         ? frame->m_Scores.GetAt(CXDrawFRAME::kGiftScore)
+                                         : nullptr;
+        return number ? int64_t(number->m_dwTarget) : -1;
     }
     // At a spin granted: the failure when the gift an accepted game finish carried was never
     // shown since, empty otherwise.

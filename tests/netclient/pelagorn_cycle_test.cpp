@@ -74,6 +74,16 @@ protected:
                 lobby->RequestDeckCoinIn(1);
         };
         machine.pressAutoPlay = [](bool on) { Game(1)->SetAutoPlay(on); };
+        machine.panelAutoPlay = [] {
+            if (CWndDeck* panel = pelagorn_cycle::Panel()) {
+                panel->GetAutoPlayRadio()->SetChecked(true);
+                panel->OnRadioSelect(panel->GetAutoPlayRadio()->GetId());
+            }
+        };
+        machine.panelInsert = [] {
+            if (CWndDeck* panel = pelagorn_cycle::Panel())
+                panel->OnPress(panel->GetInsertButton()->GetId());
+        };
         machine.takeBox = [] { return cycle_check::TakeBox(); };
         machine.view = [] { return cycle_check::LobbyView(3, s_number); };
         machine.lostText = kLostText;
