@@ -167,7 +167,9 @@ public:
     {
         m_session.out.clear();
         const uint16_t id = request.size() >= 2 ? uint16_t(request[0] | request[1] << 8) : 0;
-        if (!ModelAnswers(id, request))
+        const bool modelled = ModelAnswers(id, request);
+        const uint32_t pendingBefore = Pending();
+        if (!modelled)
             m_answers.Answer(m_session, request);
         if (id == 38)
             Granted();
@@ -176,8 +178,12 @@ public:
             if (m_books.at == Books::At::kSpinEnd)
                 BookWin();
         }
-        if (id == 43 && !m_session.out.empty() && Accepts(m_session.out.front()))
+        if (id == 43 && !m_session.out.empty() && Accepts(m_session.out.front())) {
+            // The dev server books the pending win at the game finish.
+            if (won && pendingBefore)
+                won(pendingBefore);
             m_spin = {};
+        }
         // The length of an accepted answer of each id (a refusal may be shorter).
         for (const Bytes& a : m_session.out) {
             if (booked)
@@ -1280,7 +1286,6 @@ private:
         const cycle_check::View drawn = DrawnScene();
         if (awaited && m_sender.honest && id == 38 && Accepts(answer) && TotalWin(answer) > 0) {
             m_giftAtGrant = std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget());
-            m_reelsSeen = false;
         }
         if (awaited && (id == 34 || id == 43))
             m_giftAtGrant.reset();
@@ -1362,14 +1367,10 @@ private:
         if (m_finishGift && (std::to_string(target) == DrawnGift(m_finishGift->gift) ||
                              (m_finishGift->gift >= m_giftUnit && target == 0)))
             m_finishGift.reset();
-        const bool moving = Snapshot::Of(Game()).moving;
-        if (m_giftAtGrant && moving)
-            m_reelsSeen = true;
-        else if (m_giftAtGrant && m_reelsSeen)
-            m_giftAtGrant.reset();
-        if (m_giftAtGrant && moving && gift > *m_giftAtGrant) {
+        // The reels have stopped once the game says so (42).
+        if (m_giftAtGrant && gift > *m_giftAtGrant) {
             Fail("a win shows before its reels stop: the gift drawn " + std::to_string(gift) +
-                 " while the reels turn, " + std::to_string(*m_giftAtGrant) +
+                 " before the reels-stopped word, " + std::to_string(*m_giftAtGrant) +
                  " when the spin was granted" + m_wire.History());
             return;
         }
@@ -1616,6 +1617,8 @@ private:
                  m_wire.History());
         if (id == 41)
             m_giftOutAt = Now();
+        if (id == 42)
+            m_giftAtGrant.reset();
         if (id == 34 || id == 43)
             m_winConfirmedAt.reset();
     }
@@ -1760,11 +1763,10 @@ private:
     };
     std::optional<FinishGift> m_finishGift;
     // The presentation: the gift's target shown last, and when the last ticket-out went out; a
-    // winning spin's grant, the gift drawn then, and whether its reels were seen turning.
+    // winning spin's grant and the gift drawn then, until its reels stop.
     std::optional<int64_t> m_giftTarget;
     uint32_t m_giftOutAt = 0;
     std::optional<int64_t> m_giftAtGrant;
-    bool m_reelsSeen = false;
     uint32_t m_enteredAt = 0;  // when the last complete enter answer came
     Interruption m_interruption = Interruption::kNone;
     bool m_interrupted = false;
