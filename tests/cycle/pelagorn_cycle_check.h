@@ -1285,7 +1285,8 @@ private:
         const cycle_check::View view = cycle_check::WithPurse(m_machine.view(), purse);
         const cycle_check::View drawn = DrawnScene();
         if (awaited && m_sender.honest && id == 38 && Accepts(answer) && TotalWin(answer) > 0) {
-            m_giftAtGrant = std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget());
+            m_giftAtGrant = GrantGift{std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget()),
+                                      TotalWin(answer)};
         }
         if (awaited && (id == 34 || id == 43))
             m_giftAtGrant.reset();
@@ -1367,11 +1368,14 @@ private:
         if (m_finishGift && (std::to_string(target) == DrawnGift(m_finishGift->gift) ||
                              (m_finishGift->gift >= m_giftUnit && target == 0)))
             m_finishGift.reset();
-        // The reels have stopped once the game says so (42).
-        if (m_giftAtGrant && gift > *m_giftAtGrant) {
-            Fail("a win shows before its reels stop: the gift drawn " + std::to_string(gift) +
-                 " before the reels-stopped word, " + std::to_string(*m_giftAtGrant) +
-                 " when the spin was granted" + m_wire.History());
+        // The reels have stopped once the game says so (42). Item hits may add to the gift
+        // meanwhile; the win's own amount may not.
+        if (m_giftAtGrant && target >= m_giftAtGrant->gift + m_giftAtGrant->win) {
+            Fail("a win of " + std::to_string(m_giftAtGrant->win) +
+                 " shows before its reels stop: the gift counts to " + std::to_string(target) +
+                 " (drawn " + std::to_string(gift) + ") before the reels-stopped word, " +
+                 std::to_string(m_giftAtGrant->gift) + " when the spin was granted" +
+                 m_wire.History());
             return;
         }
         // A gift-out (a ticket, or the cabinet's) empties the gift.
@@ -1766,7 +1770,10 @@ private:
     // winning spin's grant and the gift drawn then, until its reels stop.
     std::optional<int64_t> m_giftTarget;
     uint32_t m_giftOutAt = 0;
-    std::optional<int64_t> m_giftAtGrant;
+    struct GrantGift {
+        int64_t gift, win;
+    };
+    std::optional<GrantGift> m_giftAtGrant;
     uint32_t m_enteredAt = 0;  // when the last complete enter answer came
     Interruption m_interruption = Interruption::kNone;
     bool m_interrupted = false;
