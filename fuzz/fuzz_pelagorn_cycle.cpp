@@ -86,11 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lobby->RequestDeckCoinIn(1);
     };
     machine.pressAutoPlay = [](bool on) { DeckGame()->SetAutoPlay(on); };
+    machine.panelAutoPlay = [] {
+        if (CWndDeck* panel = pelagorn_cycle::Panel()) {
+            panel->GetAutoPlayRadio()->SetChecked(true);
+            panel->OnRadioSelect(panel->GetAutoPlayRadio()->GetId());
+        }
+    };
+    machine.panelInsert = [] {
+        if (CWndDeck* panel = pelagorn_cycle::Panel())
+            panel->OnPress(panel->GetInsertButton()->GetId());
+    };
     machine.takeBox = [] { return cycle_check::TakeBox(); };
     machine.view = [] { return cycle_check::LobbyView(3, g_number); };
     machine.lostText = kLostText;
     machine.reseat = Seat;
-    pelagorn_cycle::Check check(std::move(machine));
+    pelagorn_cycle::Check check(std::move(machine), nullptr,
+                                pelagorn_cycle::InputModel(data, size));
 
     g_sender = &check.GameSender();
     g_seconds = 100.0;

@@ -32,9 +32,14 @@
 #include <vector>
 
 #include "ByteBuilder.h"
+#include "CDXButton.h"
+#include "CDXRadioButton.h"
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
 #include "CPelagornSender.h"
+#include "CWndDeck.h"
+#include "CWndGame.h"
+#include "CWndMain.h"
 #include "CX2DEngine.h"
 #include "CXDrawCOIN.h"
 #include "CXDrawConfig.h"
@@ -47,6 +52,7 @@
 #include "PlayPelagorn.h"
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/cycle_lobby_answers.h"
 #include "cycle/game_cycle_check.h"
 
 namespace pelagorn_cycle {
@@ -85,6 +91,9 @@ struct Machine {
     // The deck's insert button and auto play radio, as the player presses them.
     std::function<void()> pressCoinIn;
     std::function<void(bool)> pressAutoPlay;
+    // The deck panel's auto play radio pressed on, and its insert button (unset: the check
+    // presses nothing on a lost machine).
+    std::function<void()> panelAutoPlay, panelInsert;
     // The text of a message box that opened (which is closed), empty when none is open.
     std::function<std::string()> takeBox;
     // What the lobby shows and keeps of the machine (cycle_check::LobbyView).
@@ -95,10 +104,53 @@ struct Machine {
     std::function<bool(uint16_t)> reseat;
 };
 
-// The dev server's play answers for the machine: requests in, answer bodies out.
+// The panel of the lobby's deck 1, where the check seats its machine (null when the lobby does not
+// show).
+inline CWndDeck* Panel()
+{
+    auto* lobby = g_pWndMain ? dynamic_cast<CWndGame*>(g_pWndMain->GetCurrentScreen()) : nullptr;
+    return lobby ? lobby->GetDeckPanel(1) : nullptr;
+}
+
+// The books a server keeps for a granted spin's win: when it books the win to the score (with the
+// spin data, once its spin end is confirmed, or at its game finish); whether an enter settles a
+// win whose game finish is owed (its meters carry the win, and the owed game finish is then
+// refused with the server's meters); whether an enter before the spin end is confirmed voids the
+// spin (its win never booked, that cycle's later requests refused with the meters: the enter
+// answer's meters stand) or keeps it for the game to finish.
+struct Books {
+    enum class At : uint8_t { kSpinData, kSpinEnd, kGameFin };
+    At at = At::kGameFin;
+    bool settledAtEnter = false;
+    bool voidsUnfinished = false;
+
+    std::string Name() const
+    {
+        static constexpr const char* kAt[] = {"spin data", "spin end", "game finish"};
+        return std::string("booked at the ") + kAt[int(at)] +
+               (settledAtEnter ? ", settled at an enter" : ", settled at its game finish") +
+               (voidsUnfinished ? ", an unfinished spin voided" : ", an unfinished spin kept");
+    }
+};
+// Every server model, in a fixed order: item i of a test plays Models()[i % size].
+inline const std::vector<Books>& Models()
+{
+    static const std::vector<Books> models = [] {
+        std::vector<Books> out;
+        for (Books::At at : {Books::At::kGameFin, Books::At::kSpinData, Books::At::kSpinEnd})
+            for (bool settled : {false, true})
+                for (bool voids : {true, false})
+                    out.push_back({at, settled, voids});
+        return out;
+    }();
+    return models;
+}
+
+// The dev server's play answers for the machine, with a granted spin's win booked as the model
+// says: requests in, answer bodies out.
 class HonestServer {
 public:
-    explicit HonestServer(uint16_t number)
+    explicit HonestServer(uint16_t number, Books books = {}) : m_books(books)
     {
         devserver::AddPelagornAnswers(m_answers);
         m_session.state.money = 1000000;
@@ -107,20 +159,40 @@ public:
     void Seat(uint16_t number)
     {
         m_session.state.machines[0] = devserver::answers::MachineRow{kKind, number, 1000, 2, 0};
+        m_spin = {};
+        devserver::PelagornPendingWin(m_session, number) = 0;
     }
+    const Books& Model() const { return m_books; }
     std::vector<Bytes> Answer(const Bytes& request)
     {
         m_session.out.clear();
-        m_answers.Answer(m_session, request);
+        const uint16_t id = request.size() >= 2 ? uint16_t(request[0] | request[1] << 8) : 0;
+        const bool modelled = ModelAnswers(id, request);
+        const uint32_t pendingBefore = Pending();
+        if (!modelled)
+            m_answers.Answer(m_session, request);
+        if (id == 38)
+            Granted();
+        if (id == 40 && !m_session.out.empty() && m_spin.granted && !m_spin.voided) {
+            m_spin.confirmed = true;
+            if (m_books.at == Books::At::kSpinEnd)
+                BookWin();
+        }
+        if (id == 43 && !m_session.out.empty() && Accepts(m_session.out.front())) {
+            // The dev server books the pending win at the game finish.
+            if (won && pendingBefore)
+                won(pendingBefore);
+            m_spin = {};
+        }
         // The length of an accepted answer of each id (a refusal may be shorter).
         for (const Bytes& a : m_session.out) {
             if (booked)
                 booked(a);
-            const uint16_t id = a.size() >= 2 ? uint16_t(a[0] | a[1] << 8) : 0;
+            const uint16_t aid = a.size() >= 2 ? uint16_t(a[0] | a[1] << 8) : 0;
             const bool accepted =
-                id == 34 || (id == 35 ? a.size() > 2 && a[2] == 0 : a.size() > 5 && a[5] != 0);
+                aid == 34 || (aid == 35 ? a.size() > 2 && a[2] == 0 : a.size() > 5 && a[5] != 0);
             if (accepted) {
-                size_t& full = m_fullSize[id];
+                size_t& full = m_fullSize[aid];
                 full = std::max(full, a.size());
             }
         }
@@ -135,8 +207,18 @@ public:
     devserver::answers::MachineRow& Row() { return m_session.state.machines[0]; }
     uint32_t Money() const { return uint32_t(m_session.state.money); }
     devserver::PlayState& State() { return m_session.state; }
+    // The next spin granted would carry a win.
+    bool NextSpinWins()
+    {
+        const auto& spins = devserver::PelagornCannedSpins();
+        const uint32_t served = m_session.state.counters["pelagorn spins"];
+        const auto& next = spins[served % spins.size()];
+        return Row().win > 0 && next.lineWins[0] + next.lineWins[1] + next.lineWins[2] > 0;
+    }
     // Told every answer the server gives: its books moved by it.
     std::function<void(const Bytes&)> booked;
+    // Told every win (or a voided win taken back) the server books to the score.
+    std::function<void(int64_t)> won;
 
 private:
     struct Session : devserver::PlaySession {
@@ -144,6 +226,86 @@ private:
         void Log(const std::string&) override {}
         std::vector<Bytes> out;
     };
+    // The spin the server granted last, until its game finish is taken.
+    struct Spin {
+        bool granted = false, confirmed = false, booked = false, voided = false;
+        bool settledAtEnter = false;
+        int64_t win = 0;
+    };
+    uint32_t& Pending() { return devserver::PelagornPendingWin(m_session, Row().number); }
+    void BookWin()
+    {
+        if (m_spin.booked)
+            return;
+        m_spin.booked = true;
+        Row().score += Pending();
+        if (won && Pending())
+            won(Pending());
+        Pending() = 0;
+    }
+    // The model's own answer to the request, before the dev server's (false: the dev server
+    // answers).
+    bool ModelAnswers(uint16_t id, const Bytes& request)
+    {
+        if (id == 34 && m_spin.granted && !m_spin.confirmed && m_books.voidsUnfinished) {
+            // The unfinished spin voided: its win goes, booked or not.
+            if (m_spin.booked) {
+                Row().score -= uint32_t(m_spin.win);
+                if (won)
+                    won(-m_spin.win);
+            }
+            Pending() = 0;
+            m_spin = {};
+            m_spin.voided = true;
+        }
+        if (id == 34 && m_spin.granted && m_spin.confirmed && m_books.settledAtEnter) {
+            BookWin();
+            m_spin.settledAtEnter = true;
+        }
+        if (id == 38) {
+            // A win whose game finish never came is booked before the next spin (the dev
+            // server's own rule).
+            if (won && Pending())
+                won(Pending());
+            m_spin = {};
+            return false;
+        }
+        const bool cycleRefused = (m_spin.voided && (id == 39 || id == 40 || id == 43)) ||
+                                  (m_spin.settledAtEnter && id == 43);
+        if (!cycleRefused)
+            return false;
+        if (id == 43)
+            m_spin = {};
+        m_session.out.push_back(Refusal(request));
+        return true;
+    }
+    // A spin data answer taken: a granted spin's win pending, booked with it when the model says.
+    void Granted()
+    {
+        if (m_session.out.empty() || !Accepts(m_session.out.front()))
+            return;
+        m_spin.granted = true;
+        m_spin.win = Pending();
+        if (m_books.at != Books::At::kSpinData)
+            return;
+        BookWin();
+        // The spin data's meters carry the score with the win.
+        Bytes& a = m_session.out.front();
+        const uint32_t score = Row().score;
+        for (int i = 0; i < 4; ++i)
+            a[14 + size_t(i)] = uint8_t(score >> (8 * i));
+    }
+    static bool Accepts(const Bytes& a) { return a.size() > 5 && a[5] != 0; }
+
+public:
+    // The server's refusal of a request, carrying its meters where the answer has them: a
+    // coin-in's the player's money as the server keeps it; an enter is refused by an answer cut
+    // after its key.
+    Bytes Refusal(const Bytes& request);
+
+private:
+    Books m_books;
+    Spin m_spin;
     devserver::PlayAnswers m_answers;
     Session m_session;
     std::map<uint16_t, size_t> m_fullSize;
@@ -313,6 +475,42 @@ inline Bytes MadeUpAnswer(uint16_t id, uint8_t form, uint8_t value, uint8_t kind
     return b.Take();
 }
 
+inline Bytes HonestServer::Refusal(const Bytes& request)
+{
+    const uint16_t id = uint16_t(request[0] | request[1] << 8);
+    const uint8_t kind = request[2];
+    const uint16_t number = uint16_t(request[3] | request[4] << 8);
+    const devserver::answers::MachineRow& row = Row();
+    ByteBuilder b;
+    if (id == 34)
+        return b.U16(id).U8(kind).U16(number).Take();
+    if (id == 35)
+        return b.U16(id).U8(1).U32(Money()).U8(kind).U16(number).Take();
+    b.U16(id).U8(kind).U16(number).U8(0);
+    switch (id) {
+    case 36:
+        b.U32(row.credit).U32(row.score).U32(0).U32(0);
+        break;
+    case 37:
+        b.I32(1).Zeros(8).U32(row.credit).U32(row.score).U8(0).U32(row.win).U32(0).U32(0);
+        b.U32(0).U8(0).U32(0);
+        break;
+    case 38:
+        b.U32(0).U32(row.credit).U32(row.score).U32(row.win).Zeros(227 - 16);
+        break;
+    case 41:
+        b.U32(0).U32(0).U32(row.credit).U32(row.score).U32(row.win).U32(0).U32(0);
+        b.U32(m_session.state.giftTickets);
+        break;
+    case 43:
+        b.U32(row.credit).U32(row.score).U32(row.win);
+        break;
+    default:
+        break;
+    }
+    return b.Take();
+}
+
 // The game's sender: every request is noted with its game time; while honest, the server answers
 // it (the answers are delivered after the frame, as the network would), through a shaped server
 // when there is one, else it waits for the stream.
@@ -347,9 +545,12 @@ public:
             return m_server.Answer(request);
         const uint16_t id = uint16_t(request[0] | request[1] << 8);
         // A shape may give the request to the server later.
-        return shaped->Answer(
+        std::vector<Bytes> out = shaped->Answer(
             id, now(), [this, request] { return m_server.Answer(request); },
-            [&] { return Refusal(request); });
+            [&] { return m_server.Refusal(request); });
+        if (reshape)
+            reshape(id, out);
+        return out;
     }
 
     std::function<uint32_t()> now;
@@ -360,39 +561,109 @@ public:
     cycle_check::ShapedServer* shaped = nullptr;
     std::deque<Bytes> unanswered;
     std::deque<Bytes> answers;
+    // Shown the answers a shaped server gives to a request of the id, to change them.
+    std::function<void(uint16_t, std::vector<Bytes>&)> reshape;
 
 private:
-    // The server's refusal of a request: a coin-in's carries the player's money as the server
-    // keeps it; an enter is refused by an answer cut after its key.
-    Bytes Refusal(const Bytes& request) const
-    {
-        const uint16_t id = uint16_t(request[0] | request[1] << 8);
-        const uint8_t kind = request[2];
-        const uint16_t number = uint16_t(request[3] | request[4] << 8);
-        ByteBuilder b;
-        if (id == 34)
-            return b.U16(id).U8(kind).U16(number).Take();
-        if (id == 35)
-            return b.U16(id).U8(1).U32(m_server.Money()).U8(kind).U16(number).Take();
-        return MadeUpAnswer(id, 1, 0, kind, number);
-    }
-
     HonestServer& m_server;
 };
 
 inline const cycle_check::WireIds kWireIds{34,       38,  43, {34, 35, 36, 37, 38, 39, 40, 41, 43},
                                            {35, 37}, {36}};
 
-// Game time a spin's win is presented after its reels stop (the reel's prize tick), within which
-// the shape below makes the machine enter again.
-constexpr uint32_t kPresentMs = 1000;
+// What the check does to the machine besides the server's shape.
+enum class Interruption : uint8_t {
+    kNone,
+    // The first game finish answered after the machine was entered again comes cut short.
+    kOwedFinishCut,
+    // Once a spin's end was accepted and its game finish left unanswered, the player leaves the
+    // lobby and takes the machine again: a new game on the machine, which still owes the finish.
+    kLeftAndTaken,
+};
 
-// The shared server shapes, and one of the game's own: an item hit left unanswered so that its
-// bound ends just after a spin end was answered, while the spin's win is still presented.
-inline std::vector<cycle_check::Shape> Shapes()
+// A server shape, the books its server keeps, and an interruption of the check's own.
+struct ShapeOf {
+    cycle_check::Shape shape;
+    Books books;
+    Interruption interruption = Interruption::kNone;
+
+    std::string Name() const
+    {
+        static constexpr const char* kInterruption[] = {
+            "", ", the owed game finish's answer cut short",
+            ", the machine left and taken again while its game finish is owed"};
+        return shape.Name() + kInterruption[int(interruption)] + " (" + books.Name() + ")";
+    }
+};
+
+// The model a fixed seed (or corpus input) plays: spread so that every model meets streams of
+// every length and with and without long silences.
+inline const Books& SeedModel(uint32_t seed)
 {
-    std::vector<cycle_check::Shape> shapes = cycle_check::ShapesFor(kWireIds);
-    shapes.push_back({cycle_check::Shape::Kind::kOverdueAfter, 37, 0, kPresentMs / 2, 34, 40});
+    return Models()[(seed + seed / 12) % Models().size()];
+}
+
+// The model an input of the fuzz target (or its replayed corpus) plays, from its bytes.
+inline const Books& InputModel(const uint8_t* data, size_t size)
+{
+    return SeedModel(uint32_t(size) + (size ? data[0] : 0u));
+}
+
+// Which model each item of a run played, and how its seeds ended, for the report.
+class ModelTally {
+public:
+    void Played(const std::string& model, const std::string& item, const cycle_check::SeedEnd& end)
+    {
+        Entry& e = m_models[model];
+        e.items += (e.items.empty() ? "" : ", ") + item;
+        e.tally.Add(end);
+    }
+    std::string Table() const
+    {
+        std::string out;
+        for (const auto& [model, e] : m_models)
+            out += "  " + model + ": " + e.items + "; " + std::to_string(e.tally.Live()) + " of " +
+                   std::to_string(e.tally.Seeds()) + " ended a cycle on their own machine\n";
+        return out;
+    }
+
+private:
+    struct Entry {
+        std::string items;
+        cycle_check::SeedTally tally;
+    };
+    std::map<std::string, Entry> m_models;
+};
+
+// Game time a spin's win is presented after its reels stop (the reel's prize tick), within which
+// the shape below makes the machine enter again; and how long after a spin data went out the
+// machine is entered again while the spin's reels still turn.
+constexpr uint32_t kPresentMs = 1000;
+constexpr uint32_t kTurningMs = 1500;
+
+// The shared server shapes and the game's own, each under a model in turn: an item hit left
+// unanswered so that its bound ends just after a spin end was answered, while the spin's win is
+// still presented, and just after a spin's data was answered, while its reels turn (under every
+// model: voided or kept); the owed game finish answered cut short, and the machine left and taken
+// again while it is owed (under every model: settled at the enter or not).
+inline std::vector<ShapeOf> Shapes()
+{
+    std::vector<ShapeOf> shapes;
+    const std::vector<Books>& models = Models();
+    for (const cycle_check::Shape& shape : cycle_check::ShapesFor(kWireIds))
+        shapes.push_back({shape, models[shapes.size() % models.size()]});
+    shapes.push_back({{cycle_check::Shape::Kind::kOverdueAfter, 37, 0, kPresentMs / 2, 34, 40},
+                      models[shapes.size() % models.size()]});
+    for (const Books& books : models) {
+        shapes.push_back(
+            {{cycle_check::Shape::Kind::kOverdueAfter, 37, 0, kTurningMs, 34, 38}, books});
+        shapes.push_back({{cycle_check::Shape::Kind::kSilentOnce, 43, 0, 0},
+                          books,
+                          Interruption::kOwedFinishCut});
+        shapes.push_back({{cycle_check::Shape::Kind::kSilentOnce, 43, 0, 0},
+                          books,
+                          Interruption::kLeftAndTaken});
+    }
     return shapes;
 }
 
@@ -521,12 +792,14 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
         coverage.Expect(id, "accepted win");
         coverage.Expect(id, "accepted no-mark win");
     }
+    for (uint16_t id : cycle_check::kCutLobbyIds)
+        coverage.Expect(id, "cut in the lobby");
 }
 
 class Check {
 public:
-    Check(Machine machine, cycle_check::Coverage* coverage = nullptr)
-        : m_machine(std::move(machine)), m_server(m_machine.number), m_coverage(coverage)
+    Check(Machine machine, cycle_check::Coverage* coverage = nullptr, Books books = {})
+        : m_machine(std::move(machine)), m_server(m_machine.number, books), m_coverage(coverage)
     {
         // The enter request goes out while the deck is still taking its game.
         m_sender.now = [this] {
@@ -537,6 +810,7 @@ public:
         m_sender.wire = &m_wire;
         m_sender.sent = [this](uint16_t id) { Sent(id); };
         m_server.booked = [this](const Bytes& a) { Book(a); };
+        m_server.won = [this](int64_t win) { m_ledger.Won(win); };
         m_ledger.Purse(int64_t(m_server.Money()), 0);
         m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
         // The game draws from the source while it is made (its reel belts), before Run sees the
@@ -567,6 +841,8 @@ public:
              at += 2)
             Step(data[at], data[at + 1]);
         if (Failure().empty() && m_wire.LostShown())
+            PressOnLost();
+        if (Failure().empty() && m_wire.LostShown())
             Fresh();
         if (Failure().empty())
             Honest();
@@ -578,16 +854,34 @@ public:
     // A server of the shape in place of a stream, for the shape's time: the player puts a coin in
     // and switches auto play on. Then the honest server as after a stream; the first failure, or
     // empty.
-    std::string RunShaped(const cycle_check::Shape& shape)
+    std::string RunShaped(const cycle_check::Shape& shape,
+                          Interruption interruption = Interruption::kNone)
     {
         m_random.Seed(2166136261u ^ uint32_t(shape.id) << 8 ^ uint32_t(shape.kind) << 4 ^
                       uint32_t(shape.granted) ^ shape.delayMs);
         m_book.Start(Booked());
+        m_interruption = interruption;
         m_shaped = std::make_unique<cycle_check::ShapedServer>(shape);
-        // A bound is timed to a spin end only while the spin has a win to present.
-        m_shaped->worthTiming = [this] { return m_ledger.Unsettled() > 0; };
+        // A bound is timed to a spin end only while the spin has a win to present, and to a
+        // spin's data only when the spin will have one.
+        m_shaped->worthTiming = [this, after = shape.after] {
+            return after == 38 ? m_server.NextSpinWins() : m_ledger.Unsettled() > 0;
+        };
         m_sender.shaped = m_shaped.get();
         m_sender.honest = true;
+        // The owed game finish's first answer cut short: after its flag when it accepts, before
+        // it when it refuses (a refusal ends at its flag).
+        m_sender.reshape = [this](uint16_t id, std::vector<Bytes>& answers) {
+            if (m_interruption != Interruption::kOwedFinishCut || m_interrupted || id != 43 ||
+                answers.empty())
+                return;
+            m_interrupted = true;
+            Bytes& a = answers.front();
+            a.resize(std::min<size_t>(a.size(), a.size() > 5 && a[5] != 0 ? 6 : 5));
+        };
+        // An interruption waits for a game finish owed for a win: the server's first spin wins.
+        if (interruption != Interruption::kNone)
+            m_server.State().counters["pelagorn spins"] = 1;
         // The enter went out as the deck took the game.
         for (const Bytes& request : m_sender.unanswered)
             for (Bytes& answer : m_sender.Answer(request))
@@ -596,19 +890,28 @@ public:
         m_machine.pressCoinIn();
         Press(true);
         const uint32_t start = Now();
-        // The presented-win shape has done its work once the machine was entered again while a
-        // win was presented: the honest phase sees the presentation end.
-        const bool presents = shape.kind == cycle_check::Shape::Kind::kOverdueAfter;
-        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire) &&
-               !(presents && m_presentedReenters > 0))
+        // The overdue shapes have done their work once the machine was entered again while a
+        // win was presented, or while a spin's reels turned: the honest phase sees the rest.
+        const bool overdue = shape.kind == cycle_check::Shape::Kind::kOverdueAfter;
+        const auto done = [&] {
+            if (!overdue)
+                return false;
+            return shape.after == 38 ? m_turningReenters > 0 : m_presentedReenters > 0;
+        };
+        while (Failure().empty() && m_shaped->Holds(start, Now(), m_wire) && !done() &&
+               !m_interrupted)
             Frames(1);
         const std::string failure = m_shaped->End(m_wire);
         if (Failure().empty() && !failure.empty())
             Fail(failure);
-        if (Failure().empty() && shape.kind == cycle_check::Shape::Kind::kOverdueAfter &&
-            m_presentedReenters == 0)
-            Fail("the machine was never entered again while a win was presented" +
+        if (Failure().empty() && overdue && !done())
+            Fail(std::string("the machine was never entered again while ") +
+                 (shape.after == 38 ? "a winning spin's reels turned" : "a win was presented") +
                  m_wire.History());
+        if (Failure().empty() && interruption != Interruption::kNone && !m_interrupted)
+            Fail("the interruption never came: no game finish was owed" + m_wire.History());
+        if (Failure().empty() && m_wire.LostShown())
+            PressOnLost();
         if (Failure().empty() && m_wire.LostShown())
             Fresh();
         if (Failure().empty())
@@ -650,8 +953,12 @@ private:
         m_server.Seat(number);
         m_ledger.Seat(m_server.Row().credit, m_server.Row().score);
         m_ledger.Forget();
-        m_bookedWin = 0;
         m_winConfirmedAt.reset();
+        m_endAccepted = false;
+        m_turning = false;
+        m_giftTarget.reset();
+        m_giftAtGrant.reset();
+        m_finishGift.reset();
         m_machine.number = number;
         if (!m_machine.reseat(number))
             Fail("no fresh machine");
@@ -661,6 +968,97 @@ private:
         m_press = {};
         m_book.Start(Booked());
         Frames(1);
+    }
+
+    // The player leaves the lobby and takes the machine again while its game finish is owed: a
+    // new game on the same machine. The server and the ledger keep what the machine owes.
+    void Retake()
+    {
+        m_interrupted = true;
+        m_wire = cycle_check::Wire(kWireIds);
+        m_sender.unanswered.clear();
+        m_sender.answers.clear();
+        m_spinGranted = false;
+        if (!m_machine.reseat(m_machine.number))
+            Fail("the machine could not be taken again");
+        m_book = {};
+        m_owed.DropAll();
+        m_spinHeld = false;
+        m_press = {};
+        m_turning = false;
+        m_giftTarget.reset();
+        m_giftAtGrant.reset();
+        m_finishGift.reset();
+        m_book.Start(Booked());
+        m_machine.pressCoinIn();
+        Press(true);
+    }
+
+    // The player presses auto play on the machine told lost, then insert: each press is told the
+    // machine is lost (a box) or asks for something within a press's time, and auto play does
+    // not show on once the player was told.
+    void PressOnLost()
+    {
+        if (!m_machine.panelAutoPlay || !m_machine.panelInsert)
+            return;
+        for (int press = 0; press < 2 && Failure().empty(); ++press) {
+            const int boxes = m_boxes;
+            const size_t sent = m_wire.SentCount();
+            if (press == 0)
+                m_machine.panelAutoPlay();
+            else
+                m_machine.panelInsert();
+            const uint32_t at = Now();
+            const auto answered = [&] { return m_boxes != boxes || m_wire.SentCount() != sent; };
+            while (Failure().empty() && !answered() &&
+                   Now() - at < cycle_check::AutoPlayPress::kPressMs)
+                Frames(1);
+            if (!Failure().empty())
+                return;
+            if (!answered())
+                Fail(std::string(press == 0 ? "auto play" : "insert") +
+                     " pressed on the machine told lost: nothing was asked and nothing told "
+                     "within " +
+                     std::to_string(cycle_check::AutoPlayPress::kPressMs) + " ms" +
+                     m_wire.History());
+            else if (m_boxes != boxes && cycle_check::AutoPlayShown(&Game()))
+                Fail("auto play pressed on the machine told lost shows on after the player was "
+                     "told" +
+                     m_wire.History());
+        }
+    }
+
+    // A lobby answer about the machine cut short, shaped by the stream's byte: it changes nothing.
+    void CutLobbyAnswer(uint8_t op, uint8_t arg)
+    {
+        const std::vector<uint8_t> bytes = cycle_check::SeededStream(uint32_t(op) << 8 | arg, 32);
+        cycle_check::ByteStream in(bytes.data(), bytes.size());
+        const uint16_t id = cycle_check::kCutLobbyIds[arg % std::size(cycle_check::kCutLobbyIds)];
+        const devserver::answers::MachineRow& row = m_server.Row();
+        const cycle_check::LobbyMachine machine{cycle_check::DeckOf(&Game()),
+                                                kKind,
+                                                m_machine.number,
+                                                row.credit,
+                                                row.win,
+                                                row.score,
+                                                m_server.Money(),
+                                                m_server.State().giftTickets};
+        const Bytes answer = cycle_check::CutLobbyAnswer(id, machine, in);
+        if (m_coverage)
+            m_coverage->Reached(id, "cut in the lobby");
+        const auto take = [this] {
+            const Snapshot n = Snapshot::Of(Game());
+            return cycle_check::Snapshot{
+                {"credit", n.credit},       {"gift", n.gift},         {"spins", n.spin},
+                {"spin data held", n.held}, {"cycle open", n.open},   {"confirmed", n.confirmed},
+                {"halted", n.halted},       {"lost", n.lost},         {"auto play", n.autoPlay},
+                {"coins", n.coins},         {"total win", n.totalWin}};
+        };
+        const std::string detail =
+            cycle_check::DeliverCutLobbyAnswer(m_wire, take, [&] { m_machine.deliver(answer); });
+        if (!detail.empty())
+            Fail("lobby answer " + std::to_string(id) + " cut after " +
+                 std::to_string(answer.size()) + " bytes changed:" + detail + m_wire.History());
     }
 
     // The request waiting longest, taken out of the unanswered ones (false when there is none).
@@ -770,6 +1168,8 @@ private:
             for (const Bytes& answer :
                  m_server.Answer(RequestBody(kEarly[arg % 9], kKind, m_machine.number, hit)))
                 Deliver(answer);
+        } else if (kind == 18 && (op & 0x20)) {
+            CutLobbyAnswer(op, arg);
         } else if (kind == 18) {
             // Another machine's answer.
             Deliver(MadeUpAnswer(kAnswerIds[arg % 9], arg >> 6, arg, kKind,
@@ -812,6 +1212,15 @@ private:
             Boxes();
             Judge();
             JudgePress();
+            if (m_sender.honest && Failure().empty())
+                JudgePresentation();
+            if (m_interruption == Interruption::kLeftAndTaken && !m_interrupted &&
+                Failure().empty() && m_ledger.Unsettled() > 0 && m_endAccepted &&
+                !m_wire.LostShown()) {
+                const std::vector<uint16_t> waiting = m_wire.WaitingIds();
+                if (std::find(waiting.begin(), waiting.end(), 43) != waiting.end())
+                    Retake();
+            }
             // Answers the honest server gave during the frame arrive after it, and the ones a
             // shaped server held back when their time came.
             while (!m_sender.answers.empty() && Failure().empty()) {
@@ -836,6 +1245,7 @@ private:
     void Boxes()
     {
         for (std::string text = m_machine.takeBox(); !text.empty(); text = m_machine.takeBox()) {
+            ++m_boxes;
             const bool lost = text == m_machine.lostText;
             m_wire.BoxOpened(lost, Now());
             m_press.BoxOpened();
@@ -874,6 +1284,14 @@ private:
             awaited ? cycle_check::PurseCarried{} : cycle_check::PurseOf(answer);
         const cycle_check::View view = cycle_check::WithPurse(m_machine.view(), purse);
         const cycle_check::View drawn = DrawnScene();
+        if (awaited && m_sender.honest && id == 38 && Accepts(answer) && TotalWin(answer) > 0) {
+            m_giftAtGrant = GrantGift{std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget()),
+                                      TotalWin(answer)};
+        }
+        if (awaited && (id == 34 || id == 43))
+            m_giftAtGrant.reset();
+        if (awaited && id == 34 && Accepts(answer))
+            m_enteredAt = Now();
         if (!awaited)
             m_wire.BeginQuiet();
         m_machine.deliver(answer);
@@ -937,6 +1355,60 @@ private:
         v.erase(v.begin(), v.begin() + 3);
         return v;
     }
+    // The presentation while the honest server answers: no winning spin's gift shows while its
+    // reels turn (the gift drawn never above the one at its grant); the gift shown never goes
+    // back but by a coin dropped from it, a ticket-out, or an enter answer whose server voided
+    // the spin that was presented; the gift an accepted game finish carried shows before the
+    // next spin (FinishGiftUnshown).
+    void JudgePresentation()
+    {
+        const cycle_check::View drawn = DrawnScene();
+        const int64_t gift = std::stoll(drawn[2].second);
+        const int64_t target = GiftTarget();
+        if (m_finishGift && (std::to_string(target) == DrawnGift(m_finishGift->gift) ||
+                             (m_finishGift->gift >= m_giftUnit && target == 0)))
+            m_finishGift.reset();
+        // The reels have stopped once the game says so (42). Item hits may add to the gift
+        // meanwhile; the win's own amount may not.
+        if (m_giftAtGrant && target >= m_giftAtGrant->gift + m_giftAtGrant->win) {
+            Fail("a win of " + std::to_string(m_giftAtGrant->win) +
+                 " shows before its reels stop: the gift counts to " + std::to_string(target) +
+                 " (drawn " + std::to_string(gift) + ") before the reels-stopped word, " +
+                 std::to_string(m_giftAtGrant->gift) + " when the spin was granted" +
+                 m_wire.History());
+            return;
+        }
+        // A gift-out (a ticket, or the cabinet's) empties the gift.
+        const bool voided = m_server.Model().voidsUnfinished && Now() - m_enteredAt < kCountMs;
+        if (m_giftTarget && target + 3 * kCoinPrice < *m_giftTarget && target != 0 && !voided &&
+            Now() - m_giftOutAt > kCountMs)
+            Fail("the gift shown went back from " + std::to_string(*m_giftTarget) + " to " +
+                 std::to_string(target) + m_wire.History());
+        m_giftTarget = target;
+    }
+    // The gift the scene counts to (its frame's target), -1 with no frame.
+    int64_t GiftTarget()
+    {
+        const CXDrawFRAME* frame = Game().GetSceneGAME()->m_pFrame;
+        const CXDrawNUMBER* number = frame && CXDrawFRAME::kGiftScore < frame->m_Scores.GetSize()
+                                         ? frame->m_Scores.GetAt(CXDrawFRAME::kGiftScore)
+                                         : nullptr;
+        return number ? int64_t(number->m_dwTarget) : -1;
+    }
+    // At a spin granted: the failure when the gift an accepted game finish carried was never
+    // shown since, empty otherwise.
+    std::string FinishGiftUnshown()
+    {
+        if (!m_finishGift)
+            return {};
+        const std::string failure = "the gift " + std::to_string(m_finishGift->gift) +
+                                    " an accepted game finish carried at game ms " +
+                                    std::to_string(m_finishGift->at) +
+                                    " never showed before the next spin was granted";
+        m_finishGift.reset();
+        return failure;
+    }
+
     // A press of auto play on is followed by a request, a box or the switch showing off, while
     // the player sees a coin's worth of credit or gift, or spins.
     void JudgePress()
@@ -1039,8 +1511,14 @@ private:
         if (refused && ((id == 40 && m_carried && !m_confirmed) || (id == 43 && m_finishOwed)))
             m_spinHeld = false;
         // A game finish taken whole (a cut one is asked again).
-        if (id == 43 && accepted && c.bCredit)
+        if (id == 43 && accepted && c.bCredit) {
             m_spinHeld = false;
+            // In the honest phases the game finish's gift must show before the next spin.
+            if (owes && c.bScore && m_sender.honest)
+                m_finishGift = FinishGift{c.score, Now()};
+        }
+        if (id == 41 && accepted)
+            m_finishGift.reset();
         if ((id == 36 || id == 37 || id == 38 || id == 39) && accepted) {
             m_owed.Drop("score shown");
             if (id == 36)
@@ -1083,20 +1561,13 @@ private:
     }
 
     // The ledger's books: every answer the server gave moves them as its bytes say (a coin's money
-    // to the credit, a coin dropped from the credit or the score, a spin's win at its game
-    // finish, the score out as tickets). A granted spin's win is kept: a spin asked for again
-    // with no game finish taken for it (the game entered the machine again) finds it booked.
+    // to the credit, a coin dropped from the credit or the score, the score out as tickets); a
+    // spin's win moves them when the server's model books it (HonestServer::won).
     void Book(const Bytes& a)
     {
-        if (a.size() < 2)
+        if (a.size() < 2 || !Accepts(a))
             return;
         const uint16_t id = uint16_t(a[0] | a[1] << 8);
-        if (id == 38) {
-            m_ledger.Won(m_bookedWin);
-            m_bookedWin = 0;
-        }
-        if (!Accepts(a))
-            return;
         if (id == 34)
             m_bookedUnit = int32_t(cycle_check::U32At(a, 5 + 20));
         if (id == 35 && a.size() >= 14)
@@ -1104,12 +1575,6 @@ private:
         if (id == 36 && a.size() >= 18) {
             const bool fromCredit = cycle_check::U32At(a, 14) != 0;
             m_ledger.Staked(fromCredit ? kCoinPrice : 0, fromCredit ? 0 : kCoinPrice);
-        }
-        if (id == 38)
-            m_bookedWin = TotalWin(a);
-        if (id == 43) {
-            m_ledger.Won(m_bookedWin);
-            m_bookedWin = 0;
         }
         if (id == 41 && a.size() >= 38)
             m_ledger.TicketsOut(cycle_check::U32At(a, 34), m_bookedUnit);
@@ -1121,18 +1586,32 @@ private:
         const uint16_t id = uint16_t(a[0] | a[1] << 8);
         const bool accepted = shape.rfind("accepted", 0) == 0;
         std::string failure;
-        if (id == 38 && accepted)
+        if (id == 38 && accepted) {
             failure = m_ledger.Granted(TotalWin(a), Now());
+            m_endAccepted = false;
+            m_turning = TotalWin(a) > 0;
+            if (failure.empty())
+                failure = FinishGiftUnshown();
+        }
         if (id == 40 && accepted) {
             m_ledger.Confirmed();
+            m_endAccepted = true;
+            m_turning = false;
             if (m_ledger.Unsettled() > 0)
                 m_winConfirmedAt = Now();
         }
-        // The game carries a granted spin's cycle across an enter.
-        if (id == 34 && accepted)
-            m_ledger.Entered(true);
-        if (id == 43)
+        // The game carries a granted spin's cycle across an enter; a server that keeps it is owed
+        // its spin end and game finish.
+        if (id == 34 && accepted) {
+            m_ledger.Entered(!m_server.Model().voidsUnfinished);
+            m_turning = false;
+            m_finishGift.reset();
+        }
+        if (id == 43) {
             failure = m_ledger.Finished(accepted, Now(), shape == "short");
+            if (accepted)
+                m_endAccepted = false;
+        }
         if (!failure.empty())
             Fail(failure + m_wire.History());
     }
@@ -1149,6 +1628,17 @@ private:
     {
         if (id == 34 && m_winConfirmedAt && Now() - *m_winConfirmedAt < kPresentMs)
             ++m_presentedReenters;
+        if (id == 34 && m_turning)
+            ++m_turningReenters;
+        // A game finish follows its spin's end accepted (once the machine was entered again,
+        // the one owed since).
+        if (id == 43 && !m_endAccepted)
+            Fail("a game finish went out for a spin whose end was never accepted" +
+                 m_wire.History());
+        if (id == 41)
+            m_giftOutAt = Now();
+        if (id == 42)
+            m_giftAtGrant.reset();
         if (id == 34 || id == 43)
             m_winConfirmedAt.reset();
     }
@@ -1265,8 +1755,6 @@ private:
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Ledger m_ledger;
-    // The server's last spin's win, booked at its game finish or before the next spin.
-    int32_t m_bookedWin = 0;
     int32_t m_bookedUnit = 5000;  // the score a gift ticket takes, as the server's enter says
     // What awaited answers still owe the player: the scene's numbers count to the last one set.
     cycle_check::Owed m_owed{true};
@@ -1285,6 +1773,30 @@ private:
     // enter went out; and how often an enter went out within its presentation.
     std::optional<uint32_t> m_winConfirmedAt;
     int m_presentedReenters = 0;
+    // A granted spin with a win whose end is not yet accepted, and how often an enter went out
+    // meanwhile (its reels turning, or stopped before the spin end came).
+    bool m_turning = false;
+    int m_turningReenters = 0;
+    // A spin's end was accepted and its game finish not yet: a game finish may go out.
+    bool m_endAccepted = false;
+    // The gift an accepted game finish carried, until the player has seen it.
+    struct FinishGift {
+        int32_t gift;
+        uint32_t at;
+    };
+    std::optional<FinishGift> m_finishGift;
+    // The presentation: the gift's target shown last, and when the last ticket-out went out; a
+    // winning spin's grant and the gift drawn then, until its reels stop.
+    std::optional<int64_t> m_giftTarget;
+    uint32_t m_giftOutAt = 0;
+    struct GrantGift {
+        int64_t gift, win;
+    };
+    std::optional<GrantGift> m_giftAtGrant;
+    uint32_t m_enteredAt = 0;  // when the last complete enter answer came
+    Interruption m_interruption = Interruption::kNone;
+    bool m_interrupted = false;
+    int m_boxes = 0;  // message boxes opened
     std::string m_failure;
 };
 

@@ -32,9 +32,9 @@ protected:
     // `quiet`: the stream never falls silent for an answer's wait. `trace`: where the wire's
     // events go.
     std::string RunStream(const std::vector<uint8_t>& bytes, bool quiet = false,
-                          std::string* trace = nullptr)
+                          std::string* trace = nullptr, const pelagorn_cycle::Books& books = {})
     {
-        return RunCheck([&](pelagorn_cycle::Check& check) {
+        return RunCheck(books, [&](pelagorn_cycle::Check& check) {
             if (quiet)
                 check.NoLongSilences();
             std::string failure = check.Run(bytes.data(), bytes.size());
@@ -43,15 +43,17 @@ protected:
             return failure;
         });
     }
-    // A fresh machine in deck 1 against a server of the shape.
-    std::string RunShape(const cycle_check::Shape& shape)
+    // A fresh machine in deck 1 against a server of the shape, keeping its books as `books` says.
+    std::string RunShape(const pelagorn_cycle::ShapeOf& shape)
     {
-        return RunCheck([&](pelagorn_cycle::Check& check) { return check.RunShaped(shape); });
+        return RunCheck(shape.books, [&](pelagorn_cycle::Check& check) {
+            return check.RunShaped(shape.shape, shape.interruption);
+        });
     }
 
     // A fresh machine in deck 1 driven by the check as `run` says; the check's failure, or empty.
     template <class Run>
-    std::string RunCheck(Run run)
+    std::string RunCheck(const pelagorn_cycle::Books& books, Run run)
     {
         // A machine number of its own: the lobby keeps a deck's game while its machine stays.
         static uint16_t s_machine = 100;
@@ -71,11 +73,21 @@ protected:
                 lobby->RequestDeckCoinIn(1);
         };
         machine.pressAutoPlay = [](bool on) { Game(1)->SetAutoPlay(on); };
+        machine.panelAutoPlay = [] {
+            if (CWndDeck* panel = pelagorn_cycle::Panel()) {
+                panel->GetAutoPlayRadio()->SetChecked(true);
+                panel->OnRadioSelect(panel->GetAutoPlayRadio()->GetId());
+            }
+        };
+        machine.panelInsert = [] {
+            if (CWndDeck* panel = pelagorn_cycle::Panel())
+                panel->OnPress(panel->GetInsertButton()->GetId());
+        };
         machine.takeBox = [] { return cycle_check::TakeBox(); };
         machine.view = [] { return cycle_check::LobbyView(3, s_number); };
         machine.lostText = CGameBase::kMachineLostText;
         machine.reseat = [this](uint16_t fresh) { return Seat(fresh); };
-        pelagorn_cycle::Check check(std::move(machine), &m_coverage);
+        pelagorn_cycle::Check check(std::move(machine), &m_coverage, books);
 
         Register(&check.GameSender());
         // Every stream starts from the same lobby: the player's money and tickets as the test
@@ -88,6 +100,7 @@ protected:
             return "the deck does not host the Pelagorn game";
         std::string failure = run(check);
         m_tally.Add(check.End());
+        m_models.Played(books.Name(), m_item, check.End());
         // The deck's game goes with the lobby; the check's sender goes with the check.
         g_pWndMain->ChangeScreen(CWndMain::kScreenLogin);
         s_sender = nullptr;
@@ -105,6 +118,9 @@ protected:
     }
 
     static inline uint16_t s_number = 0;
+    // The item (seed, corpus input or shape) being played, and which model each played.
+    std::string m_item;
+    pelagorn_cycle::ModelTally m_models;
     // Counted per run of a test.
     cycle_check::Coverage m_coverage;
     cycle_check::SeedTally m_tally;
@@ -150,17 +166,25 @@ TEST_F(PelagornCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
         if (!slice.Has(item++))
             continue;
         const size_t steps = 40u << (seed % 3);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(steps) + " steps");
-        EXPECT_EQ(RunStream(pelagorn_cycle::SeedStream(seed, steps), seed % 4 != 0), "");
+        const pelagorn_cycle::Books& books = pelagorn_cycle::SeedModel(seed);
+        m_item = "seed " + std::to_string(seed);
+        SCOPED_TRACE(m_item + ", " + std::to_string(steps) + " steps, " + books.Name());
+        EXPECT_EQ(RunStream(pelagorn_cycle::SeedStream(seed, steps), seed % 4 != 0, nullptr, books),
+                  "");
     }
+    size_t input = 0;
     test_support::ReplayFuzzSeeds("pelagorn_cycle", 3, [&](const std::vector<uint8_t>& bytes) {
+        const pelagorn_cycle::Books& books = pelagorn_cycle::InputModel(bytes.data(), bytes.size());
+        m_item = "input " + std::to_string(input++);
         if (slice.Has(item++)) {
-            EXPECT_EQ(RunStream(bytes), "");
+            SCOPED_TRACE(m_item + ", " + books.Name());
+            EXPECT_EQ(RunStream(bytes, false, nullptr, books), "");
         }
     });
     const bool bJudges = slice.Judges(m_coverage, m_tally);
-    std::printf("Pelagorn answers reached while awaited%s:\n%s%s\n", slice.Name().c_str(),
-                m_coverage.Table().c_str(), m_tally.Line().c_str());
+    std::printf("Pelagorn answers reached while awaited%s:\n%s%s\nBy server model:\n%s",
+                slice.Name().c_str(), m_coverage.Table().c_str(), m_tally.Line().c_str(),
+                m_models.Table().c_str());
     if (!bJudges)
         return;
     EXPECT_EQ(m_coverage.Missing(), std::vector<std::string>{});
@@ -177,14 +201,16 @@ TEST_F(PelagornCycleTest, EveryServerShapeHoldsEveryRule)
 {
     const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     size_t item = 0;
-    for (const cycle_check::Shape& shape : pelagorn_cycle::Shapes()) {
+    for (const pelagorn_cycle::ShapeOf& shape : pelagorn_cycle::Shapes()) {
         if (!slice.Has(item++))
             continue;
-        SCOPED_TRACE(shape.Name());
+        m_item = shape.Name();
+        SCOPED_TRACE(m_item);
         EXPECT_EQ(RunShape(shape), "");
     }
     if (m_tally.Seeds() > 0)
-        std::printf("Pelagorn shapes%s: %s\n", slice.Name().c_str(), m_tally.Line().c_str());
+        std::printf("Pelagorn shapes%s: %s\nBy server model:\n%s", slice.Name().c_str(),
+                    m_tally.Line().c_str(), m_models.Table().c_str());
 }
 
 }  // namespace
