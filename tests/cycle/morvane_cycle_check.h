@@ -222,6 +222,14 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
     }
     for (uint16_t id : cycle_check::kCutLobbyIds)
         coverage.Expect(id, "cut in the lobby");
+    // The interruptions at each step of a cycle (Check::Interrupted).
+    for (const char* step :
+         {"re-enter before the spin end is confirmed", "re-enter with the game finish owed",
+          "taken again with the game finish owed", "press on a lost machine"})
+        coverage.Expect(23, step);
+    coverage.Expect(33, "refused after its re-enter");
+    coverage.Expect(24, "late after its re-enter");
+    coverage.Expect(27, "late after its re-enter");
     // The double-up button pressed in every window of its offer, on a machine of kind 2.
     for (const char* window :
          {"press before the offer", "press while the offer stands", "press at the offer's end",
