@@ -10,7 +10,8 @@
 //   when accepted whole, or when refused once the machine was entered again after the
 //   confirmation (the server settled it at the enter); a game finish cut short says nothing and
 //   settles nothing. A spin confirmed must be settled before the next spin is granted, and only
-//   once. A re-enter before the confirmation ends the spin: nothing is owed.
+//   once. A re-enter before the confirmation ends the spin, nothing owed, unless the server keeps
+//   it: then its spin end and game finish stay owed.
 
 #include <algorithm>
 #include <cstdint>

@@ -6,16 +6,22 @@
 // family (the server's honest answer, a refusal, a short one, one with a record field changed, a
 // duplicate, a late one, one nobody asked for, another machine's), lobby answers about the machine
 // cut short (cycle/cycle_lobby_answers.h), coin-ins, the deck's double-up buttons, auto play on
-// and off, and frames and silences longer than the answer wait. Then the honest server (the dev
-// server's play answers) answers every request and the player plays on.
+// and off, the machine left and taken again, a coin-in or ticket-out answered only after the next
+// enter, and frames and silences longer than the answer wait. Then the honest server answers
+// every request and the player plays on. The server is the dev server's play answers under one
+// of the server models (cycle/morvane_cycle_books.h): a win booked with the spin data, at the spin
+// end or at the game finish, settled at an enter or not, an unfinished spin kept or voided.
 // It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
 // judged from the requests sent, and a lobby answer cut short must change nothing the player or
 // the server sees; requests keep their pace; a lost machine must have had its enter fail, and
 // shows auto play off; a double-up belongs to its spin; what an awaited answer carried shows as
 // the game takes it (a spin's score by its cycle's end); and each honest cycle must leave the
-// game's meters and the machine row as the server keeps them. A run against a server whose wins
-// are no whole number of count-up steps judges that the count-up alone ends the score shown at the
-// server's (RunOddWinCheck).
+// game's meters and the machine row as the server keeps them, and the ledger of the answers equal
+// to the server's books. A game finish goes out only for a spin whose end the server confirmed
+// (or whose spin end awaits its answer). A granted win shows nothing of itself while its reels
+// turn, and the score shown never goes back until its game finish. A run against a server whose
+// wins are no whole number of count-up steps judges that the count-up alone ends the score shown at
+// the server's (RunOddWinCheck).
 
 #include <algorithm>
 #include <climits>
