@@ -10,8 +10,8 @@
 //   when accepted whole, or when refused once the machine was entered again after the
 //   confirmation (the server settled it at the enter); a game finish cut short says nothing and
 //   settles nothing. A spin confirmed must be settled before the next spin is granted, and only
-//   once. A re-enter before the confirmation ends the spin (nothing is owed), unless the game
-//   carries a granted spin's cycle across an enter: then its cycle goes on.
+//   once. A re-enter before the confirmation ends the spin, nothing owed, unless the server keeps
+//   it: then its spin end and game finish stay owed.
 
 #include <algorithm>
 #include <cstdint>
@@ -119,13 +119,15 @@ public:
     std::string Granted(int64_t nWin, uint32_t dwNow)
     {
         std::string failure;
-        if (m_spin.bGranted && m_spin.bConfirmed && !m_spin.bSettled)
+        if (m_spin.bGranted && (m_spin.bConfirmed || m_spin.bKept) && !m_spin.bSettled)
             failure = "a win of " + std::to_string(m_spin.nWin) + " granted at game ms " +
                       std::to_string(m_spin.dwAt) +
-                      ", its spin end confirmed, was never settled: the next spin was granted "
-                      "with no game finish taken for it (" +
+                      (m_spin.bConfirmed ? ", its spin end confirmed,"
+                                         : ", kept by the server across an enter,") +
+                      " was never settled: the next spin was granted with no game finish taken "
+                      "for it (" +
                       Line() + ")";
-        m_spin = {true, false, false, false, nWin, dwNow};
+        m_spin = {true, false, false, false, false, nWin, dwNow};
         ++m_nGranted;
         return failure;
     }
@@ -135,13 +137,15 @@ public:
         if (m_spin.bGranted)
             m_spin.bConfirmed = true;
     }
-    // A complete enter answer taken: a spin not yet confirmed ends (but for a game that carries a
-    // granted spin's cycle across an enter: then its cycle goes on); a confirmed one stays owed,
+    // A complete enter answer taken: a spin not yet confirmed ends, unless the server keeps it
+    // (`bKeepsUnfinished`: its spin end and game finish stay owed); a confirmed one stays owed,
     // and a refusal of its game finish says the server settled it at the enter.
-    void Entered(bool bCarriesGranted = false)
+    void Entered(bool bKeepsUnfinished = false)
     {
-        if (m_spin.bGranted && !m_spin.bConfirmed && !bCarriesGranted)
+        if (m_spin.bGranted && !m_spin.bConfirmed && !bKeepsUnfinished)
             m_spin = {};
+        if (m_spin.bGranted && !m_spin.bConfirmed)
+            m_spin.bKept = true;
         m_spin.bReentered = m_spin.bGranted && m_spin.bConfirmed;
     }
     // A game finish taken: accepted whole, refused (which settles an owed spin only after a
@@ -162,6 +166,10 @@ public:
         }
         return {};
     }
+    // Whether the spin granted last has its end not yet confirmed.
+    bool Unconfirmed() const { return m_spin.bGranted && !m_spin.bConfirmed; }
+    // Whether the spin granted last has its end confirmed and no game finish settled it.
+    bool FinishOwed() const { return m_spin.bGranted && m_spin.bConfirmed && !m_spin.bSettled; }
     // The win of the spin granted last while it is not settled (0 once it is, or with none).
     int64_t Unsettled() const { return m_spin.bGranted && !m_spin.bSettled ? m_spin.nWin : 0; }
     // The machine was lost: what it owed went with it.
@@ -183,6 +191,7 @@ private:
         bool bConfirmed = false;
         bool bSettled = false;
         bool bReentered = false;  // the machine was entered again since it was granted
+        bool bKept = false;       // entered again before its end was confirmed, and kept
         int64_t nWin = 0;
         uint32_t dwAt = 0;
     };

@@ -6,16 +6,22 @@
 // family (the server's honest answer, a refusal, a short one, one with a record field changed, a
 // duplicate, a late one, one nobody asked for, another machine's), lobby answers about the machine
 // cut short (cycle/cycle_lobby_answers.h), coin-ins, the deck's double-up buttons, auto play on
-// and off, and frames and silences longer than the answer wait. Then the honest server (the dev
-// server's play answers) answers every request and the player plays on.
+// and off, the machine left and taken again, a coin-in or ticket-out answered only after the next
+// enter, and frames and silences longer than the answer wait. Then the honest server answers
+// every request and the player plays on. The server is the dev server's play answers under one
+// of the server models (cycle/morvane_cycle_books.h): a win booked with the spin data, at the spin
+// end or at the game finish, settled at an enter or not, an unfinished spin kept or voided.
 // It judges by the shared wire (cycle/game_cycle_check.h): an answer no request waited for,
 // judged from the requests sent, and a lobby answer cut short must change nothing the player or
 // the server sees; requests keep their pace; a lost machine must have had its enter fail, and
 // shows auto play off; a double-up belongs to its spin; what an awaited answer carried shows as
 // the game takes it (a spin's score by its cycle's end); and each honest cycle must leave the
-// game's meters and the machine row as the server keeps them. A run against a server whose wins
-// are no whole number of count-up steps judges that the count-up alone ends the score shown at the
-// server's (RunOddWinCheck).
+// game's meters and the machine row as the server keeps them, and the ledger of the answers equal
+// to the server's books. A game finish goes out only for a spin whose end the server confirmed
+// (or whose spin end awaits its answer). A granted win shows nothing of itself while its reels
+// turn, and the score shown never goes back until its game finish. A run against a server whose
+// wins are no whole number of count-up steps judges that the count-up alone ends the score shown at
+// the server's (RunOddWinCheck).
 
 #include <algorithm>
 #include <climits>
@@ -46,6 +52,7 @@
 #include "cycle/cycle_lobby_answers.h"
 #include "cycle/cycle_odd_win.h"
 #include "cycle/game_cycle_check.h"
+#include "cycle/morvane_cycle_books.h"
 
 namespace morvane_cycle {
 
@@ -115,6 +122,8 @@ struct World {
     std::function<bool()> reseat;
     // Ends the deck's game (before the check whose clock and sender it holds goes).
     std::function<void()> leave;
+    // The player takes the machine of the kind and number in the deck (the one there left).
+    std::function<bool(uint8_t, uint16_t)> take;
 };
 
 // The check's clock; nothing is drawn, played or loaded.
@@ -219,6 +228,14 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
     }
     for (uint16_t id : cycle_check::kCutLobbyIds)
         coverage.Expect(id, "cut in the lobby");
+    // The interruptions at each step of a cycle (Check::Interrupted).
+    for (const char* step :
+         {"re-enter before the spin end is confirmed", "re-enter with the game finish owed",
+          "taken again with the game finish owed", "press on a lost machine"})
+        coverage.Expect(23, step);
+    coverage.Expect(33, "refused after its re-enter");
+    coverage.Expect(24, "late after its re-enter");
+    coverage.Expect(27, "late after its re-enter");
     // The double-up button pressed in every window of its offer, on a machine of kind 2.
     for (const char* window :
          {"press before the offer", "press while the offer stands", "press at the offer's end",
@@ -229,8 +246,9 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
 class Check {
 public:
     // kind 2 bets 100, kind 4 bets 200.
-    Check(World& world, uint8_t kind, cycle_check::Coverage* pCoverage)
-        : m_world(world), m_byKind(kind), m_pCoverage(pCoverage)
+    Check(World& world, uint8_t kind, cycle_check::Coverage* pCoverage,
+          BooksModel model = kDevServerBooks)
+        : m_world(world), m_byKind(kind), m_pCoverage(pCoverage), m_books(model)
     {
         CurrentCheck() = this;
         devserver::AddMorvaneAnswers(m_server);
@@ -375,15 +393,27 @@ private:
     // until the check answers it.
     void Sent(Bytes b)
     {
+        // The machine the player passes through while taking this one again asks for nothing
+        // the check answers.
+        if (b.size() >= 5 && uint16_t(b[3] | (b[4] << 8)) != kMachine)
+            return;
         // A double-up belongs to its spin: once the spin end went out, none may start until the
         // next spin is asked for (or the machine is entered again).
         const uint16_t id = IdOf(b);
+        // A game finish follows its spin's accepted end, once per spin (again only while its
+        // answer has not settled it).
+        if (id == 33 && !m_ledger.FinishOwed() && !(m_ledger.Unconfirmed() && m_wire.Waiting(26)))
+            m_wire.Fail("a game finish went out for no spin whose end the server confirmed (or "
+                        "whose spin end awaits its answer) and whose finish it has not settled",
+                        m_wire.History());
         if (id == 23 || id == 25)
             m_bSpinEndSent = false;
         if (id == 26)
             m_bSpinEndSent = true;
         if (id == 29 && m_bSpinEndSent)
             m_wire.Fail("the double-up started after its spin ended");
+        if (id == 29)
+            m_present = {};
         DoubleUpSent(id);
         // The honest server answers every request at once: entering again while no request of
         // the game waits for its answer means an answer was not taken.
@@ -427,6 +457,9 @@ private:
         m_bSpinOpen = false;
         m_nUnbooked = 0;
         m_press = {};
+        m_late.clear();
+        m_present = {};
+        m_bRetaken = m_bOwedAcrossEnter = false;
         m_ledger.Forget();
         // The fresh machine's first enter is asked for as it is seated.
         m_bSeating = true;
@@ -494,8 +527,9 @@ private:
             m_press.BoxOpened();
             if (!bLost)
                 continue;
+            // What the machine owes the server stays: it is sent once the machine is taken again
+            // (a fresh machine forgets it).
             m_owed.DropAll();
-            m_ledger.Forget();
             if (cycle_check::AutoPlayShown(Game()))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
@@ -534,7 +568,15 @@ private:
     std::vector<Bytes> Honest(const Bytes& request)
     {
         m_session.out.clear();
-        m_server.Answer(m_session, request);
+        devserver::answers::MachineRow& row = m_session.state.machines[0];
+        Bytes refusal;
+        if (m_books.Refuses(IdOf(request), request, row, m_ledger, refusal)) {
+            m_session.out.push_back(std::move(refusal));
+        } else {
+            const uint32_t scoreBefore = row.score;
+            m_server.Answer(m_session, request);
+            m_books.Answered(IdOf(request), m_session.out, row, scoreBefore, m_ledger);
+        }
         if (m_pOddWin)
             for (Bytes& a : m_session.out)
                 OddWin(a);
@@ -558,6 +600,7 @@ private:
                 cycle_check::OddWinServer::Put(a, at, odd);
         devserver::answers::MachineRow& row = m_session.state.machines[0];
         row.score += cycle_check::OddWinServer::kOddPart;
+        m_ledger.Won(cycle_check::OddWinServer::kOddPart);
         cycle_check::OddWinServer::Put(a, 9, row.score);
         m_pOddWin->Won();
     }
@@ -693,6 +736,80 @@ private:
         return "accepted";
     }
 
+    // The interruptions an awaited answer meets, counted where they stand in the cycle: an enter
+    // before the spin's end was confirmed, with its game finish owed, or on the machine taken
+    // again with it owed; the owed finish refused or cut after such an enter; an answer held
+    // past its re-enter.
+    void Interrupted(const Bytes& a, const std::string& form)
+    {
+        if (!m_pCoverage)
+            return;
+        const uint16_t id = IdOf(a);
+        if (id == 23 && WholeEnter(a)) {
+            if (m_bRetaken && m_ledger.FinishOwed())
+                m_pCoverage->Reached(23, "taken again with the game finish owed");
+            else if (m_ledger.FinishOwed())
+                m_pCoverage->Reached(23, "re-enter with the game finish owed");
+            else if (m_ledger.Unconfirmed())
+                m_pCoverage->Reached(23, "re-enter before the spin end is confirmed");
+            m_bOwedAcrossEnter = m_ledger.FinishOwed();
+            m_bRetaken = false;
+        }
+        if (id == 33 && m_bOwedAcrossEnter && form != "accepted")
+            m_pCoverage->Reached(33, form + " after its re-enter");
+        if (id == 33 && form == "accepted")
+            m_bOwedAcrossEnter = false;
+    }
+
+    // The player leaves the machine for another of the deck's and takes it again: a new game,
+    // whose first enter goes out on a new wire; the requests in flight never reached the server,
+    // and what the machine owes the server stays owed.
+    void Retake()
+    {
+        if (!Game())
+            return;
+        m_trace += m_wire.Trace() + "machine taken again\n";
+        m_bSeating = true;
+        const bool left = m_world.take(m_byKind, kMachine + 1);
+        m_pending.clear();
+        m_wire = NewWire();
+        const bool taken = left && m_world.take(m_byKind, kMachine);
+        m_bSeating = false;
+        if (!taken || !Game()) {
+            Fail("the machine was not taken again in the deck");
+            return;
+        }
+        m_bRetaken = true;
+        m_bSpinEndSent = false;
+        const int nOffers = m_offer.nOffers;
+        m_offer = {};
+        m_offer.nOffers = nOffers;
+        m_bSpinOpen = false;
+        m_nUnbooked = 0;
+        m_press = {};
+        m_late.clear();
+        m_present = {};
+        // The server's values stand; the new game may show what it starts from until its enter
+        // is answered.
+        m_owed.DropAll();
+        for (const auto& [meter, value] : Shown())
+            m_book.Sent(meter, value);
+    }
+
+    // A coin-in or ticket-out the server took, its answer held until the machine's next enter
+    // is taken.
+    void HoldLate()
+    {
+        for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
+            if (IdOf(*it) == 24 || IdOf(*it) == 27) {
+                const Bytes request = *it;
+                m_pending.erase(it);
+                for (Bytes& answer : Honest(request))
+                    m_late.push_back(std::move(answer));
+                return;
+            }
+    }
+
     // Hands an answer to the protocol client. One that reaches this machine while none of its
     // requests waits for it (judged from the requests sent) must change nothing: the game, the
     // machine row, the lobby's labels, the messages shown or the requests sent. `form` names a
@@ -712,8 +829,11 @@ private:
         m_told.Answer(answer, awaited, m_bHonest, ours);
         if (awaited) {
             const int32_t winShown = Main().m_nWinAmount;
+            const int32_t scoreShown = Main().m_nDispScore;
+            Interrupted(answer, form ? form : shape);
             m_world.deliver(answer);
             Record(answer, winShown);
+            Present(answer, scoreShown);
             Settle(answer);
             // A message the answer made the game show is seen as it opens.
             Watch();
@@ -727,6 +847,16 @@ private:
                 m_bGranted = false;
                 ++m_end.honestCycles;
                 CompareMeters();
+            }
+            // Answers held past the enter come once it is taken.
+            if (id == 23 && !m_late.empty()) {
+                std::vector<Bytes> late;
+                late.swap(m_late);
+                for (const Bytes& l : late) {
+                    if (m_pCoverage)
+                        m_pCoverage->Reached(IdOf(l), "late after its re-enter");
+                    Deliver(l);
+                }
             }
             return;
         }
@@ -827,12 +957,57 @@ private:
                 m_owed.Owe("ticket label", cycle_check::Thousands(c.nTickets), dwDue, from);
         }
     }
+    // A granted win's presentation, from its spin data taken to its game finish: the score shown
+    // stays at most what it showed before the spin data while the reels turn (the presentation
+    // has not started), and never goes back until the game finish, whatever answer comes. A
+    // double-up staking the win, an enter or the machine lost ends what is judged.
+    void Present(const Bytes& a, int32_t scoreShownBefore)
+    {
+        const uint16_t id = IdOf(a);
+        const Carried c = CarriedBy(a, false);
+        if (id == 25 && c.win && c.nWin > 0 && !m_wire.LostShown()) {
+            // The score before the win: the one shown, or the server's when it moved otherwise
+            // (a spin of an answer cut short booked by the server).
+            const int64_t nBefore = int64_t(c.nScore) + m_nUnbooked - c.nWin;
+            const int32_t nBase = int32_t(std::clamp<int64_t>(
+                std::max<int64_t>(scoreShownBefore, nBefore), INT32_MIN, INT32_MAX));
+            m_present = {true, false, nBase, Main().m_nDispScore, c.nWin};
+            JudgePresentation();
+        }
+        if ((id == 33 && FormOf(a) == "accepted") || (id == 23 && WholeEnter(a)))
+            m_present = {};
+    }
+    void JudgePresentation()
+    {
+        if (!m_present.bOn || !Game())
+            return;
+        if (m_wire.LostShown()) {
+            m_present = {};
+            return;
+        }
+        const CMorvaneMain& m = Main();
+        const int32_t shown = m.m_nDispScore;
+        const std::string win = "a win of " + std::to_string(m_present.nWin);
+        if (!m_present.bStarted && m.m_nPendingWin <= 0 && m.m_nWinState <= 0 &&
+            shown > m_present.nBase)
+            Fail("what the player sees: the score shows " + std::to_string(shown) + " while the " +
+                 "reels of " + win + " still turn (it showed " + std::to_string(m_present.nBase) +
+                 " before the spin data)" + m_wire.History());
+        m_present.bStarted |= m.m_nPendingWin > 0 || m.m_nWinState > 0;
+        if (shown < m_present.nLast)
+            Fail("what the player sees: the score shown went back from " +
+                 std::to_string(m_present.nLast) + " to " + std::to_string(shown) + " while " +
+                 win + " was presented" + m_wire.History());
+        m_present.nLast = shown;
+    }
+
     // What the player sees, judged by the book and by what awaited answers still owe it; once
     // all of it has settled, the answers reached before count.
     void Judge()
     {
         if (!Game())
             return;
+        JudgePresentation();
         const cycle_check::View shown = Shown();
         std::string failure = m_book.Judge(shown, m_io.m_dwNow, m_pCoverage);
         if (failure.empty())
@@ -855,24 +1030,13 @@ private:
                 m_ledger.CoinIn(c.nMoney);
             break;
         case 25:
-            if (c.win) {
+            // The win goes to the books as the server model books it (ModelBooks).
+            if (c.win)
                 m_ledger.Staked(m_byKind == 2 ? 100 : 200, 0);
-                m_ledger.Won(c.nWin);
-                m_nStake = c.nWin;
-            }
             break;
         case 27:
             if (c.tickets && a[13] != 0)
                 m_ledger.TicketsOut(c.nTickets, kTicketUnit);
-            break;
-        case 30:
-            // The card's stake after it: twice the one before when it won, 0 when it lost.
-            if (c.card && a[14] != 0)
-                m_ledger.Won(m_nStake);
-            else if (c.card)
-                m_ledger.LostBack(m_nStake);
-            if (c.card)
-                m_nStake = c.nWin;
             break;
         default:
             break;
@@ -890,7 +1054,7 @@ private:
         if (IdOf(a) == 26 && accepted)
             m_ledger.Confirmed();
         if (IdOf(a) == 23 && WholeEnter(a))
-            m_ledger.Entered();
+            m_ledger.Entered(!m_books.Model().bVoidsUnfinished);
         if (IdOf(a) == 33)
             failure = m_ledger.Finished(accepted, m_io.m_dwNow, FormOf(a) == "short");
         if (!failure.empty())
@@ -987,6 +1151,8 @@ private:
     // Switching auto play on is the player's press that asks again.
     void PressAutoPlay()
     {
+        if (m_wire.LostShown() && m_pCoverage)
+            m_pCoverage->Reached(23, "press on a lost machine");
         m_wire.PlayerPressed();
         m_press.Pressed(m_io.m_dwNow, m_wire);
         m_world.pressAutoPlay(true);
@@ -1054,7 +1220,9 @@ private:
                 }
             break;
         case 10:
-            if (!m_history.empty())
+            if (Byte() % 4 == 0)
+                HoldLate();
+            else if (!m_history.empty())
                 Deliver(m_history.back());
             break;
         case 11:
@@ -1091,14 +1259,18 @@ private:
             Watch();
             break;
         }
-        default:
-            if (Byte() % 2)
+        default: {
+            const uint8_t what = Byte();
+            if (what % 16 == 15)
+                Retake();
+            else if (what % 2)
                 PressAutoPlay();
             else {
                 m_press.PressedOff();
                 m_world.pressAutoPlay(false);
             }
             break;
+        }
         }
     }
 
@@ -1275,6 +1447,7 @@ private:
     World& m_world;
     uint8_t m_byKind;
     cycle_check::Coverage* m_pCoverage;
+    ModelBooks m_books;
     CheckIO m_io;
     Sender m_sender{*this};
     cycle_check::Wire m_wire = NewWire();
@@ -1290,14 +1463,24 @@ private:
     size_t m_nOps = 0;
     bool m_bQuiet = false;
     bool m_bHonest = false;
-    bool m_bSeating = false;  // a fresh machine is being seated
+    bool m_bSeating = false;          // a fresh machine is being seated
+    bool m_bRetaken = false;          // the machine taken again, its first enter not yet taken
+    bool m_bOwedAcrossEnter = false;  // an enter was taken with the game finish owed
+    std::vector<Bytes> m_late;        // answers held until the next enter is taken
+    // A granted win's presentation as the player saw it (Present).
+    struct Presentation {
+        bool bOn = false;
+        bool bStarted = false;  // the reels stopped: the win is presented
+        int32_t nBase = 0;      // the score shown before the spin data
+        int32_t nLast = 0;      // the score shown at the last look
+        int32_t nWin = 0;
+    } m_present;
     bool m_bSpinEndSent = false;
     bool m_bGranted = false;  // in the honest phase, a spin granted and not yet finished
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
     cycle_check::Owed m_owed;
     cycle_check::Ledger m_ledger;
-    int32_t m_nStake = 0;  // the double-up's stake, as the server's answers tell it
     cycle_check::AutoPlayPress m_press;
     bool m_bSpinOpen = false;   // a spin granted and its game finish not yet taken
     int32_t m_nBookScore = 0;   // the score the answers carried last
@@ -1345,9 +1528,10 @@ inline bool QuietOf(const uint8_t* data, size_t size)
 // A check on a machine of the kind seated by `seat`: `run` plays it, then the deck's game ends.
 template <class Run>
 std::string RunSeated(World& world, const std::function<bool(uint8_t)>& seat, uint8_t kind,
-                      cycle_check::Coverage* pCoverage, cycle_check::SeedTally* pTally, Run run)
+                      cycle_check::Coverage* pCoverage, cycle_check::SeedTally* pTally, Run run,
+                      BooksModel model = kDevServerBooks)
 {
-    Check check(world, kind, pCoverage);
+    Check check(world, kind, pCoverage, model);
     world.reseat = [&seat, kind] { return seat(kind); };
     if (!seat(kind)) {
         world.leave();
@@ -1363,30 +1547,36 @@ std::string RunSeated(World& world, const std::function<bool(uint8_t)>& seat, ui
 // The whole check on bytes, its game seated by `seat` (the lobby entered with the machine of the
 // kind in its deck, the games of kinds 2 and 4 made by CreateCheckedGame): the first byte chooses
 // the kind and the silences, the rest is the stream. Empty when everything held, else what
-// failed; `pTrace` takes the events on the wire.
+// failed; `pTrace` takes the events on the wire. The server keeps the books of `model`.
 inline std::string RunCheck(World& world, const std::function<bool(uint8_t)>& seat,
                             const uint8_t* data, size_t size,
                             cycle_check::Coverage* pCoverage = nullptr,
-                            cycle_check::SeedTally* pTally = nullptr, std::string* pTrace = nullptr)
+                            cycle_check::SeedTally* pTally = nullptr, std::string* pTrace = nullptr,
+                            BooksModel model = kDevServerBooks)
 {
     if (size == 0)
         return {};
-    return RunSeated(world, seat, KindOf(data, size), pCoverage, pTally, [&](Check& check) {
-        std::string failure = check.Run(data + 1, size - 1, QuietOf(data, size));
-        if (pTrace)
-            *pTrace = check.Trace();
-        return failure;
-    });
+    return RunSeated(
+        world, seat, KindOf(data, size), pCoverage, pTally,
+        [&](Check& check) {
+            std::string failure = check.Run(data + 1, size - 1, QuietOf(data, size));
+            if (pTrace)
+                *pTrace = check.Trace();
+            return failure;
+        },
+        model);
 }
 
 // The check against a server of the shape, on a machine of kind 2 (the one that offers the
 // double-up) seated by `seat`. Empty when everything held, else what failed.
 inline std::string RunShapedCheck(World& world, const std::function<bool(uint8_t)>& seat,
                                   const cycle_check::Shape& shape,
-                                  cycle_check::SeedTally* pTally = nullptr)
+                                  cycle_check::SeedTally* pTally = nullptr,
+                                  BooksModel model = kDevServerBooks)
 {
-    return RunSeated(world, seat, 2, nullptr, pTally,
-                     [&](Check& check) { return check.RunShaped(shape); });
+    return RunSeated(
+        world, seat, 2, nullptr, pTally, [&](Check& check) { return check.RunShaped(shape); },
+        model);
 }
 
 // The check against a server whose wins are odd and whose cycles end only once a win's count-up

@@ -95,6 +95,10 @@ inline World LobbyWorld(std::function<void(const Bytes&)> deliver,
     };
     world.takeBox = [] { return cycle_check::TakeBox(); };
     world.leave = LeaveLobby;
+    world.take = [](uint8_t kind, uint16_t number) {
+        CGameDeck* deck = g_pGameDeckList ? g_pGameDeckList->GetDeck(kDeck) : nullptr;
+        return deck && deck->SetGame(kind, number, false);
+    };
     world.view = [] {
         const CGameDeck* deck = g_pGameDeckList ? g_pGameDeckList->GetDeck(kDeck) : nullptr;
         const CGameBase* game = deck ? deck->GetGame() : nullptr;

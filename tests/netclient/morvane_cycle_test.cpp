@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CMachineDuty.h"
@@ -20,11 +23,12 @@ namespace {
 class MorvaneCycleTest : public NetClientLobbyTest {
 protected:
     // The check on the bytes; `trace` takes the events on the wire.
-    std::string RunOn(const std::vector<uint8_t>& bytes, std::string* trace = nullptr)
+    std::string RunOn(const std::vector<uint8_t>& bytes, std::string* trace = nullptr,
+                      morvane_cycle::BooksModel model = morvane_cycle::kDevServerBooks)
     {
         return InLobby([&](morvane_cycle::World& world, const std::function<bool(uint8_t)>& seat) {
             return morvane_cycle::RunCheck(world, seat, bytes.data(), bytes.size(), &s_coverage,
-                                           &s_tally, trace);
+                                           &s_tally, trace, model);
         });
     }
     std::string RunOddWin()
@@ -33,11 +37,38 @@ protected:
             return morvane_cycle::RunOddWinCheck(world, seat, &s_tally);
         });
     }
-    std::string RunShape(const cycle_check::Shape& shape)
+    std::string RunShape(const cycle_check::Shape& shape, morvane_cycle::BooksModel model)
     {
         return InLobby([&](morvane_cycle::World& world, const std::function<bool(uint8_t)>& seat) {
-            return morvane_cycle::RunShapedCheck(world, seat, shape, &s_tally);
+            return morvane_cycle::RunShapedCheck(world, seat, shape, &s_tally, model);
         });
+    }
+
+    // The server model the n-th seed, input or shape plays under: every model in turn, each for
+    // four items in a row (so that the seeds' kinds and silences, chosen by their lowest bits,
+    // fall under every model).
+    static morvane_cycle::BooksModel ModelOf(size_t n)
+    {
+        static const std::vector<morvane_cycle::BooksModel> models =
+            morvane_cycle::AllBooksModels();
+        return models[(n / 4) % models.size()];
+    }
+    // Each model's items played and failed, for the report.
+    static void Played(std::map<std::string, std::pair<int, std::string>>& played,
+                       const morvane_cycle::BooksModel& model, const std::string& item, bool failed)
+    {
+        auto& [count, failures] = played[model.Name()];
+        ++count;
+        if (failed)
+            failures += " " + item;
+    }
+    static std::string Report(const std::map<std::string, std::pair<int, std::string>>& played)
+    {
+        std::string out;
+        for (const auto& [name, entry] : played)
+            out += "  " + name + ": " + std::to_string(entry.first) + " played" +
+                   (entry.second.empty() ? "" : ", failed:" + entry.second) + "\n";
+        return out;
     }
     // `run` on the lobby's world, whose machine the check seats in deck 1.
     template <class Run>
@@ -84,20 +115,31 @@ TEST_F(MorvaneCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
     morvane_cycle::ExpectCoverage(s_coverage);
     s_tally = {};
     size_t item = 0;
+    std::map<std::string, std::pair<int, std::string>> played;
     for (uint32_t seed = 1; seed <= 160; ++seed) {
+        const morvane_cycle::BooksModel model = ModelOf(seed);
         if (!slice.Has(item++))
             continue;
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        EXPECT_EQ(RunOn(SeedBytes(seed)), "");
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", a server that " + model.Name());
+        const std::string verdict = RunOn(SeedBytes(seed), nullptr, model);
+        EXPECT_EQ(verdict, "");
+        Played(played, model, "seed " + std::to_string(seed), !verdict.empty());
     }
+    size_t input = 0;
     test_support::ReplayFuzzSeeds("morvane_cycle", 4, [&](const std::vector<uint8_t>& bytes) {
+        const morvane_cycle::BooksModel model = ModelOf(input++);
         if (slice.Has(item++)) {
-            EXPECT_EQ(RunOn(bytes), "");
+            SCOPED_TRACE("input " + std::to_string(input - 1) + ", a server that " + model.Name());
+            const std::string verdict = RunOn(bytes, nullptr, model);
+            EXPECT_EQ(verdict, "");
+            Played(played, model, "input " + std::to_string(input - 1), !verdict.empty());
         }
     });
     const bool bJudges = slice.Judges(s_coverage, s_tally);
-    std::printf("Morvane answers reached while awaited%s:\n%s%s\n", slice.Name().c_str(),
-                s_coverage.Table().c_str(), s_tally.Line().c_str());
+    std::printf(
+        "Morvane seeds by server model%s:\n%sMorvane answers reached while awaited:\n%s%s\n",
+        slice.Name().c_str(), Report(played).c_str(), s_coverage.Table().c_str(),
+        s_tally.Line().c_str());
     if (!bJudges)
         return;
     EXPECT_EQ(s_coverage.Missing(), std::vector<std::string>{});
@@ -115,14 +157,19 @@ TEST_F(MorvaneCycleTest, EveryServerShapeHoldsEveryRule)
     const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     s_tally = {};
     size_t item = 0;
+    std::map<std::string, std::pair<int, std::string>> played;
     for (const cycle_check::Shape& shape : cycle_check::ShapesFor(morvane_cycle::kWireIds)) {
+        const morvane_cycle::BooksModel model = ModelOf(item);
         if (!slice.Has(item++))
             continue;
-        SCOPED_TRACE(shape.Name());
-        EXPECT_EQ(RunShape(shape), "");
+        SCOPED_TRACE(shape.Name() + ", a server that " + model.Name());
+        const std::string verdict = RunShape(shape, model);
+        EXPECT_EQ(verdict, "");
+        Played(played, model, shape.Name(), !verdict.empty());
     }
     if (s_tally.Seeds() > 0)
-        std::printf("Morvane shapes%s: %s\n", slice.Name().c_str(), s_tally.Line().c_str());
+        std::printf("Morvane shapes by server model%s:\n%s%s\n", slice.Name().c_str(),
+                    Report(played).c_str(), s_tally.Line().c_str());
 }
 
 // A server whose wins are no whole number of count-up steps, its game finishes and ticket-outs held
