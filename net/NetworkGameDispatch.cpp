@@ -322,8 +322,9 @@ void NetworkClient::DispatchJixMessage(uint16_t wId, CNetFieldReader& reader)
         if (!GameAnswerTaken(wId, key))
             return;
         const bool bCut = GameAnswerCut(wId, key, reader);
-        // Cut short, a game finish's answer says nothing of it: it is no refusal.
-        if (bCut && wId == MsgJixGameFin) {
+        // Cut short, a spin end's or game finish's answer says nothing of it: it is no refusal
+        // (a carried spin's refused end means the server voided the spin).
+        if (bCut) {
             OnJixAnswerCut(key.nGameType, key.nMachineNo, wId);
             return;
         }

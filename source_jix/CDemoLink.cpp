@@ -81,8 +81,10 @@ void CDemoLink::Refused(JixRequest request)
 void CDemoLink::Accepted(JixRequest request)
 {
     m_Requests.Accepted(uint16_t(request));
-    if (request == JixRequest::SpinEnd)
+    if (request == JixRequest::SpinEnd) {
         m_Requests.Duty().SpinEndAccepted();
+        m_bSpinCarried = 0;
+    }
 }
 
 void CDemoLink::ClearRetries()
@@ -121,7 +123,10 @@ bool CDemoLink::TakeEnter(bool bComplete)
         // round waits for it in its last phase.
         m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndRequested && m_bSpinEnded;
         m_bEntered = 1;
-        TakeOwedGameFin();
+        // A granted spin is the server's outcome: its round goes on (CarrySpin).
+        m_bSpinCarried = m_Requests.Duty().SpinUnderway() && m_bSpinDataHeld;
+        if (!m_bSpinCarried)
+            TakeOwedGameFin();
         return true;
     }
     if (bComplete || !Outstanding(JixRequest::Enter)) {
@@ -134,6 +139,9 @@ bool CDemoLink::TakeEnter(bool bComplete)
         if (bFirst && bComplete && m_Requests.Duty().FinishOwed()) {
             m_bGameFinOwed = 1;
             TakeOwedGameFin();
+        } else if (bFirst && bComplete && m_Requests.Duty().SpinUnderway()) {
+            // And a granted spin's round that ran when it was left (CarrySpin).
+            m_bSpinCarried = 1;
         } else if (bFirst && bComplete) {
             m_Requests.Duty().Finished();
         }
@@ -145,12 +153,60 @@ bool CDemoLink::TakeEnter(bool bComplete)
     return false;
 }
 
+void CDemoLink::CarrySpin(const CJixSpinData& entered)
+{
+    CX_LOG_SYSTEM("CDemoLink::CarrySpin", "granted spin carried across the enter. [%d:%d]",
+                  m_nGameType, m_nMachineNo);
+    m_EnterBlock = entered;
+    if (!m_bSpinDataHeld) {
+        // A game built afresh for the machine taken again: the spin's reels went with the game
+        // that showed them. The enter's meters and block show, and the round waits in its last
+        // phase for the spin end and the game finish the server expects.
+        RefreshMachine(true);
+        m_SpinData = entered;
+        m_pOwner->ApplySpinData(true);
+        m_bSpinDataHeld = 1;
+        m_bPlaying = 1;
+        m_pOwner->m_nSpinPhase = 40;
+    }
+    // A server that books the win at the spin end holds it in the enter's score when it took a
+    // 19 whose answer the enter forgot.
+    TakeBookedWin();
+    // A spin end asked for and not confirmed is asked again, as is one the round's end could not
+    // send while the machine was entered again; the game finish of a round that ended waits for
+    // it.
+    const bool bEnded = m_pOwner->m_nSpinPhase == 40;
+    if (bEnded || m_bSpinEndRequested) {
+        m_bSpinEndRequested = 1;
+        m_bSpinEnded = 0;
+        m_bSpinEndRetry = 1;
+    }
+    if (bEnded)
+        m_bGameFinRetry = 1;
+    RefreshMachine(true);
+}
+
+bool CDemoLink::DropVoidedSpin()
+{
+    if (!m_bSpinCarried)
+        return false;
+    CX_LOG_SYSTEM("CDemoLink::DropVoidedSpin", "carried spin refused: voided at the enter. [%d:%d]",
+                  m_nGameType, m_nMachineNo);
+    m_bGameFinOwed = 0;
+    TakeOwedGameFin();
+    RefreshMachine(true);
+    m_SpinData = m_EnterBlock;
+    m_pOwner->ApplySpinData(true);
+    return true;
+}
+
 void CDemoLink::TakeOwedGameFin()
 {
     CMachineDuty& duty = m_Requests.Duty();
     // A spin whose end was not confirmed is not carried on: the enter answer's meters stand.
     if (!m_bGameFinOwed)
         duty.Finished();
+    m_bSpinCarried = 0;
     m_bPlaying = m_bGameFinOwed;
     m_bSpinDataHeld = m_bGameFinOwed;
     m_bSpinEnded = 1;
@@ -207,7 +263,8 @@ void CDemoLink::CheckRequests()
     }
     if (m_bSpinEndRetry && m_Requests.MayAsk(uint16_t(JixRequest::SpinEnd), dwNow) && SendSpinEnd())
         m_bSpinEndRetry = 0;
-    if (m_bGameFinRetry && m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) && SendGameFin())
+    if (m_bGameFinRetry && !m_bSpinCarried &&
+        m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) && SendGameFin())
         m_bGameFinRetry = 0;
     if (m_nBonusRetry > 0 && ReqBonus(m_nBonusRetry))
         m_nBonusRetry = 0;
@@ -281,6 +338,12 @@ bool CDemoLink::ReqGameFin()
     if (!m_pOwner->IsOnline() || m_Requests.Halted() ||
         m_Requests.Outstanding(uint16_t(JixRequest::GameFin)))
         return false;
+    // A round carried across a re-enter finishes once its spin end is accepted: a server that
+    // voided the spin refuses that first.
+    if (m_bSpinCarried) {
+        m_bGameFinRetry = 1;
+        return false;
+    }
     if (SendGameFin())
         return true;
     CX_LOG_ERROR("CDemoLink::ReqGameFin", "game-fin request not sent; asked again");
@@ -357,16 +420,20 @@ void CDemoLink::ShowServerScore(int32_t nScore)
 void CDemoLink::OnAnsSpinEnd()
 {
     // A server that books the win at the spin end raises its score by it with this answer.
-    if (const CMachineState* pRow = g_MachineTable.Find(m_nGameType, m_nMachineNo);
-        pRow && m_nWinUnbooked > 0) {
-        const int64_t nBefore = m_pOwner->m_nScore;
-        const int64_t nBooks =
-            std::min<int64_t>(nBefore + m_nWinUnbooked, CDemo::kScoreCap) - nBefore;
-        if (nBooks > 0 && int64_t(pRow->m_nScore) - nBefore >= nBooks)
-            m_nWinUnbooked = 0;
-    }
+    TakeBookedWin();
     RefreshMachine(true);
     m_bSpinEnded = 1;
+}
+
+void CDemoLink::TakeBookedWin()
+{
+    const CMachineState* pRow = g_MachineTable.Find(m_nGameType, m_nMachineNo);
+    if (!pRow || m_nWinUnbooked <= 0)
+        return;
+    const int64_t nBefore = m_pOwner->m_nScore;
+    const int64_t nBooks = std::min<int64_t>(nBefore + m_nWinUnbooked, CDemo::kScoreCap) - nBefore;
+    if (nBooks > 0 && int64_t(pRow->m_nScore) - nBefore >= nBooks)
+        m_nWinUnbooked = 0;
 }
 
 void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
@@ -378,6 +445,7 @@ void CDemoLink::OnAnsSpinData(const uint8_t* pBlock)
         pHost->AddPlayCredit(100);
     m_SpinData.Read(pBlock, CJixSpinData::kSize);
     m_Requests.Duty().Granted();
+    m_bSpinCarried = 0;
     // The score this answer carries holds the win when the server booked it with the spin data;
     // else the win is booked later (at the spin end or the game finish). A win the count-up never
     // counts shows once booked.
@@ -433,9 +501,12 @@ void CDemoLink::OnAnsCut(JixRequest request)
         return;
     if (request == JixRequest::Bonus)
         m_nBonusRetry = m_nBonusAsked;
-    // A cut game finish is asked again as a refused one is, never taken as settled at the enter.
+    // A cut game finish is asked again as a refused one is, never taken as settled at the enter;
+    // a cut spin end likewise, never taken as a voided spin.
     if (request == JixRequest::GameFin)
         m_bGameFinRetry = 1;
+    if (request == JixRequest::SpinEnd)
+        m_bSpinEndRetry = 1;
     Refused(request);
 }
 

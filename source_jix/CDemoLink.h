@@ -51,6 +51,14 @@ public:
     // answer to a re-enter loses the machine (the player is told); one to the first enter is
     // waited on as no answer (asked once more after the answer wait).
     bool TakeEnter(bool bComplete);
+    // A granted spin's round carried across the re-enter just taken (its spin end not
+    // confirmed): it goes on with its own block, and the enter's (entered) is kept for a server
+    // that voided the spin. The enter's meters are the server's.
+    bool SpinCarried() const { return m_bSpinCarried != 0; }
+    void CarrySpin(const CJixSpinData& entered);
+    // A refused spin end: true when it was the carried round's, which the server voided at the
+    // enter; the enter's meters and block stand, with no win shown, and the round is over.
+    bool DropVoidedSpin();
     // A refused game finish: true when it was the one owed across an enter, which the server
     // settled at the enter; the round is over, with nothing asked again and no one told.
     bool SettleOwedGameFin();
@@ -103,6 +111,10 @@ public:
     // The confirmed spin's game finish kept across a re-enter or the machine taken again (sent
     // once the machine is back).
     uint8_t m_bGameFinOwed = 0;
+    // A granted spin's round carried across a re-enter until its spin end is accepted, and the
+    // block the enter answer brought.
+    uint8_t m_bSpinCarried = 0;
+    CJixSpinData m_EnterBlock;
     // The part of the open round's win that the server's score does not hold yet (a server that
     // books it at the spin end or the game finish).
     int32_t m_nWinUnbooked = 0;
@@ -120,6 +132,8 @@ private:
     void Stopped(bool bLost);
     uint32_t Now() const;
 
+    // The row's score rose by the unbooked win over the score held: the server booked it.
+    void TakeBookedWin();
     // Forgets the round's requests to ask again (the machine is entered again or lost).
     void ClearRetries();
     // The round after an enter answer: over, but for the game finish owed (m_bGameFinOwed),

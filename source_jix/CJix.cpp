@@ -254,7 +254,7 @@ void CJix::OnRequestsStopped(bool bLost)
 {
     SetAutoPlay(false);
     if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
-        pPanel->ShowMessage(bLost ? kLostText : kGivenUpText, kStoppedTitle);
+        pPanel->ShowMessage(bLost ? kMachineLostText : kGivenUpText, kMachineLostTitle);
 }
 
 bool CJix::CanPlay()
@@ -286,10 +286,14 @@ void CJix::OnAnsEnter(const uint8_t* pBlock)
     CJixSpinData block;
     if (!pLink->TakeEnter(CJixSpinData::ReadWhole(pBlock, CJixSpinData::kSize, block)))
         return;
+    m_bFlag = 1;
+    if (pLink->SpinCarried()) {
+        pLink->CarrySpin(block);
+        return;
+    }
     pLink->RefreshMachine(true);
     pLink->m_SpinData = block;
     m_pEngine->ApplySpinData(true);
-    m_bFlag = 1;
 }
 
 bool CJix::OnAnsCoinIn(int32_t nCredit)
@@ -357,6 +361,8 @@ void CJix::OnAnsSpinEnd(bool bOk)
     if (!pLink->TakeAnswer(JixRequest::SpinEnd))
         return;
     pLink->Trace("AnsSpinEnd: spinend=%d", bOk ? 1 : 0);
+    if (!bOk && pLink->DropVoidedSpin())
+        return;
     if (!bOk) {
         CX_LOG_ERROR("CJix::OnAnsSpinEnd", "spin end refused; asked again");
         pLink->m_bSpinEndRetry = 1;

@@ -87,8 +87,6 @@ public:
     // What the player is told when the game stopped asking the server.
     static constexpr const char* kGivenUpText =
         "서버가 요청을 받아 주지 않습니다. 자동 진행을 다시 켜거나 기계를 바꿔 주십시오.";
-    static constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
-    static constexpr const char* kStoppedTitle = "기계선택";
     // The seams (borrowed; null puts the program's back: the protocol client, the platform's
     // clock, the device's sprite batch). A test gives its own.
     void SetSender(CJixSender* pSender) { m_pSender = pSender; }

@@ -233,7 +233,7 @@ void CMorvane::OnMorvaneStopped(const char* message)
 {
     CGameBase::SetAutoPlay(false);
     if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
-        pPanel->ShowMessage(message, "기계선택");
+        pPanel->ShowMessage(message, kMachineLostTitle);
 }
 
 void CMorvane::AddMorvaneTotals(int64_t bet, int64_t win)

@@ -91,6 +91,12 @@ bool CMorvaneLink::ReqSpinEnd()
 
 bool CMorvaneLink::ReqGameFin()
 {
+    // A cycle carried across a re-enter finishes once its spin end is accepted: a server that
+    // voided the spin refuses that first.
+    if (m_bySpinCarried) {
+        m_byGameFinRetry = 1;
+        return false;
+    }
     const bool sent = SendAwaited(kGameFin);
     m_byGameFinRetry = sent ? 0 : 1;
     return sent;
@@ -131,6 +137,10 @@ void CMorvaneLink::Step()
         return;
     }
     if (m_Requests.Overdue(now)) {
+        // A game finish under way is forgotten with the rest; a cycle carried across the enter
+        // asks it again.
+        if (GameFinRequested())
+            m_byGameFinRetry = 1;
         // A machine entered again too often with no cycle finished is lost without another 23.
         const bool sent = !m_Requests.ReentersSpent() && Send(kEnter);
         if (!m_Requests.BeginReenter(sent, now))
@@ -224,6 +234,10 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
             m_pHost->OnMachineLost();
             return;
         }
+        if (m_Requests.Duty().SpinUnderway()) {
+            CarrySpin(fresh);
+            return;
+        }
         m_Record = fresh;
         m_byReentered = 1;
         m_dwReenteredAt = m_pHost->Now();
@@ -255,7 +269,19 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
     if (first && m_Requests.Outstanding(kEnter))
         m_Requests.Take(kEnter);
     // A game built afresh for a machine taken again owes what the machine owed when it was left:
-    // a confirmed spin's game finish goes out once the machine is back.
+    // a granted spin's cycle that ran then (its reels went with the game that showed them, but
+    // the server expects its spin end and game finish), or a confirmed spin's game finish, which
+    // goes out once the machine is back.
+    if (first && m_Requests.Duty().SpinUnderway()) {
+        m_Record = fresh;
+        SpinDataRecved = 1;
+        playing = 1;
+        CarrySpin(fresh);
+        m_pHost->ApplySpinData(true);
+        ReqSpinEnd();
+        ReqGameFin();
+        return;
+    }
     if (first) {
         m_byGameFinOwed = m_Requests.Duty().FinishOwed();
         TakeOwedGameFin();
@@ -268,12 +294,44 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
         ReqGameFin();
 }
 
+void CMorvaneLink::CarrySpin(const CMorvaneSpinData& entered)
+{
+    CX_LOG_SYSTEM("CMorvaneLink::CarrySpin", "granted spin carried across the enter. [%d:%d]",
+                  m_nKind, m_nMachineNo);
+    m_EnterRecord = entered;
+    m_bySpinCarried = 1;
+    // A server that books the win at the spin end holds it in the enter's score when it took a
+    // 26 whose answer the enter forgot.
+    if (const CMachineState* row = g_MachineTable.Find(m_nKind, m_nMachineNo);
+        row && m_nWinUnbooked > 0 &&
+        int64_t(row->m_nScore) - m_pHost->HeldScore() >= m_nWinUnbooked)
+        m_nWinUnbooked = 0;
+    // A spin end asked for and not confirmed is asked again; the game finish waits for it.
+    if (m_bySpinEndReq && !SpinEnd)
+        m_bySpinEndRetry = 1;
+    RefreshMachine();
+    m_pHost->OnSpinCarried();
+    Entered();
+}
+
+void CMorvaneLink::DropVoidedSpin()
+{
+    CX_LOG_SYSTEM("CMorvaneLink::DropVoidedSpin",
+                  "carried spin refused: voided at the enter. [%d:%d]", m_nKind, m_nMachineNo);
+    m_byGameFinOwed = 0;
+    TakeOwedGameFin();
+    m_Record = m_EnterRecord;
+    RefreshMachine();
+    m_pHost->OnReentered();
+}
+
 void CMorvaneLink::TakeOwedGameFin()
 {
     CMachineDuty& duty = m_Requests.Duty();
     // A spin whose end was not confirmed is not carried on: the enter answer's meters stand.
     if (!m_byGameFinOwed)
         duty.Finished();
+    m_bySpinCarried = 0;
     SpinDataRecved = m_byGameFinOwed;
     playing = m_byGameFinOwed;
     SpinEnd = 1;
@@ -319,6 +377,7 @@ void CMorvaneLink::OnAnsSpinData(bool granted, const uint8_t* record, size_t siz
     }
     m_Requests.Accepted(kSpinData);
     m_Requests.Duty().Granted();
+    m_bySpinCarried = 0;
     // The score this answer carries holds the win when the server booked it with the grant (less
     // a bet played from the score); else it is booked at the game finish.
     m_nWinUnbooked = 0;
@@ -343,6 +402,10 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
 {
     if (!m_Requests.Take(kSpinEnd))
         return;
+    if (!ok && m_bySpinCarried) {
+        DropVoidedSpin();
+        return;
+    }
     if (!ok) {
         CX_LOG_ERROR("CMorvaneLink::OnAnsSpinEnd", "spin end refused");
         Refuse(kSpinEnd);
@@ -351,6 +414,7 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
     }
     m_Requests.Accepted(kSpinEnd);
     m_Requests.Duty().SpinEndAccepted();
+    m_bySpinCarried = 0;
     SpinEnd = 1;
     m_pHost->OnSpinEnded();
 }

@@ -103,6 +103,7 @@ public:
     void OnAnsPerformanceRefused();
     // `record` is null for a refused answer; a bad record counts as a refusal.
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
+    // A refusal of a spin end carried across a re-enter means the server voided the spin.
     void OnAnsSpinEnd(bool ok);
     void OnAnsTicketOut(bool ok);
     // A refusal of the game finish owed across a re-enter ends the cycle: the server settled it.
@@ -125,6 +126,13 @@ private:
     // The spin cycle after an enter answer: over, but for the game finish owed
     // (m_byGameFinOwed), which it waits for in its last step.
     void TakeOwedGameFin();
+    // A re-enter's answer while a granted spin's cycle runs (its end not confirmed): the cycle
+    // goes on with the granted record; the enter's meters are the server's, its record kept for
+    // a server that voided the spin.
+    void CarrySpin(const CMorvaneSpinData& entered);
+    // The carried cycle refused: the server voided the spin at the enter. The enter's meters and
+    // record stand, with no win shown.
+    void DropVoidedSpin();
     bool Send(uint16_t request);
     // Sends a request whose answer is awaited: outstanding from now when it went out.
     bool SendAwaited(uint16_t request);
@@ -152,6 +160,10 @@ private:
     // The confirmed spin's game finish kept across an enter, a re-enter or the machine taken
     // again (sent once the machine is back; refused, it was settled at the enter).
     uint8_t m_byGameFinOwed = 0;
+    // A granted spin's cycle carried across a re-enter until its spin end is accepted; the
+    // record the enter answer brought.
+    uint8_t m_bySpinCarried = 0;
+    CMorvaneSpinData m_EnterRecord;
     int32_t m_nWinUnbooked = 0;
     CMorvaneSpinData m_Record;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "CGameBase.h"
 #include "CMorvaneMain.h"
 #include "CMorvaneOwner.h"
 #include "CXSaturate.h"
@@ -61,7 +62,7 @@ void CMorvaneMain::OnMachineLost()
 {
     m_byAutoPlay = 0;
     if (m_pOwner)
-        m_pOwner->OnMorvaneStopped(kLostText);
+        m_pOwner->OnMorvaneStopped(CGameBase::kMachineLostText);
 }
 
 void CMorvaneMain::OnReentered()
@@ -84,4 +85,12 @@ void CMorvaneMain::OnReentered()
     ResetReels();
     m_nReelPhase = 0;
     ApplySpinData(true);
+}
+
+void CMorvaneMain::OnSpinCarried()
+{
+    // A card whose answer the enter forgot ends the double-up with the win as it stood: the
+    // spin's end follows.
+    if (m_nValueState == 1)
+        EndPerformance();
 }

@@ -47,6 +47,9 @@ public:
     // The machine was entered again after an answer that never came: the link's record and the
     // machine row's money are the fresh state the spin cycle starts from.
     virtual void OnReentered() = 0;
+    // The machine was entered again while a granted spin's cycle ran: the spin plays on from
+    // where it stands, its win still to show; a double-up card asked for went with the enter.
+    virtual void OnSpinCarried() = 0;
     // The machine's state could not be taken again: the player is told and may change machines.
     virtual void OnMachineLost() = 0;
 };

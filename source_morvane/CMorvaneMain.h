@@ -43,7 +43,6 @@ public:
     // What the player is told when the game stopped asking the server.
     static constexpr const char* kGivenUpText =
         "서버가 요청을 받아 주지 않습니다. 자동을 다시 누르시거나 기계를 바꿔 주십시오.";
-    static constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
     static constexpr int32_t kDigits = 10;
     // The most steps a win's count-up takes: two minutes of 1/60 s steps.
     static constexpr int32_t kMaxCountUpSteps = 2 * 60 * 60;
@@ -227,6 +226,7 @@ public:
     uint32_t Now() override { return m_pIO->Now(); }
     void OnRequestsGivenUp() override;
     void OnReentered() override;
+    void OnSpinCarried() override;
     void OnMachineLost() override;
 
     CMorvaneLink& GetLink() { return *m_pLink; }

@@ -550,24 +550,32 @@ private:
     {
         const Carried c = CarriedBy(a);
         const uint16_t wId = uint16_t(a[0] | a[1] << 8);
-        if (c.block)
+        // An enter that finds a granted spin's round open, its end not accepted, carries the
+        // round on: its score sets where the count-up ends, as any answer's during the round.
+        const bool bCarried =
+            wId == netmsg::MsgJixEnter && m_bSpinOpen && !m_bSpinEndTaken && WholeEnter(a);
+        const bool bBlock = c.block && !bCarried;
+        if (bBlock)
             m_bSpinOpen = true;
+        if (bBlock || (wId == netmsg::MsgJixSpinEnd && c.scoreSet))
+            m_bSpinEndTaken = !bBlock;
         // Where a spin's count-up ends: the server's score and the part of the win it has not
         // booked (its score at the spin data short of the win; booked with an accepted spin end
         // that raised the score by it, and settled with the game finish or an enter).
-        if (c.block) {
+        if (bBlock) {
             const int64_t nWin = c.spin.PendingWin;
             const int64_t nWithWin =
                 std::min<int64_t>(int64_t(c.spin.SavedScore) + nWin, CDemo::kScoreCap);
             m_nUnbooked = nWin > 0 && nWin <= 49999 && c.score < nWithWin ? nWin : 0;
             m_spinPending = {nWin > 0 && nWin <= 49999 ? nWin : 0};
-        } else if (wId == netmsg::MsgJixSpinEnd && c.scoreSet && m_nUnbooked > 0) {
+        } else if ((wId == netmsg::MsgJixSpinEnd || bCarried) && c.scoreSet && m_nUnbooked > 0) {
             const int64_t nBooks =
                 std::min<int64_t>(m_nServerScore + m_nUnbooked, CDemo::kScoreCap) - m_nServerScore;
             if (nBooks > 0 && int64_t(c.score) - m_nServerScore >= nBooks)
                 m_nUnbooked = 0;
         }
-        if ((wId == netmsg::MsgJixGameFin || wId == netmsg::MsgJixEnter) && c.scoreSet) {
+        if ((wId == netmsg::MsgJixGameFin || wId == netmsg::MsgJixEnter) && c.scoreSet &&
+            !bCarried) {
             m_bSpinOpen = false;
             m_nUnbooked = 0;
         }
@@ -608,7 +616,7 @@ private:
         if (c.meters)
             scores.push_back(Capped(c.score));
         std::string kept;  // the score shown, which the answer may leave as it is
-        if (c.block) {
+        if (bBlock) {
             // The spin's win counts up from the saved score to the score it leads to.
             m_spinScores = {Capped(c.spin.SavedScore)};
             m_countUp.Ended();
@@ -788,7 +796,7 @@ private:
     void Watch()
     {
         for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox()) {
-            const bool bLost = text == CJix::kLostText;
+            const bool bLost = text == CGameBase::kMachineLostText;
             m_wire.BoxOpened(bLost, m_clock.dwNow);
             m_press.BoxOpened();
             if (!bLost)
@@ -1228,9 +1236,10 @@ private:
     cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
     cycle_check::AutoPlayOff m_off;
-    bool m_bSpinOpen = false;    // a spin's block granted and its game finish not yet taken
-    int64_t m_nServerScore = 0;  // the score the server's last answer carried
-    int64_t m_nUnbooked = 0;     // the open spin's win the server's score does not hold yet
+    bool m_bSpinOpen = false;      // a spin's block granted and its game finish not yet taken
+    bool m_bSpinEndTaken = false;  // the open spin's end accepted: an enter no longer carries it
+    int64_t m_nServerScore = 0;    // the score the server's last answer carried
+    int64_t m_nUnbooked = 0;       // the open spin's win the server's score does not hold yet
     // What may be left of the open spin's win to count up: all of it, or what an answer that
     // kept the score shown left to count.
     std::vector<int64_t> m_spinPending;

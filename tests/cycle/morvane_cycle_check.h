@@ -522,7 +522,7 @@ private:
     void Watch()
     {
         for (std::string text = m_world.takeBox(); !text.empty(); text = m_world.takeBox()) {
-            const bool bLost = text == CMorvaneMain::kLostText;
+            const bool bLost = text == CGameBase::kMachineLostText;
             m_wire.BoxOpened(bLost, m_io.m_dwNow);
             m_press.BoxOpened();
             if (!bLost)

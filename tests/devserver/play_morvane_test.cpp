@@ -82,21 +82,33 @@ TEST(PlayMorvane, ASpinIsGrantedWhereverTheClientPlaysOne)
 }
 
 // The fever's record tells the client it has ten spins: it plays the next one with nothing left
-// to pay it, and that spin's record (a loss, no fever) ends the fever. An enter ends it too.
-TEST(PlayMorvane, AFeverPlaysItsNextSpinFreeUntilARecordOrAnEnterEndsIt)
+// to pay it, and that spin's record (a loss, no fever) ends the fever. An enter after the fever
+// spin's game finish ends it too; one while its cycle is open keeps it (the client carries the
+// granted spin's cycle, and its record, across the enter).
+TEST(PlayMorvane, AFeverPlaysItsNextSpinFreeUntilARecordOrAnEnterAfterItsFinishEndsIt)
 {
+    enum class Then { PlayOn, EnterAfterFinish, EnterInCycle };
+    const std::pair<Then, const char*> cases[] = {
+        {Then::PlayOn, "played on"},
+        {Then::EnterAfterFinish, "entered again after the fever's game finish"},
+        {Then::EnterInCycle, "entered again while the fever spin's cycle runs"},
+    };
     const devserver::PlayAnswers answers = devserver::DefaultPlayAnswers();
-    for (const bool entered : {false, true}) {
-        SCOPED_TRACE(entered ? "entered again after the fever" : "played on");
+    for (const auto& [then, name] : cases) {
+        SCOPED_TRACE(name);
         RecordingSession s;
         s.state.machines[0] = {2, 7, 100, 0, 0};
         s.state.counters[devserver::kMorvaneSpinCounter] = kFeverNext;
         ASSERT_EQ(Spin(answers, s, 2).at(13), 1) << "the fever, from the credit";
         ASSERT_EQ(s.state.machines[0].credit, 0u);
         s.state.counters[devserver::kMorvaneSpinCounter] = kLossNext;
-        if (entered) {
-            s.out.clear();
+        if (then == Then::EnterAfterFinish) {
+            ASSERT_TRUE(answers.Answer(s, ByteBuilder().U16(33).U8(2).U16(7).Take()));
+        }
+        if (then != Then::PlayOn) {
             ASSERT_TRUE(answers.Answer(s, ByteBuilder().U16(23).U8(2).U16(7).Take()));
+        }
+        if (then == Then::EnterAfterFinish) {
             EXPECT_EQ(Spin(answers, s, 2).at(13), 0) << "the enter's record holds no fever";
             continue;
         }

@@ -152,9 +152,10 @@ TEST_F(GameDispatch, JixAnswers)
     EXPECT_EQ(Run(Hex("1600 01 0700 01 01000000 02000000 03000000")),
               Calls{"OnJixGameFin(1,7,true)"});
     ExpectMachine(0, 1, 2, 3, "22");
-    // Cut short, a play start, bonus, ticket-out or game finish reaches the game as cut, with
-    // nothing written.
+    // Cut short, a play start, bonus, ticket-out, spin end or game finish reaches the game as cut,
+    // with nothing written.
     EXPECT_EQ(Run(Hex("1000 01 0700 00 14000000")), Calls{"OnJixAnswerCut(1,7,16)"});
+    EXPECT_EQ(Run(Hex("1300 01 0700 01 01000000")), Calls{"OnJixAnswerCut(1,7,19)"});
     EXPECT_EQ(Run(Hex("1600 01 0700 01 01000000")), Calls{"OnJixAnswerCut(1,7,22)"});
     EXPECT_EQ(Run(Hex("1100 01 0700 0a000000 0b000000 0c000000 01")),
               Calls{"OnJixAnswerCut(1,7,17)"});

@@ -78,9 +78,16 @@ protected:
         FreshGame();
     }
 
+    // A new game for machine 42 in deck 1 of a new session with the server: the machine owes
+    // nothing (a case before may have left a granted spin's round open).
+    void FreshGame()
+    {
+        g_MachineDuties.Reset();
+        TakeMachine();
+    }
     // A new game for machine 42 in deck 1, as the deck starts it (its enter goes nowhere: the
     // client is not connected), then the test's seams.
-    void FreshGame()
+    void TakeMachine()
     {
         SetRow(1, 1, 42, 1000);
         m_sender.sent.clear();
@@ -405,7 +412,7 @@ TEST_F(JixRequestsTest, AnUnansweredRequestEntersTheMachineAgainThenTheMachineIs
     }
     Run(15500);
     EXPECT_EQ(Count(MsgJixEnter), CGameRequests::kMaxReenters) << "not in a loop";
-    EXPECT_TRUE(BoxShows(CJix::kLostText));
+    EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText));
     EXPECT_TRUE(m_pJix->IsOutOfCredit());
     const size_t sent = m_sender.sent.size();
     PressAutoPlay(true);
@@ -425,7 +432,7 @@ TEST_F(JixRequestsTest, AServerThatNeverLetsARoundFinishStopsTheMachine)
     const EndlessCycleCase cases[] = {
         {"spin end refused", MsgJixSpinEnd, {0}, CJix::kGivenUpText},
         {"game finish refused", MsgJixGameFin, {0}, CJix::kGivenUpText},
-        {"game finish never answered", MsgJixGameFin, {}, CJix::kLostText},
+        {"game finish never answered", MsgJixGameFin, {}, CGameBase::kMachineLostText},
     };
     for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,7 +498,7 @@ TEST_F(JixRequestsTest, AFirstEnterNeverSentIsAskedAgainAndAReenterWithoutAnswer
     ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15100));
     EXPECT_FALSE(m_pJix->IsOutOfCredit()) << "not while it waits for the machine";
     Run(15100);
-    EXPECT_TRUE(BoxShows(CJix::kLostText));
+    EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText));
     EXPECT_TRUE(m_pJix->IsOutOfCredit());
     Client().Deliver(EnterAnswer());
     EXPECT_TRUE(m_pJix->IsOutOfCredit()) << "an answer after the machine was lost changes nothing";
@@ -531,7 +538,7 @@ TEST_F(JixRequestsTest, AShortOrMalformedEnterAnswerIsNoStateOfTheMachine)
         EXPECT_EQ(Demo().m_nSpinsLeft, 2);
         EXPECT_EQ(Demo().m_nScore, 7000);
         EXPECT_EQ(Demo().m_nScoreShown, 7000);
-        EXPECT_TRUE(BoxShows(CJix::kLostText));
+        EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText));
         EXPECT_TRUE(m_pJix->IsOutOfCredit());
         const size_t sent = m_sender.sent.size();
         PressAutoPlay(true);
@@ -962,6 +969,87 @@ TEST_F(JixRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCounts
     }
 }
 
+// A granted spin whose end is not confirmed when the game enters the machine again: its spin end
+// (19) goes unanswered, or the coin's bonus answer is late while its reels still turn. The spin is
+// the server's outcome: after the enter answer its round goes on (the 19, then the 22 once the 19
+// is accepted), and its win counts once, whether the server booked it with the spin data, took
+// the forgotten 19 and booked it there, or books it at the 22. A server that voided the spin
+// refuses the 19: the enter's meters stand, no win shows, no 22 goes out and the machine plays on.
+TEST_F(JixRequestsTest, AGrantedSpinsRoundGoesOnAcrossAReenterAndItsWinCountsOnce)
+{
+    enum class Books { With18, At19, At22, Voided };
+    struct Case {
+        const char* name;
+        Books books;
+        bool reelsTurning;      // the bonus answer late while the reels turn; else the 19's
+        bool cutFirst = false;  // the carried 19's first answer cut short: asked again
+    };
+    const Case cases[] = {
+        {"books with 18, 19 unanswered", Books::With18, false},
+        {"took the forgotten 19 and booked it there", Books::At19, false},
+        {"books at 22, 19 unanswered", Books::At22, false},
+        {"voided at the enter, 19 unanswered", Books::Voided, false},
+        {"books with 18, a late bonus while the reels turn", Books::With18, true},
+        {"books at 22, a late bonus while the reels turn", Books::At22, true},
+        {"voided at the enter, a late bonus while the reels turn", Books::Voided, true},
+        {"books at 22, the carried 19's answer cut short", Books::At22, false, true},
+    };
+    const std::string kBefore = "e8030000 01000000 00000000";  // credit 1000, a spin, score 0
+    const std::string kAfter = "e8030000 01000000 88130000";   // score 5000: the win booked
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Enter("e8030000 02000000 00000000");
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+        CJixSpinData data = WonSpin(5000, 0, 300);
+        data.ScoreAfterWin = 5000;
+        Client().Deliver(SpinDataAnswer(1, c.books == Books::With18 ? 5000 : 0, data));
+        if (c.reelsTurning) {
+            for (uint32_t t = 0; t < 3000 && Demo().m_nSpinPhase != 20; t += 17)
+                Run(17);
+            ASSERT_EQ(Demo().m_nSpinPhase, 20) << "the reels turn";
+            ASSERT_TRUE(Link().ReqBonus(3));
+        } else {
+            ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
+        }
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15500)) << "entered again";
+        // The round's end may have asked for the finish beside the unanswered spin end.
+        const int fins = Count(MsgJixGameFin);
+        const bool booked = c.books == Books::With18 || c.books == Books::At19;
+        Client().Deliver(EnterAnswer(booked ? kAfter : kBefore));
+        EXPECT_EQ(Demo().m_nScore, booked ? 5000 : 0) << "the enter's score";
+        const int ends = Count(MsgJixSpinEnd);
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, ends + 1, 30000)) << "the spin's round goes on";
+        EXPECT_EQ(Count(MsgJixGameFin), fins) << "the 22 waits for the 19's answer";
+        if (c.cutFirst) {
+            Client().Deliver(Hex("1300 01 2a00 01 e8030000"));
+            EXPECT_EQ(Link().m_bSpinDataHeld, 1) << "a cut answer voids nothing";
+            ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, ends + 2, 3000)) << "asked again";
+        }
+
+        if (c.books == Books::Voided) {
+            Client().Deliver(Hex("1300 01 2a00 00"));
+            EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+            EXPECT_EQ(Demo().m_nScoreShown, 0) << "no win shown";
+            ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 2, 2000)) << "the machine plays on";
+            EXPECT_EQ(Count(MsgJixGameFin), fins) << "nothing to finish";
+            EXPECT_EQ(Demo().m_nScoreShown, 0);
+            EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+            continue;
+        }
+        Client().Deliver(Hex("1300 01 2a00 01 " + (c.books == Books::At22 ? kBefore : kAfter)));
+        ASSERT_TRUE(RunUntilSent(MsgJixGameFin, fins + 1, 30000));
+        EXPECT_EQ(Demo().m_nScoreShown, 5000) << "the win counted up once";
+        Client().Deliver(Hex("1600 01 2a00 01 " + kAfter));
+        EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 2, 2000)) << "the machine plays on";
+        EXPECT_EQ(Demo().m_nScore, 5000);
+        EXPECT_EQ(Demo().m_nScoreShown, 5000) << "the win counted once";
+        EXPECT_EQ(Count(MsgJixGameFin), fins + 1) << "sent once after the enter";
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+    }
+}
+
 // A win's spin end accepted (19), its game finish (22) and the re-enter after it unanswered: the
 // machine is lost. The player takes another machine on the deck, then this one again: the 22 is
 // still owed, goes out once the machine is back, and no spin starts before its answer; the win
@@ -980,10 +1068,10 @@ TEST_F(JixRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
     ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 30000));
     ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15500)) << "entered again";
     Run(15500);
-    ASSERT_TRUE(BoxShows(CJix::kLostText));
+    ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
 
     ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(1, 43, false)) << "another machine";
-    FreshGame();
+    TakeMachine();
     Enter(kBefore);
     EXPECT_EQ(Count(MsgJixGameFin), 1) << "the owed game finish goes out once the machine is back";
     Run(2000);
@@ -992,4 +1080,52 @@ TEST_F(JixRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
     EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
     EXPECT_EQ(Demo().m_nScoreShown, 5000) << "the win counted once";
     EXPECT_EQ(Count(MsgJixGameFin), 1) << "sent once";
+}
+
+// A granted spin's end (19) and the re-enter after it unanswered: the machine is lost. The player
+// takes another machine on the deck, then this one again: the server still expects the spin's end
+// and finish. The 19 goes out once the machine is back, the 22 once the 19 is accepted, and no spin
+// starts before; the win counts once. A server that voided the spin refuses the 19: the enter's
+// meters stand, no 22 goes out and the machine plays on.
+TEST_F(JixRequestsTest, AGrantedSpinsRoundOutlivesTheMachineLeftAndTakenAgain)
+{
+    const std::string kBefore = "e8030000 01000000 00000000";  // credit 1000, a spin, score 0
+    const std::string kAfter = "e8030000 01000000 88130000";   // score 5000: the win booked
+    for (const bool voided : {false, true}) {
+        SCOPED_TRACE(voided ? "voided at the enter" : "kept");
+        FreshGame();
+        Enter("e8030000 02000000 00000000");
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+        CJixSpinData data = WonSpin(5000, 0, 300);
+        data.ScoreAfterWin = 5000;
+        Client().Deliver(SpinDataAnswer(1, 5000, data));  // booked with the spin data
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
+        ASSERT_TRUE(RunUntilSent(MsgJixEnter, 1, 15500)) << "entered again";
+        Run(15500);
+        ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
+
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(1, 43, false)) << "another machine";
+        TakeMachine();
+        Enter(voided ? kBefore : kAfter);
+        EXPECT_EQ(Demo().m_nScoreShown, voided ? 0 : 5000) << "the enter's score";
+        Run(2000);
+        EXPECT_EQ(Count(MsgJixSpinEnd), 1) << "the spin's end goes out once the machine is back";
+        EXPECT_EQ(Count(MsgJixGameFin), 0) << "the 22 waits for the 19's answer";
+        EXPECT_EQ(Count(MsgJixSpinData), 0) << "no spin before the round ends";
+        if (voided) {
+            Client().Deliver(Hex("1300 01 2a00 00"));
+            EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+            ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 2000)) << "the machine plays on";
+            EXPECT_EQ(Count(MsgJixGameFin), 0) << "nothing to finish";
+            EXPECT_EQ(Demo().m_nScoreShown, 0) << "no win shown";
+            continue;
+        }
+        Client().Deliver(Hex("1300 01 2a00 01 " + kAfter));
+        ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 2000));
+        Client().Deliver(Hex("1600 01 2a00 01 " + kAfter));
+        EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+        ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 2000)) << "the machine plays on";
+        EXPECT_EQ(Demo().m_nScoreShown, 5000) << "the win counted once";
+        EXPECT_EQ(Count(MsgJixGameFin), 1) << "sent once";
+    }
 }

@@ -113,7 +113,7 @@ TEST_F(MorvaneRequestsTest, AFirstEnterNeverAnsweredIsAskedOnceMoreThenThePlayer
         ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100));
         EXPECT_GE(s_clock.m_dwNow - start, 15000u);
         Run(15100);
-        EXPECT_TRUE(BoxShows(CMorvaneMain::kLostText));
+        EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText));
         EXPECT_TRUE(Game()->IsOutOfCredit()) << "the machine may be changed";
         Run(30000);
         EXPECT_EQ(Count(MorvaneRequest::Enter), 1) << "asked once more, not in a loop";
@@ -172,7 +172,7 @@ TEST_F(MorvaneRequestsTest, AShortOrMalformedAnswerToAReenterLosesTheMachine)
         EXPECT_EQ(Main().m_nCredit, 1000);
         EXPECT_EQ(Main().m_Rec.Array[0], 5);
         EXPECT_EQ(Main().m_Rec.Array[3], 8);
-        EXPECT_TRUE(BoxShows(CMorvaneMain::kLostText));
+        EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText));
         EXPECT_TRUE(Game()->IsOutOfCredit());
         const size_t sent = m_sender.m_Sent.size();
         Run(20000);
@@ -292,7 +292,7 @@ TEST_F(MorvaneRequestsTest, AServerThatNeverLetsACycleFinishStopsTheMachine)
     const EndlessCycleCase cases[] = {
         {"spin end refused", 26, {0}, CMorvaneMain::kGivenUpText},
         {"game finish refused", 33, {0}, CMorvaneMain::kGivenUpText},
-        {"game finish never answered", 33, {}, CMorvaneMain::kLostText},
+        {"game finish never answered", 33, {}, CGameBase::kMachineLostText},
     };
     for (const EndlessCycleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,6 +548,82 @@ TEST_F(MorvaneRequestsTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
     }
 }
 
+// A granted spin whose end is not confirmed when the game enters the machine again: its spin end
+// (26) goes unanswered, or a coin-in's answer is late while its reels still turn. The spin is the
+// server's outcome: after the enter answer its cycle goes on (the 26, then the 33 once the 26 is
+// accepted), and its win counts once, whether the server booked it with the grant, took the
+// forgotten 26 and booked it there, or books it at the 33. A server that voided the spin refuses
+// the 26: the enter's meters stand, no win shows, no 33 goes out and the machine plays on.
+TEST_F(MorvaneRequestsTest, AGrantedSpinsCycleGoesOnAcrossAReenterAndItsWinCountsOnce)
+{
+    enum class Books { With25, At26, At33, Voided };
+    struct Case {
+        const char* name;
+        Books books;
+        bool reelsTurning;  // the coin-in's answer late while the reels turn; else the 26's
+    };
+    const Case cases[] = {
+        {"books with 25, 26 unanswered", Books::With25, false},
+        {"took the forgotten 26 and booked it there", Books::At26, false},
+        {"books at 33, 26 unanswered", Books::At33, false},
+        {"voided at the enter, 26 unanswered", Books::Voided, false},
+        {"books with 25, a late coin-in while the reels turn", Books::With25, true},
+        {"books at 33, a late coin-in while the reels turn", Books::At33, true},
+        {"voided at the enter, a late coin-in while the reels turn", Books::Voided, true},
+    };
+    constexpr uint32_t kWin = 3000;  // four A on the middle row
+    const Bytes win = WinningRecord(kWin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, c.books == Books::With25 ? kWin : 0, 1, win));
+        if (c.reelsTurning) {
+            Run(300);
+            ASSERT_EQ(Count(MorvaneRequest::SpinEnd), 0) << "the reels still turn";
+            ASSERT_TRUE(Game()->RequestCoinIn(false));
+            s_clock.m_dwNow += 15000;
+        } else {
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        }
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+        // The round's end may have asked for the finish beside the unanswered spin end.
+        const int fins = Count(MorvaneRequest::GameFin);
+        const bool booked = c.books == Books::With25 || c.books == Books::At26;
+        Client().Deliver(EnterAnswer(900, booked ? kWin : 0, MorvaneRecord(3, 7, 12, 19)));
+        EXPECT_EQ(Main().m_nScore, booked ? int32_t(kWin) : 0) << "the enter's score";
+        const int ends = Count(MorvaneRequest::SpinEnd);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, ends + 1, 30000))
+            << "the spin's cycle goes on";
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), fins) << "the 33 waits for the 26's answer";
+
+        if (c.books == Books::Voided) {
+            Client().Deliver(Hex("1a00 02 2a00 00"));
+            EXPECT_EQ(Main().m_nDispScore, 0) << "no win shown";
+            EXPECT_EQ(Main().m_nCredit, 900);
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 2, 5000)) << "the machine plays on";
+            EXPECT_EQ(Count(MorvaneRequest::GameFin), fins) << "nothing to finish";
+            EXPECT_EQ(Main().m_nDispScore, 0);
+            EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+            continue;
+        }
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, fins + 1, 60000));
+        EXPECT_EQ(Main().m_nDispScore, int32_t(kWin)) << "the win counted up once";
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, 900);
+        U32(fin, kWin);
+        Client().Deliver(fin);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 2, 5000)) << "the machine plays on";
+        EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+        EXPECT_EQ(Main().m_nDispScore, int32_t(kWin));
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1) << "sent once after the enter";
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+    }
+}
+
 // A win's spin end accepted (26), its game finish (33) and the re-enter after it unanswered: the
 // machine is lost. The player takes another machine on the deck, then this one again: the 33 is
 // still owed, goes out once the machine is back, and no spin starts before its answer; the win
@@ -565,7 +641,7 @@ TEST_F(MorvaneRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
     ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 60000));
     ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
     Run(15500);
-    ASSERT_TRUE(BoxShows(CMorvaneMain::kLostText));
+    ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
 
     ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false)) << "another machine";
     FreshGame();
@@ -581,6 +657,58 @@ TEST_F(MorvaneRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
     Client().Deliver(fin);
     EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
     EXPECT_EQ(Count(MorvaneRequest::GameFin), 1) << "sent once";
+}
+
+// A granted spin's end (26) and the re-enter after it unanswered: the machine is lost. The player
+// takes another machine on the deck, then this one again: the server still expects the spin's end
+// and finish. The 26 goes out once the machine is back, the 33 once the 26 is accepted, and no spin
+// starts before; the win counts once. A server that voided the spin refuses the 26: the enter's
+// meters stand, no 33 goes out and the machine plays on.
+TEST_F(MorvaneRequestsTest, AGrantedSpinsCycleOutlivesTheMachineLeftAndTakenAgain)
+{
+    constexpr uint32_t kWin = 3000;  // four A on the middle row
+    const Bytes win = WinningRecord(kWin);
+    for (const bool voided : {false, true}) {
+        SCOPED_TRACE(voided ? "voided at the enter" : "kept");
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, kWin, 1, win));  // booked with the grant
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+        Run(15500);
+        ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
+
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false))
+            << "another machine";
+        FreshGame();
+        Client().Deliver(EnterAnswer(900, voided ? 0 : kWin, MorvaneRecord(3, 7, 12, 19)));
+        EXPECT_EQ(Count(MorvaneRequest::SpinEnd), 1)
+            << "the spin's end goes out once the machine is back";
+        EXPECT_EQ(Main().m_nDispScore, voided ? 0 : int32_t(kWin)) << "the enter's score";
+        PressAutoPlay(true);
+        Run(3000);
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), 0) << "the 33 waits for the 26's answer";
+        EXPECT_EQ(Count(MorvaneRequest::SpinData), 0) << "no spin before the cycle ends";
+        if (voided) {
+            Client().Deliver(Hex("1a00 02 2a00 00"));
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 5000)) << "the machine plays on";
+            EXPECT_EQ(Count(MorvaneRequest::GameFin), 0) << "nothing to finish";
+            EXPECT_EQ(Main().m_nDispScore, 0) << "no win shown";
+            continue;
+        }
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 3000));
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, 900);
+        U32(fin, kWin);
+        Client().Deliver(fin);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 5000)) << "the machine plays on";
+        EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+        EXPECT_EQ(Main().m_nDispScore, int32_t(kWin));
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), 1) << "sent once";
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ constexpr const char* kSpinCounter = kMorvaneSpinCounter;
 constexpr const char* kCardCounter = "morvane cards";
 constexpr const char* kDoubleStake = "morvane double stake";
 constexpr const char* kFeverLeft = "morvane fever spins";
+constexpr const char* kCycleOpen = "morvane cycle open";
 // The score plays a spin only below this: from it on the whole score goes out as tickets.
 constexpr uint32_t kScorePlayLimit = 20000;
 constexpr int32_t kSmallWin = 500;  // wins up to this are offered the double-up
@@ -71,11 +72,19 @@ Stake StakeOf(PlaySession& s, const MachineKey& key, const answers::MachineRow& 
     return Stake::None;
 }
 
+// A granted spin's cycle runs until its game finish: the client carries it across an enter.
+uint32_t& CycleOpen(PlaySession& s, const MachineKey& key)
+{
+    return MachineCounter(s, kCycleOpen, key);
+}
+
 void Enter(PlaySession& s, BodyReader& r)
 {
     const MachineKey key = ReadMachineKey(r);
-    // The enter's record (a loss) is the client's last: no fever goes on.
-    FeverLeft(s, key) = 0;
+    // A granted spin is kept: its cycle goes on with its record, and a fever it started with it.
+    // Else the enter's record (a loss) is the client's last: no fever goes on.
+    if (!CycleOpen(s, key))
+        FeverLeft(s, key) = 0;
     const answers::MachineRow* row = FindMachine(s, key);
     ByteBuilder body = KeyedAnswer(netmsg::MsgMorvaneEnter, key);
     body.U32(row ? row->credit : 0).U32(row ? row->score : 0).Raw(MorvaneSpinRecord(kSpins[0]));
@@ -143,6 +152,7 @@ void PerformanceValue(PlaySession& s, BodyReader& r)
 void GameFin(PlaySession& s, BodyReader& r)
 {
     const MachineKey key = ReadMachineKey(r);
+    CycleOpen(s, key) = 0;
     const answers::MachineRow* row = FindMachine(s, key);
     ByteBuilder body = KeyedAnswer(netmsg::MsgMorvaneGameFin, key);
     body.U8(row ? 1 : 0);
@@ -207,6 +217,7 @@ bool ServeMorvaneSpin(PlaySession& s, BodyReader& r, const MorvaneCannedSpin& sp
     else if (stake == Stake::Score)
         row->score -= BetOf(key.gameType);
     FeverLeft(s, key) = uint32_t(std::max(spin.feverSpin - 1, 0));
+    CycleOpen(s, key) = 1;
     row->score += static_cast<uint32_t>(spin.winAmount);
     // A small win may be staked on the double-up until the next spin.
     DoubleStake(s, key) =
