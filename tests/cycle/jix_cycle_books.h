@@ -131,6 +131,9 @@ public:
             b.U16(wId).U8(request[2]).U16(uint16_t(request[3] | request[4] << 8)).U8(0);
             return std::vector<Bytes>{b.Take()};
         };
+        // Once a request was lost on its way, none reaches the server until the next enter.
+        if (m_bDeaf && wId != netmsg::MsgJixEnter)
+            return {};
         switch (wId) {
         case netmsg::MsgJixSpinData: {
             if (m_spin.open && !m_spin.voided && m_failure.empty())
@@ -157,8 +160,10 @@ public:
                 if (m_books.at == Books::kWithSpinData || m_spin.win == 0 || nBooked == 0)
                     Book(row, ledger);
                 Put(a, 13, row.score);
-                if (m_spin.win > 0 && m_interruption != Interruption::kNone && !m_bPlayed)
-                    m_bPlaying = m_bPlayed = true;
+                if (m_spin.win > 0 && !m_bPlayed) {
+                    m_bPlayed = true;
+                    m_bPlaying = m_interruption != Interruption::kNone;
+                }
             }
             return out;
         }
@@ -167,6 +172,7 @@ public:
                 return refused();
             if (m_bPlaying && m_interruption == Interruption::kReenterBeforeEnd && !m_spin.ended) {
                 m_bPlaying = false;
+                m_bDeaf = true;
                 return {};
             }
             if (m_spin.open) {
@@ -182,6 +188,7 @@ public:
                 m_bLosing = m_interruption == Interruption::kLeftAndTakenAgain;
                 m_bCutNext = m_interruption == Interruption::kCutOwedFinish;
                 m_bPlaying = false;
+                m_bDeaf = true;
                 return {};
             }
             std::vector<Bytes> out;
@@ -193,7 +200,9 @@ public:
                 out = devAnswers();
             }
             if (m_bPlaying && m_interruption == Interruption::kLateAfterReenter) {
+                // Its answer waits, and the server takes no other request before the enter.
                 m_bPlaying = false;
+                m_bDeaf = true;
                 m_late = std::move(out);
                 return {};
             }
@@ -207,6 +216,7 @@ public:
         case netmsg::MsgJixEnter:
             if (m_bLosing)
                 return {};
+            m_bDeaf = false;
             if (m_spin.open && m_spin.ended && m_books.settledAtEnter && !m_spin.settled) {
                 Book(row, ledger);
                 m_spin.settled = true;
@@ -262,6 +272,7 @@ private:
     bool m_bPlaying = false;  // and is still to play on it
     bool m_bCutNext = false;  // the next game finish's answer is cut after its key
     bool m_bLosing = false;
+    bool m_bDeaf = false;  // a request was lost: none reaches the server until an enter
     Spin m_spin;
     std::vector<Bytes> m_late;
     std::string m_failure;

@@ -483,8 +483,10 @@ private:
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
     {
         m_wire.Sent(wId, m_clock.dwNow);
-        // A game finish follows its spin's end accepted (or the one owed from before an enter).
-        if (wId == netmsg::MsgJixGameFin && !m_bEndConfirmed)
+        // A game finish follows its spin's end accepted (or the one owed from before an enter), or
+        // goes right behind its spin end while that waits for its answer.
+        if (wId == netmsg::MsgJixGameFin && !m_bEndConfirmed &&
+            !m_wire.Waiting(netmsg::MsgJixSpinEnd))
             Fail("a game finish (22) was sent for a spin whose end (19) the server never accepted" +
                  m_wire.History());
         const std::string failure = m_off.Sent(wId == netmsg::MsgJixPlayStart,
@@ -576,15 +578,20 @@ private:
             if (wId == netmsg::MsgJixEnter && form == "accepted" && Modelled())
                 for (const Bytes& late : m_pModel->TakeLate())
                     Answer(late, true);
-            // The meters are compared once the answers the server gave with this one are in (a
-            // model's server ends a cycle also by refusing its game finish).
+            // The meters are compared once the answers the server gave with this one are in. A
+            // model's server ends a cycle also by refusing its game finish: the enter's meters
+            // stand, compared at once (the server gave nothing with it, and a ticket-out the
+            // refusal lets start cashes the spins shown).
             if (wId == netmsg::MsgJixGameFin &&
                 (form == "accepted" || (form == "refused" && Modelled())) && m_bSpinGranted) {
                 m_bSpinGranted = false;
                 if (Modelled())
                     JudgeCountedUp();
                 ++m_end.honestCycles;
-                m_bCompareDue = true;
+                if (form == "refused" && Fine())
+                    CompareMeters();
+                else
+                    m_bCompareDue = true;
             }
             return;
         }
@@ -804,7 +811,9 @@ private:
         const devserver::answers::MachineRow& row = m_session.state.machines[1];
         cycle_check::View server;
         cycle_check::Add(server, "credit shown", int32_t(row.credit));
-        cycle_check::Add(server, "spins shown", int32_t(row.win));
+        // A ticket-out the game started cashes the spins shown; the server's row keeps them.
+        const bool bCashed = Demo().m_bTicketWanted && Demo().m_nSpinsShown == 0;
+        cycle_check::Add(server, "spins shown", bCashed ? 0 : int32_t(row.win));
         cycle_check::Add(server, "score shown", Capped(int32_t(row.score)));
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row win", int32_t(row.win));
@@ -822,7 +831,8 @@ private:
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "
                  "(server->shown): " +
-                 diff);
+                 diff + " (spins left " + std::to_string(Demo().m_nSpinsLeft) + ", phase " +
+                 std::to_string(Demo().m_nSpinPhase) + ")" + m_wire.History());
     }
 
     void Frame()
