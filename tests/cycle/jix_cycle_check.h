@@ -448,6 +448,7 @@ private:
         m_press = {};
         m_off = {};
         m_ledger.Forget();
+        m_win = {};
         Attach();
         Start();
     }
@@ -475,6 +476,7 @@ private:
         m_press = {};
         m_off = {};
         m_pModel->TakenAgain();
+        m_win = {};
         Attach();
         Enter();
     }
@@ -878,6 +880,7 @@ private:
         } else if (c.bonus && c.value > 0 && wId == netmsg::MsgJixBonus) {
             m_win.nBase += c.value;
         }
+        m_win.nLast = Demo().m_nScoreShown;
     }
     // Every frame: no win shows while its reels turn, and the win counts up (a value between
     // where it starts and where it ends shows) once they stopped.
@@ -886,6 +889,15 @@ private:
         if (!m_win.judged)
             return;
         const int32_t nShown = Demo().m_nScoreShown;
+        // Between the answers, the score shown never goes back during the spin's cycle.
+        if (nShown < m_win.nLast) {
+            Fail("the score shown went back from " + std::to_string(m_win.nLast) + " to " +
+                 std::to_string(nShown) + " during the cycle of a spin winning " +
+                 std::to_string(m_win.nWin) + ", and no answer set the score" + m_wire.History());
+            m_win.judged = false;
+            return;
+        }
+        m_win.nLast = nShown;
         if (ReelsTurn()) {
             if (nShown > m_win.nBase) {
                 Fail("the win of " + std::to_string(m_win.nWin) + " showed while its reels " +
@@ -1449,6 +1461,7 @@ private:
         int64_t nWin = 0;
         int64_t nFrom = 0, nTo = 0;  // its count-up's start and end
         bool countedUp = false;      // a value between them showed
+        int64_t nLast = 0;           // the score shown last frame, or after the last answer
     } m_win;
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
     cycle_check::LabelsTold m_told;
