@@ -10,7 +10,10 @@
 // what the player sees (credit, score, spins, the row, the lobby's labels) is always a value an
 // awaited answer carried whole, or what was shown before, and shows what such an answer carried
 // as the game takes it (a spin's score by its cycle's end); a machine told lost shows auto play
-// off; and each honest cycle must leave what the player sees as the server keeps it.
+// off; and each honest cycle must leave what the player sees as the server keeps it. The honest
+// phase may play a server model and an interruption on its first winning spin
+// (cycle/jix_cycle_books.h): then no win shows while its reels turn, the score shown never goes
+// back during the cycle, the win counts up, and a game finish follows its spin end accepted.
 
 #include <algorithm>
 #include <cstdint>
