@@ -10,7 +10,10 @@
 // what the player sees (credit, score, spins, the row, the lobby's labels) is always a value an
 // awaited answer carried whole, or what was shown before, and shows what such an answer carried
 // as the game takes it (a spin's score by its cycle's end); a machine told lost shows auto play
-// off; and each honest cycle must leave what the player sees as the server keeps it.
+// off; and each honest cycle must leave what the player sees as the server keeps it. The honest
+// phase may play a server model and an interruption on its first winning spin
+// (cycle/jix_cycle_books.h): then no win shows while its reels turn, the score shown never goes
+// back during the cycle, the win counts up, and a game finish follows its spin end accepted.
 
 #include <algorithm>
 #include <cstdint>
@@ -35,8 +38,10 @@
 #include "cycle/cycle_count_up.h"
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
+#include "cycle/cycle_lobby_answers.h"
 #include "cycle/cycle_odd_win.h"
 #include "cycle/game_cycle_check.h"
+#include "cycle/jix_cycle_books.h"
 
 namespace jix_cycle {
 
@@ -244,6 +249,8 @@ inline void ExpectCoverage(cycle_check::Coverage& coverage)
             coverage.Expect(wId, "refused");
     }
     coverage.Expect(netmsg::MsgJixSpinData, "accepted win");
+    for (uint16_t wId : cycle_check::kCutLobbyIds)
+        coverage.Expect(wId, "cut in the lobby");
 }
 
 // Game time a frame takes (the deck's 60 frames a second), and the longest the honest server may
@@ -266,9 +273,14 @@ constexpr int32_t kTicketScore = 5000;
 
 class Check {
 public:
-    Check(World& world, cycle_check::Coverage* pCoverage)
+    // `books` and `interruption`: the honest phase's server model and what it plays on its first
+    // winning spin (none: the dev server's books as they are).
+    Check(World& world, cycle_check::Coverage* pCoverage, const Books* pBooks = nullptr,
+          Interruption interruption = Interruption::kNone)
         : m_world(world), m_pCoverage(pCoverage), m_answers(devserver::DefaultPlayAnswers())
     {
+        if (pBooks)
+            m_pModel = std::make_unique<ModelServer>(*pBooks, interruption);
         m_sender.pCheck = this;
         m_session.state.loggedIn = true;
         m_session.state.money = 1000000000;
@@ -343,6 +355,8 @@ public:
         return out;
     }
     cycle_check::SeedEnd End() const { return m_end; }
+    // The honest phase played its model's interruption and ended a cycle after it.
+    bool Interrupted() const { return m_bInterrupted; }
 
 private:
     struct Sender : CJixSender {
@@ -372,6 +386,8 @@ private:
     CDemo& Demo() { return *m_world.pGame->GetEngine(); }
     CDemoLink& Link() { return *Demo().GetLink(); }
     int32_t Machine() const { return m_world.pGame->GetJixMachineNo(); }
+    // The honest phase's answers come from a model's server.
+    bool Modelled() const { return m_pModel && m_bHonest; }
     bool Fine() const { return m_wire.Failures().empty() && m_failures.empty(); }
     void Fail(const std::string& what)
     {
@@ -399,6 +415,14 @@ private:
         if (const CMachineState* pRow = g_MachineTable.Find(1, Machine()))
             row.credit = uint32_t(std::max(pRow->m_nCredit, 0));
         m_ledger.Seat(row.credit, row.score);
+        if (m_pModel)
+            m_pModel->Reset();
+        Enter();
+    }
+    // The game asks for the machine the server keeps as the deck starts it.
+    void Enter()
+    {
+        const devserver::answers::MachineRow& row = m_session.state.machines[1];
         Demo().m_nEngineState = CDemo::kEngineGame;
         m_book = {};
         m_owed.DropAll();
@@ -427,14 +451,49 @@ private:
         m_press = {};
         m_off = {};
         m_ledger.Forget();
+        m_win = {};
         Attach();
         Start();
+    }
+    // The machine lost while a model's server played its interruption: the player presses auto
+    // play on it (which must answer), leaves it for another and takes it again. The server's books
+    // and what the machine owes stay.
+    void TakeAgain()
+    {
+        PressAutoPlay();
+        for (uint32_t t = 0; t < 4000 && Fine(); t += kFrameMs) {
+            ServeFrame();
+            Frame();
+        }
+        if (!Fine())
+            return;
+        Detach();
+        m_world.pGame = m_world.Reseat();
+        m_wire = NewWire();
+        m_requests.clear();
+        m_nServed = 0;
+        m_session.out.clear();
+        m_pending.clear();
+        m_bSpinOpen = false;
+        m_nUnbooked = 0;
+        m_press = {};
+        m_off = {};
+        m_pModel->TakenAgain();
+        m_win = {};
+        Attach();
+        Enter();
     }
     static cycle_check::Wire NewWire() { return cycle_check::Wire(kWireIds); }
 
     bool OnSend(uint16_t wId, uint8_t byType, uint16_t wMachine, uint32_t dwValue)
     {
         m_wire.Sent(wId, m_clock.dwNow);
+        // A game finish follows its spin's end accepted (or the one owed from before an enter), or
+        // goes right behind its spin end while that waits for its answer.
+        if (wId == netmsg::MsgJixGameFin && !m_bEndConfirmed &&
+            !m_wire.Waiting(netmsg::MsgJixSpinEnd))
+            Fail("a game finish (22) was sent for a spin whose end (19) the server never accepted" +
+                 m_wire.History());
         const std::string failure = m_off.Sent(wId == netmsg::MsgJixPlayStart,
                                                cycle_check::AutoPlayShown(m_world.pGame), m_wire);
         if (!failure.empty())
@@ -505,6 +564,12 @@ private:
                 m_press.RefusedPaced(m_clock.dwNow, kTicketOutAgainMs);
             const int32_t nScoreShown = Demo().m_nScoreShown;
             m_world.Deliver(body);
+            if (wId == netmsg::MsgJixSpinEnd && form == "accepted")
+                m_bEndConfirmed = true;
+            if (wId == netmsg::MsgJixSpinData && CarriedBy(body).block)
+                m_bEndConfirmed = false;
+            if (Modelled())
+                Presented(body, nScoreShown);
             Record(body, nScoreShown);
             Settle(body, form);
             Watch();
@@ -514,11 +579,24 @@ private:
             if (wId == netmsg::MsgJixSpinData && form != "refused" && form != "short" &&
                 m_bHonest && !(m_pShaped && m_pShaped->Holding()))
                 m_bSpinGranted = true;
-            // The meters are compared once the answers the server gave with this one are in.
-            if (wId == netmsg::MsgJixGameFin && form == "accepted" && m_bSpinGranted) {
+            // The answers a model's server held until the re-enter's come after it.
+            if (wId == netmsg::MsgJixEnter && form == "accepted" && Modelled())
+                for (const Bytes& late : m_pModel->TakeLate())
+                    Answer(late, true);
+            // The meters are compared once the answers the server gave with this one are in. A
+            // model's server ends a cycle also by refusing its game finish: the enter's meters
+            // stand, compared at once (the server gave nothing with it, and a ticket-out the
+            // refusal lets start cashes the spins shown).
+            if (wId == netmsg::MsgJixGameFin &&
+                (form == "accepted" || (form == "refused" && Modelled())) && m_bSpinGranted) {
                 m_bSpinGranted = false;
+                if (Modelled())
+                    JudgeCountedUp();
                 ++m_end.honestCycles;
-                m_bCompareDue = true;
+                if (form == "refused" && Fine())
+                    CompareMeters();
+                else
+                    m_bCompareDue = true;
             }
             return;
         }
@@ -709,7 +787,8 @@ private:
                 m_ledger.Won(c.value, CDemo::kScoreCap);
             break;
         case netmsg::MsgJixSpinData:
-            if (c.block)
+            // A model's server books the win itself, when it books it.
+            if (c.block && !Modelled())
                 m_ledger.Won(c.spin.TotalWin, CDemo::kScoreCap);
             break;
         case netmsg::MsgJixTicketOut:
@@ -745,7 +824,9 @@ private:
         const devserver::answers::MachineRow& row = m_session.state.machines[1];
         cycle_check::View server;
         cycle_check::Add(server, "credit shown", int32_t(row.credit));
-        cycle_check::Add(server, "spins shown", int32_t(row.win));
+        // A ticket-out the game started cashes the spins shown; the server's row keeps them.
+        const bool bCashed = Demo().m_bTicketWanted && Demo().m_nSpinsShown == 0;
+        cycle_check::Add(server, "spins shown", bCashed ? 0 : int32_t(row.win));
         cycle_check::Add(server, "score shown", Capped(int32_t(row.score)));
         cycle_check::Add(server, "row credit", int32_t(row.credit));
         cycle_check::Add(server, "row win", int32_t(row.win));
@@ -763,7 +844,8 @@ private:
         if (!diff.empty())
             Fail("after an honest cycle the player sees other values than the server keeps "
                  "(server->shown): " +
-                 diff);
+                 diff + " (spins left " + std::to_string(Demo().m_nSpinsLeft) + ", phase " +
+                 std::to_string(Demo().m_nSpinPhase) + ")" + m_wire.History());
     }
 
     void Frame()
@@ -775,6 +857,79 @@ private:
         Watch();
         Judge();
         JudgePress();
+        if (Modelled())
+            JudgePresentation();
+    }
+
+    // --- the presentation of an honest spin's win ---
+
+    // The reels of the spin granted last still turn: from its grant until the last reel stops.
+    bool ReelsTurn()
+    {
+        const int32_t nPhase = Demo().m_nSpinPhase;
+        return (nPhase == 0 && Link().m_bSpinDataHeld) || nPhase == 10 || nPhase == 20 ||
+               (nPhase == 30 && Demo().m_nStopTick <= CDemo::kAllReelsStopped);
+    }
+    // An awaited answer of the honest phase taken (`nShown` the score shown before it): a spin
+    // granted starts its presentation's judging; a bonus's amount shows at once; an enter ends
+    // the judging (the machine's state starts afresh).
+    void Presented(const Bytes& a, int32_t nShown)
+    {
+        const Carried c = CarriedBy(a);
+        const uint16_t wId = uint16_t(a[0] | a[1] << 8);
+        if (c.block) {
+            const int64_t nWin =
+                c.spin.PendingWin > 0 && c.spin.PendingWin <= 49999 ? c.spin.PendingWin : 0;
+            m_win = {nWin > 0,
+                     nShown,
+                     nWin,
+                     c.spin.SavedScore,
+                     std::min<int64_t>(int64_t(c.spin.SavedScore) + nWin, CDemo::kScoreCap),
+                     false};
+        } else if (wId == netmsg::MsgJixEnter) {
+            m_win.judged = false;
+        } else if (c.bonus && c.value > 0 && wId == netmsg::MsgJixBonus) {
+            m_win.nBase += c.value;
+        }
+        m_win.nLast = Demo().m_nScoreShown;
+    }
+    // Every frame: no win shows while its reels turn, and the win counts up (a value between
+    // where it starts and where it ends shows) once they stopped.
+    void JudgePresentation()
+    {
+        if (!m_win.judged)
+            return;
+        const int32_t nShown = Demo().m_nScoreShown;
+        // Between the answers, the score shown never goes back during the spin's cycle.
+        if (nShown < m_win.nLast) {
+            Fail("the score shown went back from " + std::to_string(m_win.nLast) + " to " +
+                 std::to_string(nShown) + " during the cycle of a spin winning " +
+                 std::to_string(m_win.nWin) + ", and no answer set the score" + m_wire.History());
+            m_win.judged = false;
+            return;
+        }
+        m_win.nLast = nShown;
+        if (ReelsTurn()) {
+            if (nShown > m_win.nBase) {
+                Fail("the win of " + std::to_string(m_win.nWin) + " showed while its reels " +
+                     "turned: the score shown went from " + std::to_string(m_win.nBase) + " to " +
+                     std::to_string(nShown) + " (phase " + std::to_string(Demo().m_nSpinPhase) +
+                     ", stop tick " + std::to_string(Demo().m_nStopTick) + ")" + m_wire.History());
+                m_win.judged = false;
+            }
+            return;
+        }
+        m_win.countedUp = m_win.countedUp || (nShown > m_win.nFrom && nShown < m_win.nTo);
+    }
+    // The spin's cycle ended with no enter since its grant: a win of more than a step was counted
+    // up.
+    void JudgeCountedUp()
+    {
+        if (m_win.judged && m_win.nTo - m_win.nFrom > 1000 && !m_win.countedUp)
+            Fail("the win of " + std::to_string(m_win.nWin) + " was never counted up from " +
+                 std::to_string(m_win.nFrom) + " to " + std::to_string(m_win.nTo) +
+                 m_wire.History());
+        m_win.judged = false;
     }
     // A press of auto play on is followed by a request, a box or the switch showing off, while
     // the player sees money to play with (credit for a coin, or score that is not a ticket's).
@@ -802,7 +957,9 @@ private:
             if (!bLost)
                 continue;
             m_owed.DropAll();
-            m_ledger.Forget();
+            // A machine lost and taken again still owes what it owed.
+            if (!(Modelled() && m_pModel->Losing()))
+                m_ledger.Forget();
             if (cycle_check::AutoPlayShown(m_world.pGame))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
@@ -939,9 +1096,17 @@ private:
     // one, each booked in the ledger as it goes out.
     std::vector<Bytes> HonestAnswers(const Bytes& request)
     {
-        m_session.out.clear();
-        m_answers.Answer(m_session, request);
-        std::vector<Bytes> answers = std::move(m_session.out);
+        const auto devAnswers = [&] {
+            m_session.out.clear();
+            m_answers.Answer(m_session, request);
+            return std::move(m_session.out);
+        };
+        std::vector<Bytes> answers =
+            Modelled()
+                ? m_pModel->Answer(request, m_session.state.machines[1], m_ledger, devAnswers)
+                : devAnswers();
+        if (Modelled() && !m_pModel->Failure().empty())
+            Fail("the server's books: " + m_pModel->Failure() + m_wire.History());
         if (m_pOddWin)
             answers = OddWin(std::move(answers));
         for (const Bytes& a : answers)
@@ -992,8 +1157,29 @@ private:
             return b.U16(wId).U8(byType).U16(wMachine).Take();
         if (wId == netmsg::MsgJixCoinIn)
             return b.U16(wId).U8(1).U32(m_session.state.money).U8(byType).U16(wMachine).Take();
-        cycle_check::ByteStream none(nullptr, 0);
-        return Body(wId, byType, wMachine, false, none);
+        // The refusals that carry meters carry the server's.
+        const devserver::answers::MachineRow& row = m_session.state.machines[1];
+        b.U16(wId).U8(byType).U16(wMachine);
+        const auto meters = [&] { b.U32(row.credit).U32(row.win).U32(row.score); };
+        switch (wId) {
+        case netmsg::MsgJixPlayStart:
+            b.U8(0);
+            meters();
+            break;
+        case netmsg::MsgJixBonus:
+        case netmsg::MsgJixSpinData:
+            meters();
+            b.U8(0);
+            break;
+        case netmsg::MsgJixTicketOut:
+            meters();
+            b.U8(0).U32(m_session.state.giftTickets);
+            break;
+        default:  // 19 and 22 carry none
+            b.U8(0);
+            break;
+        }
+        return b.Take();
     }
 
     // The oldest request the server has not seen, answered in a form the stream picks:
@@ -1047,6 +1233,10 @@ private:
                     break;
                 }
         const uint8_t byVariant = uint8_t(in.Below(8));
+        if (byVariant == 7 && in.Below(3) == 0) {
+            CutLobbyAnswer(in);
+            return;
+        }
         // A stream that keeps the machine sends no made-up enter answer while one waits.
         if (m_bQuiet && wId == netmsg::MsgJixEnter && m_wire.Waiting(wId))
             return;
@@ -1061,6 +1251,31 @@ private:
         Answer(body, bOurs);
         if (byVariant == 3)
             Answer(body, bOurs);
+    }
+
+    // A lobby answer about the machine cut short, of an id the stream picks: it changes nothing.
+    void CutLobbyAnswer(cycle_check::ByteStream& in)
+    {
+        const uint16_t wId =
+            cycle_check::kCutLobbyIds[in.Below(uint32_t(std::size(cycle_check::kCutLobbyIds)))];
+        const devserver::answers::MachineRow& row = m_session.state.machines[1];
+        const cycle_check::LobbyMachine machine{cycle_check::DeckOf(m_world.pGame),
+                                                1,
+                                                uint16_t(Machine()),
+                                                row.credit,
+                                                row.win,
+                                                row.score,
+                                                m_session.state.money,
+                                                m_session.state.giftTickets};
+        const Bytes answer = cycle_check::CutLobbyAnswer(wId, machine, in);
+        if (m_pCoverage)
+            m_pCoverage->Reached(wId, "cut in the lobby");
+        Watch();
+        const std::string detail = cycle_check::DeliverCutLobbyAnswer(
+            m_wire, [this] { return Take(); }, [&] { m_world.Deliver(answer); });
+        if (!detail.empty())
+            Fail("lobby answer " + std::to_string(wId) + " cut after " +
+                 std::to_string(answer.size()) + " bytes changed:" + detail);
     }
 
     void Step(cycle_check::ByteStream& in)
@@ -1194,9 +1409,25 @@ private:
         }
         PlayerStarts();
         uint32_t dwStart = m_clock.dwNow;
-        while (m_clock.dwNow - dwStart < kHonestBoundMs && Fine() && m_end.honestCycles < 2) {
+        // With an interruption to play, the phase goes on until a cycle ended after it.
+        int nInterruptedAt = -1;
+        const auto more = [&] {
+            if (m_end.honestCycles < 2)
+                return true;
+            if (!m_pModel || m_pModel->Plan() == Interruption::kNone || m_end.honestCycles >= 6)
+                return false;
+            return nInterruptedAt < 0 || m_end.honestCycles <= nInterruptedAt + 1;
+        };
+        while (m_clock.dwNow - dwStart < kHonestBoundMs && Fine() && more()) {
             ServeFrame();
             Frame();
+            if (nInterruptedAt < 0 && m_pModel && m_pModel->Interrupted())
+                nInterruptedAt = m_end.honestCycles;
+            if (Fine() && m_wire.LostShown() && Modelled() && m_pModel->Losing()) {
+                TakeAgain();
+                PlayerStarts();
+                continue;
+            }
             // A re-enter the stream left unanswered fails in this phase: the machine is lost,
             // and the player plays on a fresh one.
             if (Fine() && m_wire.LostShown() && !m_end.freshMachine) {
@@ -1205,6 +1436,8 @@ private:
                 dwStart = m_clock.dwNow;
             }
         }
+        m_bInterrupted = m_pModel && m_pModel->Interrupted() && nInterruptedAt >= 0 &&
+                         m_end.honestCycles > nInterruptedAt;
         if (Fine() && m_end.honestCycles < 2)
             Fail("answered honestly, " + std::to_string(m_end.honestCycles) +
                  " cycles ended (phase " + std::to_string(Demo().m_nSpinPhase) + ", spins " +
@@ -1226,9 +1459,21 @@ private:
     std::vector<Bytes> m_pending;  // answers the server gave during the last frame
     std::unique_ptr<cycle_check::ShapedServer> m_pShaped;  // in place of a stream
     std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
-    size_t m_nCut = 0;  // answers the odd-win server cut during a count-up
+    std::unique_ptr<ModelServer> m_pModel;  // the honest phase's books, when a model keeps them
+    size_t m_nCut = 0;                      // answers the odd-win server cut during a count-up
     bool m_bQuiet = false;
     bool m_bHonest = false;
+    bool m_bInterrupted = false;   // the model's interruption played, and a cycle ended after it
+    bool m_bEndConfirmed = false;  // the spin granted last had its end accepted
+    // The honest spin's win as its presentation is judged.
+    struct Win {
+        bool judged = false;  // a win granted, no enter since
+        int64_t nBase = 0;    // the score shown at the grant, and the bonuses' amounts since
+        int64_t nWin = 0;
+        int64_t nFrom = 0, nTo = 0;  // its count-up's start and end
+        bool countedUp = false;      // a value between them showed
+        int64_t nLast = 0;           // the score shown last frame, or after the last answer
+    } m_win;
     bool m_bSpinGranted = false;  // in the honest phase, a spin granted and its cycle not ended
     cycle_check::LabelsTold m_told;
     cycle_check::Book m_book;
@@ -1251,16 +1496,23 @@ private:
 };
 
 // Runs the check on the stream; the failures found, one per line, or "" when the game held.
+// With `pBooks`, the honest phase's server keeps its books after that model and plays the
+// interruption on its first winning spin; `pInterrupted` tells whether it played, with a cycle
+// ended after it.
 inline std::string RunCheck(World& world, const uint8_t* pData, size_t nSize, bool bQuiet = false,
                             cycle_check::Coverage* pCoverage = nullptr,
-                            cycle_check::SeedTally* pTally = nullptr)
+                            cycle_check::SeedTally* pTally = nullptr, const Books* pBooks = nullptr,
+                            Interruption interruption = Interruption::kNone,
+                            bool* pInterrupted = nullptr)
 {
-    Check check(world, pCoverage);
+    Check check(world, pCoverage, pBooks, interruption);
     std::string out;
     for (const std::string& line : check.Run(pData, nSize, bQuiet))
         out += line + "\n";
     if (pTally)
         pTally->Add(check.End());
+    if (pInterrupted)
+        *pInterrupted = check.Interrupted();
     return out;
 }
 

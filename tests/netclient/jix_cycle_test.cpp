@@ -23,13 +23,27 @@ namespace {
 
 class JixCycleTest : public JixLobbyTest {
 protected:
-    // A fresh lobby with machine 42 in deck 1, then the check on the stream.
-    std::string RunOn(const std::vector<uint8_t>& stream, bool bQuiet = false)
+    // A fresh lobby with machine 42 in deck 1, then the check on the stream, its honest phase
+    // against the item-th server model and interruption (cycle/jix_cycle_books.h). Says which it
+    // played, and counts the model and the interruption played.
+    std::string RunOn(const std::vector<uint8_t>& stream, bool bQuiet, size_t item,
+                      const std::string& name)
     {
-        return RunWorld([&](jix_cycle::World& world) {
+        const jix_cycle::Books books = jix_cycle::Books::Nth(uint32_t(item / 6 * 5 + item));
+        const auto interruption = jix_cycle::Interruption(item % jix_cycle::kInterruptions);
+        bool bInterrupted = false;
+        const std::string out = RunWorld([&](jix_cycle::World& world) {
             return jix_cycle::RunCheck(world, stream.data(), stream.size(), bQuiet, &m_coverage,
-                                       &m_tally);
+                                       &m_tally, &books, interruption, &bInterrupted);
         });
+        std::printf("%s: %s; %s%s%s\n", name.c_str(), books.Name().c_str(),
+                    jix_cycle::NameOf(interruption), bInterrupted ? "" : " (not played)",
+                    out.empty() ? "" : ": FAILED");
+        m_coverage.Reached(kModelsId, books.Name());
+        if (bInterrupted)
+            m_coverage.Reached(kModelsId, jix_cycle::BooksAndInterruption(books, interruption));
+        m_coverage.Confirm();
+        return out;
     }
     // A fresh lobby with machine 42 in deck 1, then the check against a server of the shape.
     std::string RunShape(const cycle_check::Shape& shape)
@@ -74,6 +88,8 @@ protected:
         return dynamic_cast<CJix*>(Game(1));
     }
 
+    // The coverage table's id of the server models and interruptions played (no answer's).
+    static constexpr uint16_t kModelsId = 0;
     // Counted per run of the test.
     cycle_check::Coverage m_coverage;
     cycle_check::SeedTally m_tally;
@@ -87,18 +103,23 @@ TEST_F(JixCycleTest, FixedSeedsAndTheCorpusHoldEveryRule)
 {
     const cycle_slices::Slice slice = cycle_slices::Slice::OfThisTest();
     jix_cycle::ExpectCoverage(m_coverage);
+    jix_cycle::ExpectModels(m_coverage, kModelsId);
     size_t item = 0;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-        if (!slice.Has(item++))
+    for (uint32_t seed = 1; seed <= 40; ++seed, ++item) {
+        if (!slice.Has(item))
             continue;
         SCOPED_TRACE(seed);
-        EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1), "");
+        EXPECT_EQ(RunOn(cycle_check::SeededStream(seed, 600), seed % 8 != 1, item,
+                        "seed " + std::to_string(seed)),
+                  "");
     }
     test_support::ReplayFuzzSeeds("jix_cycle", 1, [&](const std::vector<uint8_t>& bytes) {
         if (!slice.Has(item++))
             return;
         // As the fuzz target reads it: the first byte says whether the stream keeps quiet.
-        EXPECT_EQ(RunOn(bytes, !bytes.empty() && (bytes[0] & 1)), "");
+        EXPECT_EQ(RunOn(bytes, !bytes.empty() && (bytes[0] & 1), item - 1,
+                        "corpus input " + std::to_string(item - 41)),
+                  "");
     });
     const bool bJudges = slice.Judges(m_coverage, m_tally);
     std::printf("Jix answers reached while awaited%s:\n%s%s\n", slice.Name().c_str(),
