@@ -91,6 +91,12 @@ bool CMorvaneLink::ReqSpinEnd()
 
 bool CMorvaneLink::ReqGameFin()
 {
+    // A game finish follows its spin's accepted end: while the spin end awaits its answer or is
+    // to be asked again (refused or cut), the finish waits and the step sends it once accepted.
+    if (!SpinEnd) {
+        m_byGameFinRetry = 1;
+        return false;
+    }
     const bool sent = SendAwaited(kGameFin);
     m_byGameFinRetry = sent ? 0 : 1;
     return sent;
