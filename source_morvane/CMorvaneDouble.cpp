@@ -1,6 +1,7 @@
 // The double-up card game: offered on small wins, announced with id 29, one card per stage
 // decided by the server (id 30), closed with id 31. The deck's buttons set the two choice flags.
 #include <algorithm>
+#include <cstdint>
 
 #include "CMorvaneMain.h"
 #include "CXSaturate.h"
@@ -34,8 +35,12 @@ void CMorvaneMain::StartPerformance()
         return;
     // The win is at stake and shown as the win: the score shows the score without it, whether
     // the double-up was taken before, while or after the win counted up. A card moves the score
-    // by the win's change, so this holds through every card.
-    SetScore(std::max(0, CXSubSat32(m_nScore, m_nWinAmount)), false);
+    // by the win's change, so this holds through every card. A win the server has not booked yet
+    // is not in its score: the score shown never goes below the server's.
+    const int64_t unbooked = Networked() ? m_pLink->WinUnbooked() : 0;
+    SetScore(
+        int32_t(std::clamp<int64_t>(int64_t(m_nScore) + unbooked - m_nWinAmount, 0, INT32_MAX)),
+        false);
     StopSound(kReelStopSound);
     StopSound(kReelRunSound);
     // Variants 0..2; a value the server should not send plays the first rather than never ending.

@@ -91,9 +91,10 @@ bool CMorvaneLink::ReqSpinEnd()
 
 bool CMorvaneLink::ReqGameFin()
 {
-    // A cycle carried across a re-enter finishes once its spin end is accepted: a server that
-    // voided the spin refuses that first.
-    if (m_bySpinCarried) {
+    // A game finish follows its spin's accepted end: while the spin end awaits its answer or is
+    // to be asked again (refused, cut, or carried across a re-enter), the finish waits and the
+    // step sends it once accepted.
+    if (!SpinEnd) {
         m_byGameFinRetry = 1;
         return false;
     }

@@ -142,11 +142,12 @@ protected:
         return done();
     }
 
-    // The spin of 300 granted and presented until `moment` holds, then the double-up taken.
-    void StakeTheWin(const std::function<bool()>& moment)
+    // The spin of 300 granted and presented until `moment` holds, then the double-up taken. A
+    // server that books the win with the grant says 7300, one that books it later 7000.
+    void StakeTheWin(const std::function<bool()>& moment, bool bookedWithGrant = true)
     {
         ASSERT_TRUE(Run([&] { return Count(MorvaneRequest::SpinData) == 1; }));
-        Client().Deliver(SpinGranted(9900, kScoreBefore + kWin));
+        Client().Deliver(SpinGranted(9900, kScoreBefore + (bookedWithGrant ? kWin : 0)));
         ASSERT_TRUE(Run([&] { return Main().m_byDoubleUpOffer == 1 && moment(); }));
         Press(kOffer);
         ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 1; }));
@@ -170,31 +171,35 @@ protected:
 };
 
 // The double-up taken as the offer first shows (the win not yet split from the score) and while
-// the win counts up into the score: for the whole double-up the score shows the score without
-// the staked win, whatever the card; as it ends, the score the server keeps (the kept win in it,
-// or the lost one gone).
+// the win counts up into the score, against a server that books the win with the grant and one
+// that books it later: for the whole double-up the score shows the score without the staked win,
+// whatever the card, never below the server's score; as it ends, the server's score and the part
+// of the win it has not booked (the kept win in it, or the lost one gone).
 TEST_F(MorvaneDoubleScoreTest, TheScoreLeavesTheStakedWinOutForTheWholeDoubleUp)
 {
     struct Case {
         const char* name;
         std::function<bool(const CMorvaneMain&)> moment;
         bool won;
+        bool bookedWithGrant;
     };
     const auto offerShows = [](const CMorvaneMain&) { return true; };
     const auto countingUp = [](const CMorvaneMain& m) {
         return m.m_nDispScore > kScoreBefore && m.m_nDispScore < kScoreBefore + kWin;
     };
     const Case cases[] = {
-        {"taken as the offer shows, the card won", offerShows, true},
-        {"taken as the offer shows, the card lost", offerShows, false},
-        {"taken while the win counts up, the card won", countingUp, true},
-        {"taken while the win counts up, the card lost", countingUp, false},
+        {"taken as the offer shows, the card won", offerShows, true, true},
+        {"taken as the offer shows, the card lost", offerShows, false, true},
+        {"taken while the win counts up, the card won", countingUp, true, true},
+        {"taken while the win counts up, the card lost", countingUp, false, true},
+        {"booked later, taken as the offer shows, the card won", offerShows, true, false},
+        {"booked later, taken while the win counts up, the card lost", countingUp, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshGame();
         Enter();
-        StakeTheWin([&] { return c.moment(Main()); });
+        StakeTheWin([&] { return c.moment(Main()); }, c.bookedWithGrant);
         if (HasFatalFailure())
             return;
         int32_t other = kScoreBefore;
@@ -206,7 +211,8 @@ TEST_F(MorvaneDoubleScoreTest, TheScoreLeavesTheStakedWinOutForTheWholeDoubleUp)
             return;
         EXPECT_EQ(other, kScoreBefore) << "the score during the double-up";
         EXPECT_EQ(Shown(), c.won ? kScoreBefore + 2 * kWin : kScoreBefore) << "as it ends";
-        EXPECT_EQ(Main().m_nScore, Shown());
+        EXPECT_EQ(Main().m_nScore, c.bookedWithGrant ? Shown() : kScoreBefore)
+            << "the server's score";
     }
 }
 
@@ -223,10 +229,9 @@ TEST_F(MorvaneDoubleScoreTest, ARefusedGameFinishKeepsTheWinOfTheCard)
         return;
     const int32_t kept = kScoreBefore + 2 * kWin;
     ASSERT_EQ(Shown(), kept);
-    ASSERT_TRUE(Run([&] {
-        return Count(MorvaneRequest::SpinEnd) == 1 && Count(MorvaneRequest::GameFin) == 1;
-    }));
+    ASSERT_TRUE(Run([&] { return Count(MorvaneRequest::SpinEnd) == 1; }));
     Client().Deliver(SpinEndAnswer());
+    ASSERT_TRUE(Run([&] { return Count(MorvaneRequest::GameFin) == 1; }));
     Client().Deliver(GameFinRefused());
     EXPECT_EQ(Shown(), kept);
     EXPECT_EQ(Main().m_nScore, kept);

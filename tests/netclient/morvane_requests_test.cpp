@@ -485,6 +485,40 @@ TEST_F(MorvaneRequestsTest, AWinShowsOnceItsReelsStopAndCountsUpWhicheverAnswerB
     }
 }
 
+// A spin's end (26) refused, or its answer cut short: the game finish (33) waits while the spin
+// end is asked again, and goes out only once the server accepts it. A losing spin ends its
+// presentation at once, so the game is done with the spin while its end is not yet accepted.
+TEST_F(MorvaneRequestsTest, AGameFinishGoesOutOnlyOnceItsSpinEndIsAccepted)
+{
+    struct Case {
+        const char* name;
+        Bytes answer;  // the answer to the first 26
+    };
+    const Case cases[] = {
+        {"refused", Hex("1a00 02 2a00 00")},
+        {"cut before its flag", Hex("1a00 02 2a00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, 0, 1, MorvaneRecord(3, 7, 12, 19)));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        Run(3000);
+        ASSERT_EQ(Main().m_bySpinInProgress, 0) << "the game is done with the spin";
+        Client().Deliver(c.answer);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 2, 3000)) << "asked again";
+        Run(3000);
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), 0) << "no finish before its spin end";
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        EXPECT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 3000)) << "the finish follows";
+        EXPECT_EQ(Count(MorvaneRequest::SpinEnd), 2);
+        Client().Deliver(Hex("2100 02 2a00 01 84030000 00000000"));
+    }
+}
+
 // A spin whose end the server confirmed (26 accepted) when the game enters the machine again: a
 // coin-in's answer is late while the win is still presented, or the game finish (33) itself goes
 // unanswered. The 33 is owed: it goes out once after the enter answer, and no spin starts before
