@@ -263,7 +263,7 @@ void CDemoLink::CheckRequests()
     }
     if (m_bSpinEndRetry && m_Requests.MayAsk(uint16_t(JixRequest::SpinEnd), dwNow) && SendSpinEnd())
         m_bSpinEndRetry = 0;
-    if (m_bGameFinRetry && !m_bSpinCarried &&
+    if (m_bGameFinRetry && !m_bSpinCarried && SpinEndLetsGameFin() &&
         m_Requests.MayAsk(uint16_t(JixRequest::GameFin), dwNow) && SendGameFin())
         m_bGameFinRetry = 0;
     if (m_nBonusRetry > 0 && ReqBonus(m_nBonusRetry))
@@ -339,8 +339,9 @@ bool CDemoLink::ReqGameFin()
         m_Requests.Outstanding(uint16_t(JixRequest::GameFin)))
         return false;
     // A round carried across a re-enter finishes once its spin end is accepted: a server that
-    // voided the spin refuses that first.
-    if (m_bSpinCarried) {
+    // voided the spin refuses that first. Any round's finish waits for its spin end asked again
+    // after a refusal.
+    if (m_bSpinCarried || !SpinEndLetsGameFin()) {
         m_bGameFinRetry = 1;
         return false;
     }
@@ -349,6 +350,11 @@ bool CDemoLink::ReqGameFin()
     CX_LOG_ERROR("CDemoLink::ReqGameFin", "game-fin request not sent; asked again");
     m_bGameFinRetry = 1;
     return false;
+}
+
+bool CDemoLink::SpinEndLetsGameFin() const
+{
+    return m_bSpinEnded || Outstanding(JixRequest::SpinEnd);
 }
 
 bool CDemoLink::SendGameFin()

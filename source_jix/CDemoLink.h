@@ -128,6 +128,9 @@ private:
     bool Send(JixRequest request, uint32_t dwValue = 0);
     bool SendSpinEnd();
     bool SendGameFin();
+    // A game finish follows its spin end accepted, or goes right behind one awaiting its answer;
+    // never after a refused one (the server voided that spin) until one is accepted.
+    bool SpinEndLetsGameFin() const;
     // The game tells the player it stopped asking (lost: the machine could not be entered again).
     void Stopped(bool bLost);
     uint32_t Now() const;

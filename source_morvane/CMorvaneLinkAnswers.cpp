@@ -89,8 +89,11 @@ void CMorvaneMain::OnReentered()
 
 void CMorvaneMain::OnSpinCarried()
 {
-    // A card whose answer the enter forgot ends the double-up with the win as it stood: the
-    // spin's end follows.
-    if (m_nValueState == 1)
+    // A card whose answer the enter forgot is asked again, so that the player's press goes on
+    // with the double-up; one that cannot go out ends the double-up with the win as it stood.
+    if (m_nValueState != 1)
+        return;
+    const int32_t choice = m_abyChoiceMade[0] ? 1 : 0;
+    if (!m_pLink->ReqPerformanceValue(m_nDoubleStage, choice))
         EndPerformance();
 }

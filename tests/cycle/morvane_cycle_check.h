@@ -894,8 +894,15 @@ private:
         // its win is presented, by the cycle's end).
         const bool bOwes = !m_wire.LostShown();
         const bool bShows = bOwes && (IdOf(a) != 23 || WholeEnter(a));
-        if (c.win)
+        // An enter that finds a granted spin open, its end not confirmed, carries the spin on: its
+        // score sets where the count-up ends (the server's score and the win's part it has not
+        // booked), the win still hidden until the reels stop, as any answer's during the spin.
+        const bool bCarried =
+            IdOf(a) == 23 && c.score && m_bSpinOpen && m_ledger.Unconfirmed() && WholeEnter(a);
+        if (c.win) {
             m_bSpinOpen = true;
+            m_nOpenWin = std::max(c.nWin, 0);
+        }
         if (IdOf(a) == 33 && c.score)
             m_bSpinOpen = false;
         const uint32_t dwDue = m_io.m_dwNow + kShowMs;
@@ -917,7 +924,9 @@ private:
             const int64_t nBooked = int64_t(c.nScore) - m_nBookScore + nPaidFromScore;
             m_nUnbooked = c.nWin > 0 && nBooked < c.nWin ? c.nWin : 0;
         }
-        if ((IdOf(a) == 33 || IdOf(a) == 23) && c.score)
+        if (bCarried && int64_t(c.nScore) - m_nBookScore >= m_nUnbooked)
+            m_nUnbooked = 0;
+        else if ((IdOf(a) == 33 || IdOf(a) == 23) && c.score && !bCarried)
             m_nUnbooked = 0;
         if (c.credit)
             m_nBookCredit = c.nCredit;
@@ -925,7 +934,7 @@ private:
             m_nBookScore = c.nScore;
             m_book.Sent("score shown", c.nScore);
             m_book.Sent("row score", c.nScore);
-            if (bShows && !c.win)
+            if (bShows && !c.win && !bCarried)
                 m_owed.Owe("score shown", c.nScore, dwDue, from);
             if (bOwes)
                 m_owed.Owe("row score", c.nScore, dwDue, from);
@@ -933,6 +942,11 @@ private:
         if (c.win && c.nWin > 0) {
             const int64_t nEnd = int64_t(c.nScore) + m_nUnbooked;
             m_book.Sent("score shown", std::max<int64_t>(nEnd - c.nWin, 0));
+            m_book.Sent("score shown", nEnd);
+        }
+        if (bCarried && m_nOpenWin > 0) {
+            const int64_t nEnd = int64_t(c.nScore) + m_nUnbooked;
+            m_book.Sent("score shown", std::max<int64_t>(nEnd - m_nOpenWin, 0));
             m_book.Sent("score shown", nEnd);
         }
         if (c.card) {
@@ -1486,6 +1500,7 @@ private:
     int32_t m_nBookScore = 0;   // the score the answers carried last
     int32_t m_nBookCredit = 0;  // the credit the answers carried last
     int64_t m_nUnbooked = 0;    // the open spin's win the server's score does not hold yet
+    int32_t m_nOpenWin = 0;     // the open spin's win as granted
     // The double-up offer and the presses of it.
     struct Offer {
         bool bLit = false;          // shown at the player's last look

@@ -1129,3 +1129,35 @@ TEST_F(JixRequestsTest, AGrantedSpinsRoundOutlivesTheMachineLeftAndTakenAgain)
         EXPECT_EQ(Count(MsgJixGameFin), 1) << "sent once";
     }
 }
+
+// A spin end (19) refused: the server did not take the spin's end, so its game finish (22) waits
+// for a 19 asked again (it may go right behind one awaiting its answer), never after the refused
+// one alone, however long the 19 cannot go out again (the connection takes no request meanwhile).
+// Once a 19 is accepted the 22 goes out, once.
+TEST_F(JixRequestsTest, AGameFinishWaitsForItsSpinEndAccepted)
+{
+    const std::string kMetersAfter = "e8030000 01000000 88130000";  // score 5000
+    Enter("e8030000 02000000 00000000");
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinData, 1, 100));
+    CJixSpinData data = WonSpin(5000, 0, 300);
+    data.ScoreAfterWin = 5000;
+    Client().Deliver(SpinDataAnswer(1, 5000, data));
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, 1, 20000));
+    ASSERT_EQ(Count(MsgJixGameFin), 0);
+    Client().Deliver(Hex("1300 01 2a00 00"));
+    m_sender.accept = false;
+    for (uint32_t t = 0; t < 30000 && Demo().m_nSpinPhase != 40; t += 17)
+        Run(17);
+    ASSERT_EQ(Demo().m_nSpinPhase, 40) << "the round's end reached";
+    Run(2000);
+    EXPECT_EQ(Count(MsgJixGameFin), 0) << "a 22 after a refused 19";
+    m_sender.accept = true;
+    const int ends = Count(MsgJixSpinEnd);
+    ASSERT_TRUE(RunUntilSent(MsgJixSpinEnd, ends + 1, 5000)) << "the spin end asked again";
+    Client().Deliver(Hex("1300 01 2a00 01 " + kMetersAfter));
+    ASSERT_TRUE(RunUntilSent(MsgJixGameFin, 1, 5000)) << "the 22 once the 19 was accepted";
+    Client().Deliver(Hex("1600 01 2a00 01 " + kMetersAfter));
+    EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the round ended";
+    EXPECT_EQ(Count(MsgJixGameFin), 1) << "sent once";
+    EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+}

@@ -245,4 +245,30 @@ TEST_F(MorvaneDoubleScoreTest, ARefusedGameFinishKeepsTheWinOfTheCard)
     EXPECT_FALSE(Main().GetLink().Playing());
 }
 
+// The first card asked for (30) and its answer never comes: the machine is entered again while the
+// double-up stands. The player's press is not lost: the card is asked again once the machine is
+// back, the double-up goes on with its answer, and the won card's win is the one kept.
+TEST_F(MorvaneDoubleScoreTest, ACardUnansweredAcrossAReenterIsAskedAgain)
+{
+    StakeTheWin([] { return true; });
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Run([&] { return Main().m_nDoubleSteps > 20; }));
+    Press(kFirstChoice);
+    ASSERT_TRUE(Run([&] { return Count(MorvaneRequest::PerformanceValue) == 1; }));
+    const int enters = Count(MorvaneRequest::Enter);
+    ASSERT_TRUE(Run([&] { return Count(MorvaneRequest::Enter) == enters + 1; })) << "entered again";
+    Client().Deliver(EnterAnswer(9900, kScoreBefore + kWin));
+    ASSERT_TRUE(Run([&] { return Count(MorvaneRequest::PerformanceValue) == 2; }))
+        << "the card asked again";
+    EXPECT_EQ(Main().m_byDoubleDue, 1) << "the double-up goes on";
+    EXPECT_EQ(Count(MorvaneRequest::PerformanceEnd), 0) << "not ended without its card";
+    Client().Deliver(CardAnswer(0, true, 2 * kWin));
+    ASSERT_TRUE(Run([&] { return Main().m_nStageSteps >= 150; }));
+    Press(kSecondChoice);
+    ASSERT_TRUE(Run([&] { return Main().m_byDoubleDue == 0; }));
+    EXPECT_EQ(Shown(), kScoreBefore + 2 * kWin) << "the won card's win kept";
+    EXPECT_EQ(Main().m_nScore, Shown());
+}
+
 }  // namespace
