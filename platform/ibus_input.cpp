@@ -6,8 +6,6 @@
 #include <ibus.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 
 namespace {
@@ -31,7 +29,7 @@ struct IbusState {
     IBusBus* bus = nullptr;
     IBusInputContext* context = nullptr;
     GCancellable* creating = nullptr;  // a fresh input context on its way
-    platform::ibus::Sink sink{};
+    platform::im::Sink sink{};
     bool focused = false;
     std::string preedit;  // the text ibus last gave to show
     bool preeditVisible = false;
@@ -273,36 +271,9 @@ void OnKeyAnswer(GObject* source, GAsyncResult* result, gpointer data)
         st.sink.answered(ticket, taken != FALSE);
 }
 
-bool Names(const char* variable, const char* value)
-{
-    const char* v = std::getenv(variable);
-    return v && std::strcmp(v, value) == 0;
-}
-
-bool IsSet(const char* variable)
-{
-    const char* v = std::getenv(variable);
-    return v && *v;
-}
-
 }  // namespace
 
-bool platform::ibus::Wanted()
-{
-    if (IsSet("SDL_IM_MODULE"))
-        return Names("SDL_IM_MODULE", "ibus");
-    if (const char* x = std::getenv("XMODIFIERS"); x && std::strstr(x, "@im=")) {
-        if (std::strstr(x, "@im=ibus"))
-            return true;
-        if (std::strstr(x, "@im=fcitx"))
-            return false;
-    }
-    if (IsSet("GTK_IM_MODULE"))
-        return Names("GTK_IM_MODULE", "ibus");
-    return true;
-}
-
-bool platform::ibus::Open(const Sink& sink)
+bool platform::ibus::Open(const platform::im::Sink& sink)
 {
     Close();
     auto& st = I();
@@ -334,14 +305,6 @@ bool platform::ibus::IsOpen()
     return st.bus && ibus_bus_is_connected(st.bus);
 }
 
-std::string platform::ibus::Address()
-{
-    if (!IsOpen())
-        return {};
-    const gchar* address = ibus_get_address();
-    return address ? address : "";
-}
-
 void platform::ibus::Close()
 {
     auto& st = I();
@@ -362,8 +325,8 @@ void platform::ibus::Close()
         st.bus = nullptr;
     }
     // What the bus still had for this side runs now (and finds nothing waiting).
-    Pump();
-    st.sink = Sink{};
+    platform::im::Pump();
+    st.sink = platform::im::Sink{};
 }
 
 void platform::ibus::FocusIn()
@@ -413,10 +376,4 @@ void platform::ibus::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state,
     ibus_input_context_process_key_event_async(
         st.context, keysym, keycode, state, kKeyAnswerMs, nullptr, &OnKeyAnswer,
         reinterpret_cast<gpointer>(static_cast<uintptr_t>(ticket)));
-}
-
-void platform::ibus::Pump()
-{
-    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/ibus_input.h"
+#include "platform/input_method.h"
 #include "platform/key_message.h"
 #include "platform/keys.h"
 #include "platform/window_internal.h"
@@ -31,7 +31,7 @@ bool IsButtonDown(UINT msg)
 // progress stays there, before the click.
 void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (IsButtonDown(msg) && FinishComposition() && !S().ibus)
+    if (IsButtonDown(msg) && FinishComposition() && !S().imDriven)
         S().resetPending = true;
     QueueInput(MouseTarget(FindBySDL(window)), msg, wParam, lParam);
 }
@@ -63,15 +63,15 @@ uint32_t X11State()
 {
     uint32_t state = 0;
     if (KeyDown(VK_SHIFT))
-        state |= platform::ibus::kShiftMask;
+        state |= platform::im::kShiftMask;
     if (S().keys[VK_CAPITAL] & 0x01)
-        state |= platform::ibus::kLockMask;
+        state |= platform::im::kLockMask;
     if (KeyDown(VK_CONTROL))
-        state |= platform::ibus::kControlMask;
+        state |= platform::im::kControlMask;
     if (KeyDown(VK_MENU))
-        state |= platform::ibus::kAltMask;
+        state |= platform::im::kAltMask;
     if (S().keys[VK_NUMLOCK] & 0x01)
-        state |= platform::ibus::kNumLockMask;
+        state |= platform::im::kNumLockMask;
     return state;
 }
 
@@ -83,15 +83,15 @@ void DeliverFocusChange(uint32_t window, bool gained)
     auto& st = S();
     const HWND hwnd = FindBySDL(window);
     if (gained) {
-        if (st.ibus && st.textInput)
-            platform::ibus::FocusIn();
+        if (st.imDriven && st.textInput)
+            platform::im::FocusIn();
         QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
         return;
     }
     ReleaseHeldInput();
     FinishComposition();
-    if (st.ibus)
-        platform::ibus::FocusOut();
+    if (st.imDriven)
+        platform::im::FocusOut();
     QueueInput(hwnd, WM_ACTIVATEAPP, 0, 0);
 }
 
@@ -112,8 +112,8 @@ void OfferKeysAfterFocusChange()
         if (key.offered)
             continue;
         key.offered = true;
-        if (st.textInput && platform::ibus::IsOpen()) {
-            platform::ibus::OfferKey(key.keysym, key.keycode, key.state, key.ticket);
+        if (st.textInput && platform::im::IsOpen()) {
+            platform::im::OfferKey(key.keysym, key.keycode, key.state, key.ticket);
         } else {
             key.answered = true;
             key.deliver = true;
@@ -202,7 +202,7 @@ void ReleaseHeldInput()
 // from TranslateMessage.
 WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state)
 {
-    if (!down || (state & (platform::ibus::kControlMask | platform::ibus::kAltMask)))
+    if (!down || (state & (platform::im::kControlMask | platform::im::kAltMask)))
         return 0;
     return keysym >= 0x20 && keysym < 0x7F ? keysym : 0;
 }
@@ -243,7 +243,7 @@ void QueueFocusChange(uint32_t window, bool gained)
     if (WaitInOrder(entry))
         return;
     auto& st = S();
-    if (!st.ibus && (!st.held.empty() || (!gained && st.composing))) {
+    if (!st.imDriven && (!st.held.empty() || (!gained && st.composing))) {
         if (st.held.empty())
             st.heldSince = SDL_GetTicks();
         st.held.push_back({0, 0, 0, {}, gained ? 1 : -1, window});
@@ -267,7 +267,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     uint32_t keycode = 0;
     uint32_t keysym = 0;
     const bool x11Key = platform::X11KeyFromScancode(e.keysym.scancode, st.keys, &keycode, &keysym);
-    const uint32_t state = X11State() | (down ? 0 : platform::ibus::kReleaseMask);
+    const uint32_t state = X11State() | (down ? 0 : platform::im::kReleaseMask);
     const bool wasDown = KeyDown(vk);
     const bool altHeld = KeyDown(VK_MENU);
     const bool ctrlHeld = KeyDown(VK_CONTROL);
@@ -280,7 +280,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
         ctrlHeld, ModifierContext(KeyDown(VK_SHIFT), KeyDown(VK_CONTROL)));
     const UINT msg = message.msg;
     const LPARAM l = message.lParam;
-    if (!st.ibus) {
+    if (!st.imDriven) {
         if (!st.held.empty() || (down && st.composing && !IsModifier(msgVk))) {
             if (st.held.empty())
                 st.heldSince = SDL_GetTicks();
@@ -292,7 +292,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
         return;
     }
     const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
-    if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
+    if (!x11Key || !st.textInput || !platform::im::IsOpen()) {
         // Not for the input method (or it has gone): behind the keys it still has.
         WindowState::OrderedInput key;
         key.msg = msg;
@@ -318,7 +318,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     key.offered = !FocusChangeWaits();
     st.pendingKeys.push_back(key);
     if (key.offered)
-        platform::ibus::OfferKey(keysym, keycode, state, key.ticket);
+        platform::im::OfferKey(keysym, keycode, state, key.ticket);
 }
 
 // A pointer position in the SDL window, in the client area the application has: the picture is
@@ -359,8 +359,8 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
             ReleaseHeldInput();
             st.resetPending = true;
         }
-        if (st.ibus && (st.composing || !st.pendingKeys.empty()))
-            platform::ibus::Reset();
+        if (st.imDriven && (st.composing || !st.pendingKeys.empty()))
+            platform::im::Reset();
     }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/ibus_input.h"
+#include "platform/input_method.h"
 #include "platform/keys.h"
 #include "platform/window_internal.h"
 #include "platform/window_manager.h"
@@ -128,8 +128,8 @@ void PumpSDL()
     }
     for (auto& w : st.windows)
         KeepPlaced(*w);
-    if (st.ibus)
-        platform::ibus::Pump();
+    if (st.imDriven)
+        platform::im::Pump();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         platform::HandleSdlEvent(e);

@@ -1,8 +1,8 @@
 // The window layer's own state and the helpers one of its files offers another: window.cpp
 // (windows, messages, geometry, focus, cursor and key state, the pump), input_order.cpp (the typed
 // order of keys, clicks and focus changes), window_placing.cpp (showing and placing the window
-// under a window manager, and what a manager reports of it) and input_method_bridge.cpp (ibus and
-// SDL's text input). What a file uses alone stays in it.
+// under a window manager, and what a manager reports of it) and input_method_bridge.cpp (the
+// driven input method and SDL's text input). What a file uses alone stays in it.
 // Stands in for: nothing of its own; the Win32 calls are in window.h.
 // Not here: anything the engine calls (window.h) or the window tests use (window_sdl.h).
 // Everything here runs on the UI thread.
@@ -91,14 +91,15 @@ struct WindowState {
     // The syllable this layer ended itself (a key came first, or the focus moved): the input
     // method's own commit of it, when it comes later, is not typed a second time.
     std::string lateCommit;
-    // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
     bool resetPending = false;  // the input method is reset before the next pump
-    // ibus hid the syllable shown: it is taken as dropped with ibus's next word (the answer to the
-    // key that dropped it, a commit, a new syllable). A daemon that ends says no next word: the
-    // syllable then stays where it stands.
+    // The input method hid the syllable shown: it is taken as dropped with its next word (the
+    // answer to the key that dropped it, a commit, a new syllable). A daemon that ends says no
+    // next word: the syllable then stays where it stands.
     bool preeditHidden = false;
-    bool ibus = false;
-    bool textInput = false;  // on the ibus path: keys are offered to the input method
+    // Keys go through the input method this layer drives (ibus or fcitx5; SDL's text input stays
+    // off) rather than SDL's text input.
+    bool imDriven = false;
+    bool textInput = false;  // on the driven path: keys are offered to the input method
     // A key offered to ibus, or a mouse message or a focus change of the window that came after
     // such a key (they wait in their place, answered from the start; for a mouse message vk holds
     // its wParam, for a focus change 1 when gained; window is the SDL window it came to). A key
@@ -214,7 +215,8 @@ bool FinishComposition();
 void EndCompositionAtFocusMove();
 void HandleTextEditing(const std::string& text);
 void HandleTextInput(const std::string& text);
-// Starts SDL's video, with ibus driven by this layer where it is the desktop's input method.
+// Starts SDL's video, with ibus or fcitx5 driven by this layer where it is the desktop's input
+// method.
 bool StartVideoWithInputMethod();
 
 }  // namespace platform::windowing
