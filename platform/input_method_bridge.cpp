@@ -132,7 +132,7 @@ void DropHiddenPreedit()
 void OnIbusAnswer(uint64_t ticket, bool taken)
 {
     DropHiddenPreedit();
-    for (auto& key : S().pendingKeys)
+    for (auto& key : S().inputAwaitingIbus)
         if (key.ticket == ticket && !key.answered) {
             key.answered = true;
             key.deliver = !taken;
@@ -173,7 +173,7 @@ void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
     DropHiddenPreedit();
     auto& st = S();
     const bool down = (state & platform::ibus::kReleaseMask) == 0;
-    for (auto& key : st.pendingKeys) {
+    for (auto& key : st.inputAwaitingIbus) {
         if (key.answered)
             continue;
         if (key.keycode == keycode && key.down == down) {
@@ -203,9 +203,9 @@ void HandleTextEditing(const std::string& text)
     // The input method clears the syllable it showed as it loses the focus: the syllable stays
     // where it was typed, before the focus went.
     if (text.empty() && st.composing &&
-        std::any_of(st.held.begin(), st.held.end(),
-                    [](const WindowState::HeldInput& in) { return in.focus < 0; })) {
-        ReleaseHeldInput();
+        std::any_of(st.inputAwaitingCommit.begin(), st.inputAwaitingCommit.end(),
+                    [](const WindowState::InputAwaitingCommit& in) { return in.focus < 0; })) {
+        ReleaseInputAwaitingCommit();
         return;
     }
     if (!text.empty()) {
@@ -235,8 +235,8 @@ void HandleTextInput(const std::string& text)
     if (st.composing)
         EndComposition(CompositionEnd::Result, text);
     QueueText(text);
-    // The commit the held keys waited for came: they follow it.
-    ReleaseHeldInput();
+    // The commit the keys awaiting it waited for came: they follow it.
+    ReleaseInputAwaitingCommit();
 }
 
 // Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
