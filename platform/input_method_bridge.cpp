@@ -136,7 +136,7 @@ void DropHiddenPreedit()
 void OnImAnswer(uint64_t ticket, bool taken)
 {
     DropHiddenPreedit();
-    for (auto& key : S().pendingKeys)
+    for (auto& key : S().inputAwaitingInputMethod)
         if (key.ticket == ticket && !key.answered) {
             key.answered = true;
             key.deliver = !taken;
@@ -177,7 +177,7 @@ void OnImForward(uint32_t keysym, uint32_t keycode, uint32_t state)
     DropHiddenPreedit();
     auto& st = S();
     const bool down = (state & platform::im::kReleaseMask) == 0;
-    for (auto& key : st.pendingKeys) {
+    for (auto& key : st.inputAwaitingInputMethod) {
         if (key.answered)
             continue;
         if (key.keycode == keycode && key.down == down) {
@@ -207,9 +207,9 @@ void HandleTextEditing(const std::string& text)
     // The input method clears the syllable it showed as it loses the focus: the syllable stays
     // where it was typed, before the focus went.
     if (text.empty() && st.composing &&
-        std::any_of(st.held.begin(), st.held.end(),
-                    [](const WindowState::HeldInput& in) { return in.focus < 0; })) {
-        ReleaseHeldInput();
+        std::any_of(st.inputAwaitingCommit.begin(), st.inputAwaitingCommit.end(),
+                    [](const WindowState::InputAwaitingCommit& in) { return in.focus < 0; })) {
+        ReleaseInputAwaitingCommit();
         return;
     }
     if (!text.empty()) {
@@ -239,8 +239,8 @@ void HandleTextInput(const std::string& text)
     if (st.composing)
         EndComposition(CompositionEnd::Result, text);
     QueueText(text);
-    // The commit the held keys waited for came: they follow it.
-    ReleaseHeldInput();
+    // The commit the keys awaiting it waited for came: they follow it.
+    ReleaseInputAwaitingCommit();
 }
 
 namespace {

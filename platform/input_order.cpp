@@ -42,11 +42,11 @@ void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 bool WaitInOrder(WindowState::OrderedInput entry)
 {
     auto& st = S();
-    if (st.pendingKeys.empty())
+    if (st.inputAwaitingInputMethod.empty())
         return false;
     entry.answered = true;
     entry.deliver = true;
-    st.pendingKeys.push_back(entry);
+    st.inputAwaitingInputMethod.push_back(entry);
     return true;
 }
 
@@ -88,7 +88,7 @@ void DeliverFocusChange(uint32_t window, bool gained)
         QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
         return;
     }
-    ReleaseHeldInput();
+    ReleaseInputAwaitingCommit();
     FinishComposition();
     if (st.imDriven)
         platform::im::FocusOut();
@@ -97,7 +97,7 @@ void DeliverFocusChange(uint32_t window, bool gained)
 
 bool FocusChangeWaits()
 {
-    const auto& pending = S().pendingKeys;
+    const auto& pending = S().inputAwaitingInputMethod;
     return std::any_of(pending.begin(), pending.end(),
                        [](const WindowState::OrderedInput& k) { return k.focus; });
 }
@@ -107,8 +107,9 @@ bool FocusChangeWaits()
 void OfferKeysAfterFocusChange()
 {
     auto& st = S();
-    for (size_t i = 0; i < st.pendingKeys.size() && !st.pendingKeys[i].focus; ++i) {
-        auto& key = st.pendingKeys[i];
+    for (size_t i = 0;
+         i < st.inputAwaitingInputMethod.size() && !st.inputAwaitingInputMethod[i].focus; ++i) {
+        auto& key = st.inputAwaitingInputMethod[i];
         if (key.offered)
             continue;
         key.offered = true;
@@ -163,29 +164,29 @@ void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 // SDL sends a key's own text right after the key: the text of a key waiting for a commit waits
 // with it (true: the event is taken). Any other text (a key held down while the input method
 // commits) is that commit: it goes first.
-bool HoldKeyText(const SDL_Event& event)
+bool KeepKeyTextWithItsKey(const SDL_Event& event)
 {
     auto& st = S();
-    const bool keyTextMayFollow = st.heldKeyDownLast;
-    st.heldKeyDownLast = false;
+    const bool keyTextMayFollow = st.keyPressAwaitingCommitLast;
+    st.keyPressAwaitingCommitLast = false;
     if (event.type != SDL_TEXTINPUT || !keyTextMayFollow)
         return false;
     std::string text = platform::Utf8ToCp949(std::string_view(event.text.text));
-    if (!IsTextOfKey(st.held.back().vk, text))
+    if (!IsTextOfKey(st.inputAwaitingCommit.back().vk, text))
         return false;
-    st.held.push_back({0, 0, 0, std::move(text)});
+    st.inputAwaitingCommit.push_back({0, 0, 0, std::move(text)});
     return true;
 }
 
 // The keys that waited for a commit go on, in the order typed; the first ends whatever
 // composition is still shown, with its syllable as the result.
-void ReleaseHeldInput()
+void ReleaseInputAwaitingCommit()
 {
     auto& st = S();
-    st.heldKeyDownLast = false;
-    while (!st.held.empty()) {
-        const WindowState::HeldInput in = std::move(st.held.front());
-        st.held.pop_front();
+    st.keyPressAwaitingCommitLast = false;
+    while (!st.inputAwaitingCommit.empty()) {
+        const WindowState::InputAwaitingCommit in = std::move(st.inputAwaitingCommit.front());
+        st.inputAwaitingCommit.pop_front();
         if (in.focus < 0)
             FinishComposition();
         if (in.focus)
@@ -215,7 +216,7 @@ void FlushAnsweredKeys()
     if (st.flushingKeys)
         return;
     st.flushingKeys = true;
-    auto& pending = st.pendingKeys;
+    auto& pending = st.inputAwaitingInputMethod;
     while (!pending.empty() && pending.front().answered) {
         const auto key = pending.front();
         pending.pop_front();
@@ -243,11 +244,11 @@ void QueueFocusChange(uint32_t window, bool gained)
     if (WaitInOrder(entry))
         return;
     auto& st = S();
-    if (!st.imDriven && (!st.held.empty() || (!gained && st.composing))) {
-        if (st.held.empty())
-            st.heldSince = SDL_GetTicks();
-        st.held.push_back({0, 0, 0, {}, gained ? 1 : -1, window});
-        st.heldKeyDownLast = false;
+    if (!st.imDriven && (!st.inputAwaitingCommit.empty() || (!gained && st.composing))) {
+        if (st.inputAwaitingCommit.empty())
+            st.awaitingCommitSince = SDL_GetTicks();
+        st.inputAwaitingCommit.push_back({0, 0, 0, {}, gained ? 1 : -1, window});
+        st.keyPressAwaitingCommitLast = false;
         return;
     }
     DeliverFocusChange(window, gained);
@@ -281,11 +282,11 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     const UINT msg = message.msg;
     const LPARAM l = message.lParam;
     if (!st.imDriven) {
-        if (!st.held.empty() || (down && st.composing && !IsModifier(msgVk))) {
-            if (st.held.empty())
-                st.heldSince = SDL_GetTicks();
-            st.held.push_back({msg, static_cast<WPARAM>(msgVk), l, {}});
-            st.heldKeyDownLast = down;
+        if (!st.inputAwaitingCommit.empty() || (down && st.composing && !IsModifier(msgVk))) {
+            if (st.inputAwaitingCommit.empty())
+                st.awaitingCommitSince = SDL_GetTicks();
+            st.inputAwaitingCommit.push_back({msg, static_cast<WPARAM>(msgVk), l, {}});
+            st.keyPressAwaitingCommitLast = down;
             return;
         }
         DeliverKey(msg, static_cast<WPARAM>(msgVk), l, 0);
@@ -316,7 +317,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     key.down = down;
     key.chr = chr;
     key.offered = !FocusChangeWaits();
-    st.pendingKeys.push_back(key);
+    st.inputAwaitingInputMethod.push_back(key);
     if (key.offered)
         platform::im::OfferKey(keysym, keycode, state, key.ticket);
 }
@@ -355,11 +356,11 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     // progress stay there, before the click, and the input method starts afresh. ibus hears of it
     // now, after the keys typed before it and before any typed after it.
     if (down) {
-        if (!st.held.empty()) {
-            ReleaseHeldInput();
+        if (!st.inputAwaitingCommit.empty()) {
+            ReleaseInputAwaitingCommit();
             st.resetPending = true;
         }
-        if (st.imDriven && (st.composing || !st.pendingKeys.empty()))
+        if (st.imDriven && (st.composing || !st.inputAwaitingInputMethod.empty()))
             platform::im::Reset();
     }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN

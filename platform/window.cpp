@@ -133,8 +133,8 @@ void PumpSDL()
     SDL_Event e;
     while (SDL_PollEvent(&e))
         platform::HandleSdlEvent(e);
-    if (!st.held.empty() && SDL_GetTicks() - st.heldSince >= kHeldKeyWaitMs)
-        ReleaseHeldInput();
+    if (!st.inputAwaitingCommit.empty() && SDL_GetTicks() - st.awaitingCommitSince >= kCommitWaitMs)
+        ReleaseInputAwaitingCommit();
 }
 
 // The video subsystem stays up once started: quitting it unloads the X libraries, and starting it
@@ -555,9 +555,9 @@ void platform::ResetMessageQueue()
     EndComposition(CompositionEnd::Untold);
     st.lateCommit.clear();
     st.resetPending = false;
-    st.pendingKeys.clear();
-    st.held.clear();
-    st.heldKeyDownLast = false;
+    st.inputAwaitingInputMethod.clear();
+    st.inputAwaitingCommit.clear();
+    st.keyPressAwaitingCommitLast = false;
     st.keyMessageTaken = false;
     std::memset(st.keys, 0, sizeof st.keys);
 }
@@ -927,7 +927,7 @@ SDL_Window* platform::GetHostSdlWindow(HWND hwnd)
 
 void platform::HandleSdlEvent(const SDL_Event& event)
 {
-    if (HoldKeyText(event))
+    if (KeepKeyTextWithItsKey(event))
         return;
     switch (event.type) {
     case SDL_KEYDOWN:

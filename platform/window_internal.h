@@ -62,7 +62,7 @@ struct PlatformWindow {
 
 namespace platform::windowing {
 
-constexpr uint32_t kHeldKeyWaitMs = 200;
+constexpr uint32_t kCommitWaitMs = 200;
 // How long, how many times and how often a window that a window manager put elsewhere is asked
 // again for the place wanted. A busy manager may restore a place of its own seconds after a switch.
 constexpr uint32_t kPlacingMs = 5000;
@@ -121,15 +121,16 @@ struct WindowState {
         bool focus = false;
         uint32_t window = 0;
     };
-    std::deque<OrderedInput> pendingKeys;  // keys, clicks and focus changes, in the order typed
-    bool flushingKeys = false;             // FlushAnsweredKeys is running
+    std::deque<OrderedInput>
+        inputAwaitingInputMethod;  // keys, clicks and focus changes, in the order typed
+    bool flushingKeys = false;     // FlushAnsweredKeys is running
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
-    // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
+    // Such keys wait, in the order typed, for that commit, or at most kCommitWaitMs.
     // A focus change of the window waits there too, behind those keys, or, when it is lost while
     // a syllable shows, for the input method's last word on the keys typed before it (SDL reads
     // the input method after the display's events).
-    struct HeldInput {
+    struct InputAwaitingCommit {
         UINT msg = 0;  // 0: the text of the key before it, or a focus change
         WPARAM vk = 0;
         LPARAM lParam = 0;
@@ -137,9 +138,10 @@ struct WindowState {
         int focus = 0;  // 1 gained, -1 lost
         uint32_t window = 0;
     };
-    std::deque<HeldInput> held;
-    uint32_t heldSince = 0;
-    bool heldKeyDownLast = false;  // the last event was a held key press: its text may follow
+    std::deque<InputAwaitingCommit> inputAwaitingCommit;
+    uint32_t awaitingCommitSince = 0;
+    bool keyPressAwaitingCommitLast =
+        false;  // the last event was such a key press: its text may follow
     uint64_t nextTicket = 1;
     int mouseX = 0;
     int mouseY = 0;
@@ -180,9 +182,9 @@ void QueryDesktop();
 // input_order.cpp
 void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr);
 void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam);
-void ReleaseHeldInput();
+void ReleaseInputAwaitingCommit();
 WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state);
-bool HoldKeyText(const SDL_Event& event);
+bool KeepKeyTextWithItsKey(const SDL_Event& event);
 void FlushAnsweredKeys();
 void QueueFocusChange(uint32_t window, bool gained);
 void HandleKey(const SDL_KeyboardEvent& e, bool down);
