@@ -42,6 +42,8 @@ public:
     }
     void ApplyTicketOut(bool, const CPelagornTicketOutRecord&) override { ++calls; }
     void ApplyGameFin(const CPelagornGameFinRecord&) override { ++calls; }
+    void VoidHeldWin(int32_t, int32_t, int32_t) override { ++calls; }
+    bool ReelsAwaitResult() const override { return calls % 2 != 0; }
     void OnMachineLost() override { ++calls; }
     void OnRequestsGivenUp() override { ++calls; }
 
@@ -135,7 +137,8 @@ inline bool Answer(CPelagornProbClient& link, int kind, bool ok, const uint8_t* 
         return true;
     }
     case 6:
-        taken = link.OnSpinEnd(ok);
+        // A refusal with a byte after it stands for an answer cut short.
+        taken = !ok && n > 0 ? link.OnSpinEndCut() : link.OnSpinEnd(ok);
         return true;
     case 7:
         taken = link.OnTicketOut(ok, ReadBody<CPelagornTicketOutRecord>(body, n));

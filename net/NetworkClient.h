@@ -230,6 +230,8 @@ protected:
     virtual void OnPelagornSpinData(int32_t, int32_t, bool /*ok*/, const CPelagornSpinData&) {}
     virtual void OnPelagorn39(int32_t, int32_t, bool /*ok*/, const CPelagornData39* /*record*/) {}
     virtual void OnPelagornSpinEnd(int32_t, int32_t, bool /*ok*/, const uint8_t* /*value*/) {}
+    // Answer 40 cut short after its key: neither accepted nor refused.
+    virtual void OnPelagornSpinEndCut(int32_t, int32_t) {}
     virtual void OnPelagornTicketOut(int32_t, int32_t, bool /*ok*/, const CPelagornTicketOutData&)
     {}
     virtual void OnPelagornGameFin(int32_t, int32_t, bool /*ok*/, const uint8_t* /*block12*/) {}

@@ -528,8 +528,9 @@ void NetworkClient::DispatchPelagornMessage(uint16_t wId, CNetFieldReader& reade
         const auto value = ReadFlagged<CNetBlock<1>>(reader);
         if (!GameAnswerTaken(wId, key))
             return;
+        // Cut short, the answer says nothing of the spin end: it is no refusal.
         if (GameAnswerCut(wId, key, reader))
-            OnPelagornSpinEnd(key.nGameType, key.nMachineNo, false, nullptr);
+            OnPelagornSpinEndCut(key.nGameType, key.nMachineNo);
         else
             OnPelagornSpinEnd(key.nGameType, key.nMachineNo, value.bSet, value.Bytes());
         return;

@@ -326,7 +326,7 @@ void CPelagorn::OnMachineLost()
 {
     SetAutoPlay(false);
     if (CGameDeckPanel* pPanel = m_pDeck ? m_pDeck->GetPanel() : nullptr)
-        pPanel->ShowMessage("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.", "기계선택");
+        pPanel->ShowMessage(kMachineLostText, kMachineLostTitle);
 }
 
 CXBoardSerialComm* CPelagorn::GetCabinet()

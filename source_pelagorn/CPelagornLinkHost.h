@@ -33,6 +33,13 @@ public:
     virtual void ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& record) = 0;
     // Accepted answer 43.
     virtual void ApplyGameFin(const CPelagornGameFinRecord& record) = 0;
+    // The server voided a spin carried across an enter (it refused the spin's cycle): its win,
+    // presented or still to come, is not shown, and the server's meters stand.
+    virtual void VoidHeldWin(int32_t iCredit, int32_t iGift, int32_t iSpin) = 0;
+    // The reels of a spin carried across an enter have stopped and asked for their result before
+    // it (an answer the enter forgot): it is asked again. False while they turn or before their
+    // prize asks.
+    virtual bool ReelsAwaitResult() const = 0;
     // The machine's state could not be taken again after a give-up: the player is told, and the
     // machine can be changed.
     virtual void OnMachineLost() = 0;

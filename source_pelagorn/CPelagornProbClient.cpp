@@ -4,6 +4,7 @@
 
 #include "CPelagornLinkHost.h"
 #include "CXLog.h"
+#include "MachineTable.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ uint16_t Id(PelagornRequest request)
 
 CPelagornProbClient::CPelagornProbClient(CPelagornLinkHost* pHost, CPelagornSender* pSender)
     : m_pHost(pHost), m_pSender(pSender)
-{}
+{
+    // The server charges a coin drop when it answers: one answered while the machine is entered
+    // again still falls.
+    m_Requests.AnsweredAcrossReenter(Id(PelagornRequest::CoinDrop));
+}
 
 void CPelagornProbClient::SetKey(int32_t iKind, int32_t iMachine)
 {
@@ -195,19 +200,58 @@ void CPelagornProbClient::RestartCycle()
 {
     // A spin whose end the server confirmed still owes its game finish (43): the cycle stays
     // held until that is answered, so the server books the win once, whatever the re-enter's
-    // cause.
+    // cause. A granted spin whose end is not confirmed yet is the server's outcome too: its cycle
+    // is carried on (a server that voided it at the enter refuses its spin end).
     m_bGameFinOwed = m_bSpinDataHeld && m_bSpinEndConfirmed;
-    if (!m_bGameFinOwed)
+    m_bCycleCarried = m_bSpinDataHeld && !m_bSpinEndConfirmed;
+    if (!m_bGameFinOwed && !m_bCycleCarried)
         m_Requests.Duty().Finished();
-    m_bSpinDataHeld = m_bGameFinOwed;
-    m_bSpinCycleOpen = m_bGameFinOwed;
+    m_bSpinDataHeld = m_bGameFinOwed || m_bCycleCarried;
+    m_bSpinCycleOpen = m_bSpinDataHeld;
+    m_bGameFinRetry = 0;
+    m_bResultRetry = 0;
+    if (m_bCycleCarried) {
+        // Its results are over once one failed or its spin end went out: the spin end is asked
+        // (again). The reels' stop was reported once: it is not reported again.
+        m_bSpinEndRetry = m_bResultFailed || m_bSpinEndSent || m_bSpinEndRetry;
+        m_bSpinEndSent = 0;
+        return;
+    }
     m_bResultFailed = 0;
     m_bSpinEndConfirmed = 1;
     m_bSpinEndSent = 0;
     m_bReelsStoppedSent = 0;
     m_bSpinEndRetry = 0;
-    m_bGameFinRetry = 0;
-    m_bResultRetry = 0;
+}
+
+void CPelagornProbClient::ResumeCycle()
+{
+    if (m_bGameFinOwed) {
+        if (!RequestGameFin())
+            CycleRequestRefused(PelagornRequest::GameFin);
+        return;
+    }
+    if (!m_bCycleCarried)
+        return;
+    if (m_bSpinEndRetry)
+        SendSpinEnd();
+    else if (m_pHost && m_pHost->ReelsAwaitResult())
+        RequestResult();
+}
+
+void CPelagornProbClient::TakeOwedDuty()
+{
+    CMachineDuty& duty = m_Requests.Duty();
+    // The spin record of a granted spin went with the game that played it: only a confirmed
+    // spin's finish is carried into a fresh game.
+    if (!duty.FinishOwed()) {
+        duty.Finished();
+        return;
+    }
+    m_bGameFinOwed = 1;
+    m_bSpinDataHeld = 1;
+    m_bSpinCycleOpen = 1;
+    m_bSpinEndConfirmed = 1;
 }
 
 void CPelagornProbClient::LoseMachine()
@@ -275,9 +319,8 @@ bool CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
                       m_iMachine);
         if (m_pHost)
             m_pHost->ApplyEnterData(record);
-        // The machine is back: the owed game finish goes out now.
-        if (m_bGameFinOwed && !RequestGameFin())
-            CycleRequestRefused(PelagornRequest::GameFin);
+        // The machine is back: what the cycle owes goes out now.
+        ResumeCycle();
         return true;
     }
     if (!Take(PelagornRequest::Enter))
@@ -288,8 +331,10 @@ bool CPelagornProbClient::OnEnter(const CPelagornEnterRecord& record)
         LoseMachine();
         return true;
     }
+    TakeOwedDuty();
     if (m_pHost)
         m_pHost->ApplyEnterData(record);
+    ResumeCycle();
     return true;
 }
 
@@ -349,6 +394,7 @@ bool CPelagornProbClient::OnSpinData(bool bOk, const CPelagornSpinRecord& record
             m_pHost->ApplySpinData(record);
         m_LastSpinData = record;
         m_Requests.Duty().Granted();
+        m_bCycleCarried = 0;
         m_bSpinCycleOpen = 1;
         m_bSpinEndConfirmed = 0;
         m_bSpinEndSent = 0;
@@ -403,8 +449,46 @@ bool CPelagornProbClient::OnSpinEnd(bool bOk)
         m_bSpinEndRetry = 0;
         return true;
     }
+    if (m_bCycleCarried) {
+        VoidCarriedSpin();
+        return true;
+    }
     CycleRequestRefused(PelagornRequest::SpinEnd);
     return true;
+}
+
+bool CPelagornProbClient::OnSpinEndCut()
+{
+    if (!Take(PelagornRequest::SpinEnd))
+        return false;
+    // Asked again as a refused one is, never read as the server voiding a carried spin.
+    if (!m_bSpinEndConfirmed && m_bSpinCycleOpen)
+        CycleRequestRefused(PelagornRequest::SpinEnd);
+    return true;
+}
+
+void CPelagornProbClient::VoidCarriedSpin()
+{
+    // The spin carried across the enter was voided there: the cycle is over, and the meters the
+    // server holds stand with no win shown. Its re-enters still count (no finish was accepted).
+    CX_LOG_SYSTEM("CPelagornProbClient::VoidCarriedSpin",
+                  "spin carried across the enter refused: voided at the enter. [%d:%d]", m_iKind,
+                  m_iMachine);
+    m_Requests.Duty().Finished();
+    m_bCycleCarried = 0;
+    m_bSpinCycleOpen = 0;
+    m_bSpinDataHeld = 0;
+    m_bSpinEndRetry = 0;
+    m_bResultRetry = 0;
+    m_bSpinEndConfirmed = 1;
+    ShowServerMeters();
+}
+
+void CPelagornProbClient::ShowServerMeters()
+{
+    const CMachineState* pRow = g_MachineTable.Find(m_iKind, m_iMachine);
+    if (m_pHost && pRow)
+        m_pHost->VoidHeldWin(pRow->m_nCredit, pRow->m_nScore, pRow->m_nWin);
 }
 
 bool CPelagornProbClient::OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record)
@@ -429,6 +513,7 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
         m_bGameFinOwed = 0;
+        m_bCycleCarried = 0;
         m_Requests.Duty().Finished();
         m_Requests.Accepted(Id(PelagornRequest::GameFin));
         m_Requests.CycleFinished();
@@ -437,9 +522,9 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         return true;
     }
     if (m_bGameFinOwed) {
-        // The game finish kept across a re-enter is refused: the server settled the spin when
-        // the machine was entered again, and the enter answer's meters stand. The cycle is over;
-        // nothing is asked again (its re-enters still count: no finish was accepted).
+        // The game finish kept across a re-enter is refused: the server settled (or voided) the
+        // spin when the machine was entered again, and the meters it holds stand. The cycle is
+        // over; nothing is asked again (its re-enters still count: no finish was accepted).
         CX_LOG_SYSTEM("CPelagornProbClient::OnGameFin",
                       "owed game finish refused: settled at the enter. [%d:%d]", m_iKind,
                       m_iMachine);
@@ -448,6 +533,7 @@ bool CPelagornProbClient::OnGameFin(bool bOk, const CPelagornGameFinRecord& reco
         m_bSpinCycleOpen = 0;
         m_bSpinDataHeld = 0;
         m_bGameFinRetry = 0;
+        ShowServerMeters();
         return true;
     }
     if (m_bSpinDataHeld)

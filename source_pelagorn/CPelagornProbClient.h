@@ -15,7 +15,9 @@
 // sooner either; once given up the game stops asking and auto play, and tells the player (a
 // press of the player's asks again). A request unanswered for CGameRequests::kAnswerWaitMs also
 // makes the link enter the machine again. While that answer is awaited no spin, coin drop or
-// coin-in goes out; a complete answer 34 starts a fresh cycle, and a short one, an unsent request
+// coin-in goes out (a coin drop's answer is still taken: the server charged the coin); a complete
+// answer 34 starts a fresh cycle, but carries on a granted spin's cycle (its reels stop, its
+// results, 40 and 43 go out) and keeps a confirmed spin's 43 owed; a short one, an unsent request
 // or no answer in time loses the machine: the game tells the player and may be changed. A
 // machine that would be entered again a fourth time since a spin cycle last finished (43
 // accepted) or the player last pressed is lost too, whatever else was answered between, so a
@@ -106,6 +108,8 @@ public:
     // record is null when the answer carried none.
     bool OnSpinResult(bool bOk, const CPelagornResultRecord* pRecord);
     bool OnSpinEnd(bool bOk);
+    // Answer 40 cut short: neither accepted nor refused (a carried spin is not voided by it).
+    bool OnSpinEndCut();
     bool OnTicketOut(bool bOk, const CPelagornTicketOutRecord& record);
     bool OnGameFin(bool bOk, const CPelagornGameFinRecord& record);
     // Answer 43 cut short: neither accepted nor refused.
@@ -128,6 +132,9 @@ public:
     // The confirmed spin's game finish (43) kept across a re-enter: sent once the machine is
     // back; refused, it was settled at the enter and ends the cycle.
     uint8_t m_bGameFinOwed = 0;
+    // A granted spin's cycle whose end was not confirmed, carried across a re-enter: its reels,
+    // results and spin end go on; the server refusing its spin end voided it at the enter.
+    uint8_t m_bCycleCarried = 0;
     // Item hits not sent yet, oldest first.
     CPelagornItemHit m_aKeptItemHits[kMaxKeptItemHits] = {};
     uint8_t m_byKeptItemHits = 0;
@@ -156,9 +163,19 @@ private:
     void PlayRequestRefused(PelagornRequest request);
     // Asks to enter the machine once more (or loses it when that cannot help).
     void Reenter(const char* pszWhy);
-    // The re-entered machine's state: the spin cycle starts afresh, but for a confirmed spin's
-    // game finish, which stays owed.
+    // The re-entered machine's state: the spin cycle starts afresh, but for a granted spin's
+    // cycle, which is carried on, and a confirmed spin's game finish, which stays owed.
     void RestartCycle();
+    // After the enter answer, a carried cycle asks again what the enter forgot: its spin end, or
+    // the result its stopped reels wait for. An owed game finish goes out.
+    void ResumeCycle();
+    // A fresh game's first enter: a game finish the machine owed when it was left goes out.
+    void TakeOwedDuty();
+    // The server refused the spin end of a spin carried across an enter.
+    void VoidCarriedSpin();
+    // A held spin ended with no finish accepted: the meters the server holds (the machine row,
+    // which its last whole answer wrote) stand, with no win shown.
+    void ShowServerMeters();
     void LoseMachine();
 
     CPelagornSender* m_pSender;

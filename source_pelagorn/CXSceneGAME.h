@@ -109,6 +109,11 @@ public:
     void RestoreDisplays();
     // Takes the credit, gift and spin meters of an answer and shows them.
     void TakeMeters(int32_t iCredit, int32_t iGift, int32_t iSpin);
+    // The GIFT to show for the server's iGift while a held spin's win is presented or still to
+    // come: the server's, plus the part of the win it has not booked, less the part the stopped
+    // reels have not shown yet. An iGift that reaches the scene's GIFT with the win still to show
+    // says the server booked it.
+    int32_t GiftWithHeldWin(int32_t iGift);
     void ShowCredit(bool bJump);
     void ShowGift();
     void ShowSpin();
@@ -140,6 +145,8 @@ public:
     void ApplySpinResult(const CPelagornResultRecord& record) override;
     void ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& record) override;
     void ApplyGameFin(const CPelagornGameFinRecord& record) override;
+    void VoidHeldWin(int32_t iCredit, int32_t iGift, int32_t iSpin) override;
+    bool ReelsAwaitResult() const override;
     void OnMachineLost() override;
     void OnRequestsGivenUp() override;
 
@@ -239,8 +246,13 @@ public:
     uint8_t m_bGroup1Shown = 0;
     int32_t m_iReelPrizeCount = 0;
     int32_t m_iLastTotalWin = 0;
-    // The prize the stopped reels show, paid into GIFT when the prize display ends.
+    // The prize the stopped reels show, paid into GIFT when the prize display ends (online, out
+    // of the held spin's win still to show).
     int32_t m_iReelPrize = 0;
+    // The held spin's win (its spin data's and its results'): the part the stopped reels have not
+    // shown yet, and the part the server has not booked yet.
+    int32_t m_iWinToShow = 0;
+    int32_t m_iWinUnbooked = 0;
     // Auto-hold: only the reel at the held index turns.
     uint8_t m_bAutoHold = 0;
     int32_t m_iHeldReel = 0;

@@ -5,6 +5,7 @@
 #include "CPelagorn.h"
 #include "CXDrawCOIN.h"
 #include "CXDrawFRAME.h"
+#include "CXDrawREEL.h"
 #include "CXLog.h"
 #include "CXSaturate.h"
 #include "CXSceneGAME.h"
@@ -31,11 +32,18 @@ uint32_t Shown(int32_t iValue)
 void CXSceneGAME::TakeMeters(int32_t iCredit, int32_t iGift, int32_t iSpin)
 {
     m_iCredit = iCredit;
-    m_iGift = iGift;
+    m_iGift = GiftWithHeldWin(iGift);
     m_iSpin = iSpin;
     ShowCredit(false);
     ShowGift();
     ShowSpin();
+}
+
+int32_t CXSceneGAME::GiftWithHeldWin(int32_t iGift)
+{
+    if (m_iWinUnbooked > 0 && int64_t(iGift) >= int64_t(m_iGift) + m_iWinToShow)
+        m_iWinUnbooked = 0;
+    return CXSubSat32(CXAddSat32(iGift, m_iWinUnbooked), m_iWinToShow);
 }
 
 void CXSceneGAME::ShowCredit(bool bJump)
@@ -301,12 +309,15 @@ void CXSceneGAME::CreditTick()
 
 void CXSceneGAME::ApplyEnterData(const CPelagornEnterRecord& r)
 {
+    // A spin carried across the enter (or its game finish owed) keeps its win's presentation;
+    // else nothing is held.
+    if (!IsSpinDataHeld()) {
+        m_iWinToShow = 0;
+        m_iWinUnbooked = 0;
+    }
     m_iCredit = r.iCredit;
-    m_iGift = r.iGift;
+    m_iGift = GiftWithHeldWin(r.iGift);
     m_iSpin = r.iSpin;
-    // The server's GIFT stands: a win still presented was booked by the server at the enter or
-    // comes with the owed game finish, never on top of it.
-    m_iReelPrize = 0;
     // A zero or negative divisor keeps the scene's own value.
     auto positive = [](int32_t value, int32_t fallback, const char* name) {
         if (value > 0)
@@ -333,7 +344,9 @@ void CXSceneGAME::ApplyEnterData(const CPelagornEnterRecord& r)
     m_iHighPrizeMode = r.iHighPrizeMode;
     for (int i = 0; i < 4; ++i)
         m_aiReelStopLine[i] = r.aiReelStopLine[i];
-    SetReelStops(m_aiReelStopLine);
+    // The reels of a held spin stop where its results say.
+    if (!IsSpinDataHeld())
+        SetReelStops(m_aiReelStopLine);
     RestoreDisplays();
     if (m_pOwner && m_pOwner->GetSceneLOGO()) {
         CXSceneLOGO* pLogo = m_pOwner->GetSceneLOGO();
@@ -352,7 +365,7 @@ void CXSceneGAME::ApplyCoinInCredit(int32_t iCredit)
 void CXSceneGAME::ApplyMeters(int32_t iCredit, int32_t iGift, int32_t iSpin, bool bWithSpin)
 {
     m_iCredit = iCredit;
-    m_iGift = iGift;
+    m_iGift = GiftWithHeldWin(iGift);
     ShowCredit(false);
     ShowGift();
     if (bWithSpin) {
@@ -379,7 +392,26 @@ void CXSceneGAME::ApplyTicketOut(bool bOk, const CPelagornTicketOutRecord& r)
 
 void CXSceneGAME::ApplyGameFin(const CPelagornGameFinRecord& r)
 {
+    // The finish books the whole win, and ends its cycle: a part the reels still present shows
+    // now (they have stopped), and adds nothing when its display ends.
+    m_iWinUnbooked = 0;
+    m_iWinToShow = 0;
     TakeMeters(r.iCredit, r.iGift, r.iSpin);
+}
+
+void CXSceneGAME::VoidHeldWin(int32_t iCredit, int32_t iGift, int32_t iSpin)
+{
+    m_iWinToShow = 0;
+    m_iWinUnbooked = 0;
+    m_iReelPrize = 0;
+    ApplyMeters(iCredit, iGift, iSpin, true);
+}
+
+bool CXSceneGAME::ReelsAwaitResult() const
+{
+    // Stopped, past the stop's countdown, and the prize stage (if any) asked already.
+    return m_pReel && !m_pReel->IsMoving() && m_pReel->m_fStopTime <= 0.0f &&
+           (m_pReel->m_fPrizeTime == 0.0f || m_pReel->m_bPrizeRequested != 0);
 }
 
 void CXSceneGAME::OnMachineLost()

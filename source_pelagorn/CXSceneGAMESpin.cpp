@@ -13,6 +13,7 @@
 #include "CXDrawREEL.h"
 #include "CXLog.h"
 #include "CXProb.h"
+#include "CXSaturate.h"
 #include "CXSceneGAME.h"
 
 void CXSceneGAME::StartScrollReel()
@@ -65,6 +66,10 @@ void CXSceneGAME::NextSpinResult()
 
 void CXSceneGAME::ApplySpinData(const CPelagornSpinRecord& r)
 {
+    // The spin's win shows once its reels stop; its answer's GIFT holds it only when the server
+    // booked it with the spin data.
+    m_iWinToShow = std::max(r.state.iTotalWin, 0);
+    m_iWinUnbooked = m_iWinToShow;
     TakeMeters(r.iCredit, r.iGift, r.iSpin);
     m_iHighPrizeKind = r.iHighPrizeKind;
     m_iHighPrizeMode = r.iHighPrizeMode;
@@ -76,6 +81,10 @@ void CXSceneGAME::ApplySpinData(const CPelagornSpinRecord& r)
 
 void CXSceneGAME::ApplySpinResult(const CPelagornResultRecord& r)
 {
+    // A result's win is the spin's too, booked with its game finish.
+    const int32_t iWin = std::max(r.state.iTotalWin, 0);
+    m_iWinToShow = CXAddSat32(m_iWinToShow, iWin);
+    m_iWinUnbooked = CXAddSat32(m_iWinUnbooked, iWin);
     m_Result = r.state;
     m_LastEvent = r.lastEvent;
     ApplyEventData(r.event);
@@ -291,9 +300,13 @@ void CXSceneGAME::ShowReelPrize()
 
 void CXSceneGAME::FinishReelPrize(int32_t effect)
 {
-    // The scene keeps one prize source: the total win ShowReelPrize stored.
-    if (m_iReelPrize != 0 && !IsDemoMode())
-        AddGift(m_iReelPrize);
+    // The scene keeps one prize source: the total win ShowReelPrize stored. Online it is the held
+    // spin's win, which joins GIFT once: a win voided, or shown already, adds nothing.
+    if (m_iReelPrize > 0 && !IsDemoMode()) {
+        const int32_t iShown = Link() ? std::min(m_iReelPrize, m_iWinToShow) : m_iReelPrize;
+        m_iWinToShow -= Link() ? iShown : 0;
+        AddGift(iShown);
+    }
     m_iReelPrize = 0;
     if (effect == 0 || effect == m_Result.iPrizeEffect)
         m_Result.iPrizeEffect = 0;

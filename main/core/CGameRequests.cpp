@@ -204,10 +204,18 @@ bool CGameRequests::Overdue(uint32_t dwNow) const
     return false;
 }
 
-void CGameRequests::ForgetOutstanding()
+void CGameRequests::AnsweredAcrossReenter(uint16_t wId)
+{
+    if (Entry* entry = Slot(wId))
+        entry->bAcrossReenter = true;
+}
+
+void CGameRequests::ForgetOutstanding(bool bKeepAcrossReenter)
 {
     for (Entry& entry : m_Entries)
-        entry.byUnderway = 0;
+        if (!bKeepAcrossReenter || !entry.bAcrossReenter)
+            entry.byUnderway = 0;
+    // The kept ones wait no more: their answers' wait is the enter's now.
     m_nSendTimes = 0;
 }
 
@@ -215,13 +223,16 @@ void CGameRequests::Lose(const char* pszWhy)
 {
     CX_LOG_ERROR("CGameRequests::Lose", "%s machine %d/%d lost: %s", m_pszGame, m_nKind, m_nMachine,
                  pszWhy);
+    // A charge awaited across the re-enter goes with the machine.
+    if (m_bReentering)
+        ForgetOutstanding(false);
     m_bReentering = false;
     m_bLost = true;
 }
 
 bool CGameRequests::BeginReenter(bool bSent, uint32_t dwNow)
 {
-    ForgetOutstanding();
+    ForgetOutstanding(true);
     if (ReentersSpent()) {
         Lose("entered again too often with no spin cycle finished");
         return false;
@@ -247,7 +258,7 @@ bool CGameRequests::TakeReenter(bool bComplete)
         return true;
     }
     m_bReentering = false;
-    ForgetOutstanding();
+    ForgetOutstanding(false);
     ClearRefusals();
     return true;
 }
@@ -262,8 +273,11 @@ bool CGameRequests::ReenterExpired(uint32_t dwNow)
 
 void CGameRequests::Reset()
 {
-    m_Entries = {};
-    m_nSendTimes = 0;
+    for (Entry& entry : m_Entries)
+        if (!entry.bAcrossReenter)
+            entry = Entry{};
+    ForgetOutstanding(false);
+    ClearRefusals();
     m_bReentering = false;
     m_byReentersSinceCycle = 0;
     m_bLost = false;

@@ -92,8 +92,12 @@ public:
     // Some request has waited kAnswerWaitMs or more for its answer (of an id's requests, the
     // oldest).
     bool Overdue(uint32_t dwNow) const;
+    // An answer of wId changes the server's books whenever it is given (a charge): the request
+    // still awaits it while the machine is entered again, though its wait no longer runs. The
+    // enter answer forgets it as it does every request.
+    void AnsweredAcrossReenter(uint16_t wId);
     // The game sent (bSent) or failed to send its enter request after an overdue answer or a
-    // give-up. Outstanding requests are forgotten. False
+    // give-up. Outstanding requests are forgotten (but those answered across a re-enter). False
     // when the machine is lost instead: the request was not sent, or the re-enters are spent
     // (ReentersSpent).
     bool BeginReenter(bool bSent, uint32_t dwNow);
@@ -122,6 +126,7 @@ private:
         uint16_t wId = 0;
         bool bUsed = false;
         bool bGivenUp = false;
+        bool bAcrossReenter = false;
         uint8_t byRefusals = 0;
         uint8_t byUnderway = 0;  // requests awaiting answers
         uint32_t dwRefusedAt = 0;
@@ -141,7 +146,8 @@ private:
     // Keeps the send time of a request of wId going out at dwNow (bOldest: the only one of wId
     // under way, which always has room).
     void KeepSendTime(uint16_t wId, uint32_t dwNow, bool bOldest);
-    void ForgetOutstanding();
+    // bKeepAcrossReenter: the requests answered across a re-enter still await their answers.
+    void ForgetOutstanding(bool bKeepAcrossReenter);
     void ClearRefusals();
 
     const char* m_pszGame;

@@ -120,6 +120,7 @@ protected:
                            const uint8_t* value) override;
     void OnPelagornTicketOut(int32_t gameType, int32_t machineNo, bool ok,
                              const CPelagornTicketOutData& data) override;
+    void OnPelagornSpinEndCut(int32_t gameType, int32_t machineNo) override;
     void OnPelagornGameFinCut(int32_t gameType, int32_t machineNo) override;
     void OnPelagornGameFin(int32_t gameType, int32_t machineNo, bool ok,
                            const uint8_t* block12) override;

@@ -116,6 +116,12 @@ void CNetClient::OnPelagornSpinEnd(int32_t gameType, int32_t machineNo, bool ok,
         link->OnSpinEnd(ok && value);
 }
 
+void CNetClient::OnPelagornSpinEndCut(int32_t gameType, int32_t machineNo)
+{
+    if (CPelagornProbClient* link = LobbyLink(gameType, machineNo))
+        link->OnSpinEndCut();
+}
+
 void CNetClient::OnPelagornTicketOut(int32_t gameType, int32_t machineNo, bool ok,
                                      const CPelagornTicketOutData& data)
 {

@@ -10,7 +10,8 @@
 //   when accepted whole, or when refused once the machine was entered again after the
 //   confirmation (the server settled it at the enter); a game finish cut short says nothing and
 //   settles nothing. A spin confirmed must be settled before the next spin is granted, and only
-//   once. A re-enter before the confirmation ends the spin: nothing is owed.
+//   once. A re-enter before the confirmation ends the spin (nothing is owed), unless the game
+//   carries a granted spin's cycle across an enter: then its cycle goes on.
 
 #include <algorithm>
 #include <cstdint>
@@ -134,11 +135,12 @@ public:
         if (m_spin.bGranted)
             m_spin.bConfirmed = true;
     }
-    // A complete enter answer taken: a spin not yet confirmed ends; a confirmed one stays owed,
+    // A complete enter answer taken: a spin not yet confirmed ends (but for a game that carries a
+    // granted spin's cycle across an enter: then its cycle goes on); a confirmed one stays owed,
     // and a refusal of its game finish says the server settled it at the enter.
-    void Entered()
+    void Entered(bool bCarriesGranted = false)
     {
-        if (m_spin.bGranted && !m_spin.bConfirmed)
+        if (m_spin.bGranted && !m_spin.bConfirmed && !bCarriesGranted)
             m_spin = {};
         m_spin.bReentered = m_spin.bGranted && m_spin.bConfirmed;
     }

@@ -135,6 +135,9 @@ struct WireIds {
     // The ids a player's press or the game's coins send: not paced, and they may wait more than
     // once.
     std::set<uint16_t> unpaced;
+    // The ids whose answers the server charges: one waiting when an enter request goes out is
+    // still awaited until the enter ends (its bound no longer runs).
+    std::set<uint16_t> charged = {};
 };
 
 // What went out and came in on one machine's wire, on the game's own millisecond clock. It keeps
@@ -183,8 +186,14 @@ public:
             if (m_bEnterOut)
                 Fail("request " + std::to_string(wId) + " sent while one waits for its answer",
                      History());
-            // Entering again forgets what waited: no earlier answer is awaited any more. A run of
-            // refusals is answered by taking the machine's state again as well as by a box.
+            // Entering again forgets what waited: no earlier answer is awaited any more, but a
+            // charge's until the enter ends. A run of refusals is answered by taking the
+            // machine's state again as well as by a box.
+            for (uint16_t charged : m_ids.charged) {
+                auto& across = m_acrossEnter[charged];
+                const auto& waiting = m_waiting[charged];
+                across.insert(across.end(), waiting.begin(), waiting.end());
+            }
             m_waiting.clear();
             m_untold.clear();
             m_bEnterOut = true;
@@ -220,7 +229,7 @@ public:
         if (wId == m_ids.enter)
             return m_bEnterOut;
         const auto it = m_waiting.find(wId);
-        return it != m_waiting.end() && !it->second.empty();
+        return (it != m_waiting.end() && !it->second.empty()) || AcrossEnter(wId);
     }
     // The ids waiting now, the enter first.
     std::vector<uint16_t> WaitingIds() const
@@ -251,6 +260,13 @@ public:
         if (!Waiting(wId))
             return false;
         Note(dwNow, std::to_string(wId) + (accepted ? " taken" : " refused or short"));
+        if (wId == m_ids.enter)
+            m_acrossEnter.clear();
+        if (wId != m_ids.enter && m_waiting[wId].empty()) {
+            // A charge sent before the enter request.
+            m_acrossEnter[wId].pop_front();
+            return true;
+        }
         if (wId == m_ids.enter) {
             if (accepted) {
                 // The machine entered afresh: its requests start anew.
@@ -408,8 +424,14 @@ private:
             m_history.erase(m_history.begin());
         m_trace += m_history.back() + "\n";
     }
+    bool AcrossEnter(uint16_t wId) const
+    {
+        const auto it = m_acrossEnter.find(wId);
+        return it != m_acrossEnter.end() && !it->second.empty();
+    }
     void Failed(uint32_t dwAt)
     {
+        m_acrossEnter.clear();
         m_bEnterFailed = true;
         m_bToldSince = false;
         m_bUntoldNoted = false;
@@ -418,6 +440,8 @@ private:
 
     WireIds m_ids;
     std::map<uint16_t, std::deque<uint32_t>> m_waiting;  // when each waiting request went out
+    // The charges that waited when the last enter request went out, until the enter ends.
+    std::map<uint16_t, std::deque<uint32_t>> m_acrossEnter;
     std::map<uint16_t, uint32_t> m_lastSent;
     std::map<uint16_t, bool> m_acceptedSince;
     std::map<uint16_t, int> m_refusals;     // refused or short answers in a row

@@ -380,8 +380,8 @@ private:
     HonestServer& m_server;
 };
 
-inline const cycle_check::WireIds kWireIds{
-    34, 38, 43, {34, 35, 36, 37, 38, 39, 40, 41, 43}, {35, 37}};
+inline const cycle_check::WireIds kWireIds{34,       38,  43, {34, 35, 36, 37, 38, 39, 40, 41, 43},
+                                           {35, 37}, {36}};
 
 // Game time a spin's win is presented after its reels stop (the reel's prize tick), within which
 // the shape below makes the machine enter again.
@@ -657,7 +657,7 @@ private:
             Fail("no fresh machine");
         m_book = {};
         m_owed.DropAll();
-        m_spinHeld = false;
+        m_spinHeld = m_carried = m_finishOwed = m_confirmed = false;
         m_press = {};
         m_book.Start(Booked());
         Frames(1);
@@ -1022,11 +1022,24 @@ private:
                 m_giftMaximum = maximum;
             if (unit > 0)
                 m_giftUnit = unit;
-            m_spinHeld = false;
+            // A held spin's cycle is carried across the enter, or its game finish stays owed.
+            m_carried = m_spinHeld && !m_confirmed;
+            m_finishOwed = m_spinHeld && m_confirmed;
         }
-        if (id == 38 && accepted && c.bCredit)
+        if (id == 38 && accepted && c.bCredit) {
             m_spinHeld = true;
-        if (id == 43 && accepted)
+            m_carried = m_finishOwed = m_confirmed = false;
+        }
+        // A spin end taken whole (a cut one is asked again).
+        const bool refused = a.size() > 5 && a[5] == 0;
+        if (id == 40 && a.size() >= 7 && !refused)
+            m_confirmed = true;
+        // A carried cycle's spin end refused, or an owed game finish: the server voided or
+        // settled the spin at the enter, and the cycle is over.
+        if (refused && ((id == 40 && m_carried && !m_confirmed) || (id == 43 && m_finishOwed)))
+            m_spinHeld = false;
+        // A game finish taken whole (a cut one is asked again).
+        if (id == 43 && accepted && c.bCredit)
             m_spinHeld = false;
         if ((id == 36 || id == 37 || id == 38 || id == 39) && accepted) {
             m_owed.Drop("score shown");
@@ -1044,8 +1057,9 @@ private:
         const uint32_t due = Now() + kCountMs;
         m_owed.Owe("credit shown", Drawn(c.credit), due, from);
         const bool giftOut = c.score >= m_giftUnit;
-        // A granted spin's prize adds to the gift as its reels stop.
-        if (c.bScore && id != 38)
+        // A granted spin's prize adds to the gift as its reels stop; while it is held, its win's
+        // presentation moves the gift an answer carried.
+        if (c.bScore && id != 38 && (!m_spinHeld || id == 43))
             m_owed.Owe("score shown",
                        giftOut ? std::vector<std::string>{DrawnGift(c.score), "0"}
                                : std::vector<std::string>{DrawnGift(c.score)},
@@ -1114,8 +1128,9 @@ private:
             if (m_ledger.Unsettled() > 0)
                 m_winConfirmedAt = Now();
         }
+        // The game carries a granted spin's cycle across an enter.
         if (id == 34 && accepted)
-            m_ledger.Entered();
+            m_ledger.Entered(true);
         if (id == 43)
             failure = m_ledger.Finished(accepted, Now(), shape == "short");
         if (!failure.empty())
@@ -1255,7 +1270,10 @@ private:
     int32_t m_bookedUnit = 5000;  // the score a gift ticket takes, as the server's enter says
     // What awaited answers still owe the player: the scene's numbers count to the last one set.
     cycle_check::Owed m_owed{true};
-    bool m_spinHeld = false;  // a spin's data granted and its game finish not yet taken
+    bool m_spinHeld = false;    // a spin's data granted and its game finish not yet taken
+    bool m_confirmed = false;   // the held spin's end accepted
+    bool m_carried = false;     // the held spin's cycle carried across an enter
+    bool m_finishOwed = false;  // its game finish owed across an enter
     cycle_check::AutoPlayPress m_press;
     int32_t m_giftMaximum = 20000;
     int32_t m_giftUnit = 5000;

@@ -272,7 +272,7 @@ TEST_F(GameDispatch, PelagornRecords)
 
     EXPECT_EQ(Run(Hex("2800 03 0900 01 07")), Calls{"OnPelagornSpinEnd(3,9,true,7)"});
     EXPECT_EQ(Run(Hex("2800 03 0900 00 07")), Calls{"OnPelagornSpinEnd(3,9,false,none)"});
-    EXPECT_EQ(Run(Hex("2800 03 0900 01")), Calls{"OnPelagornSpinEnd(3,9,false,none)"});
+    EXPECT_EQ(Run(Hex("2800 03 0900 01")), Calls{"OnPelagornSpinEndCut(3,9)"});
 
     EXPECT_EQ(Run(Concat({Hex("2900 03 0900 01"), BlockWith(28, {{8, 1}, {12, 2}, {16, 3}}),
                           Hex("04000000")})),

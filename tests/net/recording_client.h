@@ -271,6 +271,10 @@ protected:
     {
         Record("OnPelagornGameFin", t, m, o, Block(b, kPelagornGameFinSize));
     }
+    void OnPelagornSpinEndCut(int32_t t, int32_t m) override
+    {
+        Record("OnPelagornSpinEndCut", t, m);
+    }
     void OnPelagornGameFinCut(int32_t t, int32_t m) override
     {
         Record("OnPelagornGameFinCut", t, m);

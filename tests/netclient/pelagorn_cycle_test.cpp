@@ -18,7 +18,6 @@ using namespace netclient_test;
 
 namespace {
 
-constexpr const char* kLostText = "기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오.";
 constexpr int32_t kStartMoney = 50000;
 
 class PelagornCycleTest : public NetClientLobbyTest, protected PelagornLobbyGame<CPelagornSender> {
@@ -74,7 +73,7 @@ protected:
         machine.pressAutoPlay = [](bool on) { Game(1)->SetAutoPlay(on); };
         machine.takeBox = [] { return cycle_check::TakeBox(); };
         machine.view = [] { return cycle_check::LobbyView(3, s_number); };
-        machine.lostText = kLostText;
+        machine.lostText = CGameBase::kMachineLostText;
         machine.reseat = [this](uint16_t fresh) { return Seat(fresh); };
         pelagorn_cycle::Check check(std::move(machine), &m_coverage);
 

@@ -181,6 +181,21 @@ protected:
         Client().Deliver(m_answers.ResultRefused());
         RefuseUntilGivenUp(m_answers.SpinEnd(false));
     }
+    // After an enter answer, a granted spin's cycle carried across it asks again what it owes
+    // (its reels stopping first): the server refuses it, having voided the spin at the enter, and
+    // the cycle ends.
+    void ServerVoidsTheCarriedSpin()
+    {
+        for (int i = 0; i < 400 && Link().m_bSpinDataHeld && !Link().m_bSpinEndConfirmed; ++i) {
+            if (Link().IsPending(R::Result))
+                Client().Deliver(m_answers.ResultRefused());
+            else if (Link().IsPending(R::SpinEnd))
+                Client().Deliver(m_answers.SpinEnd(false));
+            else
+                Frames(1);
+        }
+        ASSERT_EQ(Link().m_bSpinDataHeld, 0) << "the carried spin voided";
+    }
     // Ends the cycle: 43 goes out once the spin end is confirmed and its answer closes the cycle.
     void FinishCycle()
     {
@@ -408,6 +423,11 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
         Client().Deliver(m_answers.Enter(4000));
         EXPECT_EQ(Scene().m_iCredit, 4000);
         EXPECT_FALSE(Link().IsHalted());
+        if (request == R::SpinEnd) {
+            EXPECT_EQ(m_pelagornSender.Count(request), CGameRequests::kMaxRefusals + 1)
+                << "the carried spin's end";
+            ASSERT_NO_FATAL_FAILURE(ServerVoidsTheCarriedSpin());
+        }
         if (request == R::GameFin) {
             EXPECT_EQ(m_pelagornSender.Count(request), CGameRequests::kMaxRefusals + 1)
                 << "the owed game finish";
@@ -431,6 +451,7 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsTheMachineIsEnteredAgainAndPlaysOn)
     ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     Client().Deliver(Join(
         Head(34), Record(117, {{0, 4000}, {8, 2}, {12, 100}, {16, 20000}, {20, 5000}, {24, 4}})));
+    ASSERT_NO_FATAL_FAILURE(ServerVoidsTheCarriedSpin());
     const int spins = m_pelagornSender.Count(R::SpinData);
     for (int i = 0; i < 200 && m_pelagornSender.Count(R::SpinData) == spins; ++i) {
         s_seconds += 0.05;
@@ -461,8 +482,8 @@ TEST_F(PelagornHandlersTest, AfterTheRefusalsARefusedEnterLetsThePlayerChangeThe
     ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     // The server has no state for the machine: a short answer 34.
     Client().Deliver(Join(Head(34), Record(40, {{0, 7000}})));
-    EXPECT_TRUE(BoxShows("기계의 상태를 받지 못했습니다. 기계를 바꿔 주십시오."));
-    EXPECT_EQ(Box()->GetTitle(), "기계선택");
+    EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText)) << "the shared word for a lost machine";
+    EXPECT_EQ(Box()->GetTitle(), CGameBase::kMachineLostTitle);
     EXPECT_EQ(m_game->m_bAutoPlay, 0) << "auto play stops";
     EXPECT_TRUE(m_game->IsOutOfCredit());
     const size_t sent = m_pelagornSender.sent.size();
@@ -529,6 +550,7 @@ TEST_F(PelagornHandlersTest, ReentersWithNoCycleFinishedLoseTheMachine)
     ASSERT_EQ(m_pelagornSender.Count(R::Enter), 1);
     Client().Deliver(m_answers.Enter(4000));
     ASSERT_FALSE(Link().IsHalted());
+    ASSERT_NO_FATAL_FAILURE(ServerVoidsTheCarriedSpin());
     // A cycle finishes; a minute of accepted coin drops follows.
     OpenCycle();
     Client().Deliver(m_answers.ResultRefused());
@@ -670,6 +692,7 @@ TEST_F(PelagornHandlersTest, AReenterThatCannotBeSentOrIsNotAnsweredLosesTheMach
         ASSERT_TRUE(Link().m_Requests.BeginReenter(true, m_game->GetTimeMs()));
         Client().Deliver(m_answers.Enter(3000));
         Box()->Show(false);
+        ASSERT_NO_FATAL_FAILURE(ServerVoidsTheCarriedSpin());
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
         Client().Deliver(m_answers.SpinEnd(true));
@@ -931,6 +954,7 @@ TEST_F(PelagornHandlersTest, AnswersNobodyAskedForChangeNothing)
         Link().m_Requests.Reset();
         ASSERT_TRUE(Link().m_Requests.BeginReenter(true, m_game->GetTimeMs()));
         Client().Deliver(m_answers.Enter(1000));
+        ASSERT_NO_FATAL_FAILURE(ServerVoidsTheCarriedSpin());
         c.setUp();
         const pelagorn_cycle::Snapshot before = pelagorn_cycle::Snapshot::Of(*m_game);
         const size_t sent = m_pelagornSender.sent.size();
@@ -1082,6 +1106,8 @@ TEST_F(PelagornHandlersTest, ARequestNeverAnsweredEntersTheMachineAgain)
             Client().Deliver(m_answers.GameFin(true, 3000));
             EXPECT_EQ(Link().m_bSpinDataHeld, 0);
         }
+        // A granted spin's cycle is carried across the enter: this server voided it there.
+        ASSERT_NO_FATAL_FAILURE(ServerVoidsTheCarriedSpin());
         OpenCycle();
         Client().Deliver(m_answers.ResultRefused());
         Client().Deliver(m_answers.SpinEnd(true));

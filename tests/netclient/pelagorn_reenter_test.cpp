@@ -1,14 +1,20 @@
-// A Pelagorn spin whose end the server confirmed (40 accepted) when the game enters the machine
-// again (an answer did not come in time): the spin's game finish (43) is still owed and goes out
-// once the enter answer is in, and the win is counted once, against the dev server (which books a
-// win at the 43) and against a server that settles the pending win at the enter (and so refuses
-// the owed 43). The answers are the servers' own bytes through the program's protocol client.
+// A Pelagorn machine's duties across its interruptions: a spin whose end the server confirmed
+// (40 accepted) when the game enters the machine again still owes its game finish (43), also to a
+// game built afresh for the machine taken again; a granted spin whose end was not confirmed yet
+// is carried on (its reels stop, its results, 40 and 43 go out); a coin drop answered while the
+// machine is entered again falls. Every win counts once and shows once its reels stop, against
+// the dev server (which books a win at the 43), a server that books it with the spin data, one
+// that settles the pending win at the enter (and so refuses the owed 43) and one that voids it
+// there (and so refuses the carried spin's end). The answers are the servers' own bytes through
+// the program's protocol client.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "CPelagorn.h"
 #include "CPelagornProbClient.h"
+#include "CXDrawFRAME.h"
+#include "CXDrawNUMBER.h"
 #include "CXDrawREEL.h"
 #include "CXSceneGAME.h"
 #include "PlayPelagorn.h"
@@ -31,13 +37,20 @@ constexpr int32_t kWin = 5000;  // the dev server's line win
 enum class AtEnter {
     Keeps,    // the dev server: the win stays pending, booked at the finish
     Settles,  // the pending win is booked at the enter; a finish with nothing pending is refused
+    Voids,    // the pending win is dropped; a spin end or finish with nothing pending is refused
+};
+// When a server books a spin's win.
+enum class Books {
+    AtFinish,      // the dev server: with the game finish (43)
+    WithSpinData,  // with the spin data (38): its answer's GIFT holds the win
 };
 
 // The dev server's answers for the player's machine, with the books of `atEnter`.
 class Server : public EndlessCycleServer {
 public:
-    explicit Server(AtEnter atEnter, uint32_t spins = 2)
-        : EndlessCycleServer({3, kMachine, 5000, spins, uint32_t(kGift)}), m_atEnter(atEnter)
+    explicit Server(AtEnter atEnter, uint32_t spins = 2, Books books = Books::AtFinish)
+        : EndlessCycleServer({3, kMachine, 5000, spins, uint32_t(kGift)}), m_atEnter(atEnter),
+          m_books(books)
     {
         // The line win comes first.
         state.counters["pelagorn spins"] = 1;
@@ -49,25 +62,47 @@ public:
     std::vector<devserver::Bytes> Answer(uint16_t id)
     {
         uint32_t& pending = devserver::PelagornPendingWin(*this, kMachine);
-        if (m_atEnter == AtEnter::Settles && id == 34) {
-            state.machines[0].score += pending;
+        if (m_atEnter != AtEnter::Keeps && id == 34) {
+            if (m_atEnter == AtEnter::Settles)
+                state.machines[0].score += pending;
             pending = 0;
             m_bNothingPending = true;
         }
         if (id == 38)
             m_bNothingPending = false;
-        if (m_bNothingPending && pending == 0 && id == 43) {
+        const bool refused = m_bNothingPending && pending == 0 &&
+                             (id == 43 || (id == 40 && m_atEnter == AtEnter::Voids));
+        if (refused) {
             devserver::ByteBuilder refusal;
             refusal.U16(id).U8(3).U16(kMachine).U8(0);
             return {refusal.Take()};
         }
-        return EndlessCycleServer::Answer(id);
+        std::vector<devserver::Bytes> answers = EndlessCycleServer::Answer(id);
+        if (m_books == Books::WithSpinData && id == 38 && pending > 0) {
+            // Booked now: the answer's GIFT (at 6 + 8) holds it, and the finish books nothing.
+            state.machines[0].score += pending;
+            pending = 0;
+            for (devserver::Bytes& body : answers)
+                if (body.size() >= 18)
+                    for (int i = 0; i < 4; ++i)
+                        body[14 + i] = uint8_t(state.machines[0].score >> (8 * i));
+        }
+        return answers;
+    }
+    // A refused coin drop (36) carrying the server's meters.
+    devserver::Bytes CoinDropRefusal() const
+    {
+        devserver::ByteBuilder b;
+        b.U16(36).U8(3).U16(kMachine).U8(0);
+        b.U32(state.machines[0].credit).U32(state.machines[0].score).U32(0).U32(0);
+        return b.Take();
     }
     int32_t Gift() const { return int32_t(state.machines[0].score); }
 
 private:
     AtEnter m_atEnter;
-    bool m_bNothingPending = false;  // since an enter settled the spin
+    Books m_books;
+    bool m_bNothingPending = false;  // since an enter settled or voided the spin
 };
 
 class PelagornReenterTest : public PelagornLobbyTest {
@@ -111,6 +146,19 @@ protected:
         s_seconds += 0.05;
         m_game->RunScene(0.05f);
         Answer(server, held);
+    }
+
+    // The GIFT the frame draws now (as it counts).
+    double DrawnGift()
+    {
+        const CXDrawNUMBER* n = Scene().m_pFrame->m_Scores.GetAt(CXDrawFRAME::kGiftScore);
+        return n ? n->m_dShown : -1.0;
+    }
+    // An answer does not come: 15.5 s of game time, and the machine is entered again.
+    void Overdue()
+    {
+        s_seconds += 15.5;
+        Link().Process();
     }
 
     CPelagorn* m_game = nullptr;
@@ -167,7 +215,9 @@ TEST_F(PelagornReenterTest, AConfirmedSpinsGameFinishOutlivesAReenterAndItsWinCo
         ASSERT_TRUE(Link().IsHalted());
         Answer(server, R::GameFin);
         EXPECT_FALSE(Link().IsHalted());
-        EXPECT_EQ(Scene().m_iGift, server.Gift()) << "the enter answer's GIFT, nothing on top";
+        // The server's GIFT with the win it has not booked, less the part still presented.
+        EXPECT_EQ(Scene().m_iGift, kGift + (c.duringPrize ? 0 : kWin))
+            << "the win once, shown once its presentation ends";
         ASSERT_EQ(m_pelagornSender.Count(R::GameFin), finsBefore + 1)
             << "the owed game finish goes out once the machine is back";
         for (const Bytes& body : server.Answer(43))
@@ -222,6 +272,196 @@ TEST_F(PelagornReenterTest, ACutAnswerToTheOwedGameFinishIsAskedAgain)
     EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the server's GIFT";
     EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
     EXPECT_FALSE(Box()->IsVisible());
+}
+
+// The machine is entered again while a granted spin's cycle runs, its end not yet confirmed: its
+// reels still turn (an item hit's answer is late), its stopped reels' result (39) is unanswered,
+// or its spin end (40) is. The granted spin is the server's outcome: after the enter answer the
+// reels stop where the spin says, what the enter forgot is asked again, its 40 and, once
+// accepted, one 43 go out, and the win counts once. A server that voided the spin at the enter
+// refuses its spin end: the cycle ends there, with no 43 and the enter answer's GIFT shown, not
+// the win. The machine's last spin, so no later spin's meters mend what the cycle left.
+TEST_F(PelagornReenterTest, AGrantedSpinsCycleIsCarriedOnAcrossAReenter)
+{
+    struct Case {
+        const char* name;
+        AtEnter atEnter;
+        R late;        // the request whose answer does not come
+        int32_t gift;  // the server's, in the end
+    };
+    const Case cases[] = {
+        {"kept, reels turning", AtEnter::Keeps, R::ItemHit, kGift + kWin},
+        {"kept, result unanswered", AtEnter::Keeps, R::Result, kGift + kWin},
+        {"kept, spin end unanswered", AtEnter::Keeps, R::SpinEnd, kGift + kWin},
+        {"voided, reels turning", AtEnter::Voids, R::ItemHit, kGift},
+        {"voided, result unanswered", AtEnter::Voids, R::Result, kGift},
+    };
+    const uint8_t* stops = devserver::PelagornCannedSpins()[1].stops;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server(c.atEnter, 1);
+        ASSERT_NO_FATAL_FAILURE(FreshGame(server));
+        for (int i = 0; i < 2000 && !Link().m_bSpinDataHeld; ++i)
+            Frame(server, c.late);
+        ASSERT_TRUE(Link().m_bSpinDataHeld) << "the spin granted";
+        if (c.late == R::ItemHit) {
+            ASSERT_EQ(m_pelagornSender.Count(R::ReelsStopped), 0) << "its reels still turn";
+            CPelagornItemHit hit;
+            hit.wItemType = 2;
+            ASSERT_TRUE(Link().RequestItemHit(hit));
+            Answer(server, c.late);
+        }
+        for (int i = 0; i < 2000 && m_pelagornSender.Count(c.late) == 0; ++i)
+            Frame(server, c.late);
+        ASSERT_EQ(m_pelagornSender.Count(c.late), 1);
+        ASSERT_EQ(m_pelagornSender.Count(R::GameFin), 0);
+        Overdue();
+        ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2) << "entered again";
+        Answer(server, c.late);
+        ASSERT_FALSE(Link().IsHalted());
+        EXPECT_EQ(Scene().m_iGift, kGift) << "the enter answer's GIFT, the win not shown yet";
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(Scene().m_pReel->GetBelt(i)->m_nTarget, stops[i]) << "reel " << i;
+
+        // The cycle runs until its end, or until the machine is idle.
+        for (int i = 0; i < 4000 && Link().m_bSpinDataHeld; ++i)
+            Frame(server, R::ReelsStopped);
+        EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "the cycle ended";
+        EXPECT_GE(m_pelagornSender.Count(R::SpinEnd), 1) << "its spin end asked";
+        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), c.atEnter == AtEnter::Keeps ? 1 : 0);
+        EXPECT_EQ(server.Gift(), c.gift);
+        for (int i = 0; i < 200; ++i)
+            Frame(server, R::ReelsStopped);
+        EXPECT_EQ(Scene().m_iGift, c.gift) << "the GIFT the server holds";
+        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), c.atEnter == AtEnter::Keeps ? 1 : 0);
+        EXPECT_FALSE(Link().IsStopped());
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+    }
+}
+
+// A coin drop (36) whose answer is late: the machine is entered again, and the answer comes while
+// the enter answer is awaited. The server charged the coin: it falls. One answered after the
+// enter answer is nobody's.
+TEST_F(PelagornReenterTest, ACoinDropAnsweredWhileTheMachineIsEnteredAgainFalls)
+{
+    Server server(AtEnter::Keeps, 0);
+    ASSERT_NO_FATAL_FAILURE(FreshGame(server));
+    ASSERT_TRUE(Link().RequestCoinDrop());
+    m_answered = m_pelagornSender.sent.size();
+    const int32_t coins = Scene().m_iCoinsInPlay;
+    Overdue();
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2) << "entered again";
+    ASSERT_TRUE(Link().IsHalted());
+    m_answered = m_pelagornSender.sent.size();
+
+    for (const Bytes& body : server.Answer(36))
+        Client().Deliver(body);
+    EXPECT_EQ(server.state.machines[0].credit, 4900u) << "charged";
+    EXPECT_GT(Scene().m_iCoinsInPlay, coins) << "the coin falls";
+    EXPECT_EQ(Scene().m_iCredit, 4900);
+    for (const Bytes& body : server.Answer(34))
+        Client().Deliver(body);
+    EXPECT_FALSE(Link().IsHalted());
+    EXPECT_EQ(Scene().m_iCredit, 4900);
+    const int32_t fallen = Scene().m_iCoinsInPlay;
+    for (const Bytes& body : server.Answer(36))
+        Client().Deliver(body);
+    EXPECT_EQ(Scene().m_iCoinsInPlay, fallen) << "no coin drop awaited";
+    EXPECT_EQ(Scene().m_iCredit, 4900);
+}
+
+// A win's spin end accepted (40), its game finish (43) and the re-enter after it unanswered: the
+// machine is lost. The player takes another machine on the deck, then this one again: the 43 is
+// still owed, goes out once the fresh game's enter answer is in, and the win counts once.
+TEST_F(PelagornReenterTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
+{
+    Server server(AtEnter::Keeps, 1);
+    ASSERT_NO_FATAL_FAILURE(FreshGame(server));
+    for (int i = 0; i < 2000 && m_pelagornSender.Count(R::GameFin) == 0; ++i)
+        Frame(server, R::GameFin);
+    ASSERT_EQ(m_pelagornSender.Count(R::GameFin), 1);
+    Overdue();
+    ASSERT_EQ(m_pelagornSender.Count(R::Enter), 2) << "entered again";
+    m_answered = m_pelagornSender.sent.size();
+    Overdue();
+    ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
+
+    ASSERT_TRUE(g_pGameDeckList->GetDeck(1)->SetGame(3, kMachine + 1, false)) << "another one";
+    ASSERT_NO_FATAL_FAILURE(FreshGame(server));
+    EXPECT_EQ(m_pelagornSender.Count(R::GameFin), 1)
+        << "the owed game finish goes out once the machine is back";
+    EXPECT_EQ(server.Gift(), kGift + kWin) << "booked once";
+    EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the server's GIFT";
+    EXPECT_EQ(Link().m_bSpinDataHeld, 0) << "nothing owed any more";
+    for (int i = 0; i < 200; ++i)
+        Frame(server, R::ReelsStopped);
+    EXPECT_EQ(m_pelagornSender.Count(R::GameFin), 1) << "sent once";
+    EXPECT_EQ(Scene().m_iGift, kGift + kWin);
+    EXPECT_FALSE(Box()->IsVisible());
+}
+
+// A spin with a win, against a server that books it at the game finish or with the spin data,
+// and an answer carrying the server's GIFT (a refused coin drop) while the reels turn, while the
+// win is presented, or none. Until the reels stop the GIFT drawn is the one before the spin; from
+// there it counts up to the GIFT with the win and never goes back; in the end it is the server's.
+TEST_F(PelagornReenterTest, AWinShowsOnceItsReelsStopWhicheverAnswerBringsTheGift)
+{
+    enum class Mid { None, ReelsTurning, Presented };
+    struct Case {
+        const char* name;
+        Books books;
+        Mid mid;
+    };
+    const Case cases[] = {
+        {"books at the finish", Books::AtFinish, Mid::None},
+        {"books at the finish, GIFT while the reels turn", Books::AtFinish, Mid::ReelsTurning},
+        {"books at the finish, GIFT while the win is presented", Books::AtFinish, Mid::Presented},
+        {"books with the spin data", Books::WithSpinData, Mid::None},
+        {"books with the spin data, GIFT while the reels turn", Books::WithSpinData,
+         Mid::ReelsTurning},
+        {"books with the spin data, GIFT while the win is presented", Books::WithSpinData,
+         Mid::Presented},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Server server(AtEnter::Keeps, 1, c.books);
+        ASSERT_NO_FATAL_FAILURE(FreshGame(server));
+        for (int i = 0; i < 2000 && !Link().m_bSpinDataHeld; ++i)
+            Frame(server, R::ReelsStopped);
+        ASSERT_TRUE(Link().m_bSpinDataHeld) << "the spin granted";
+        bool told = c.mid == Mid::None;
+        int earlyFrames = 0, backFrames = 0, finAt = 1 << 30;
+        double drawn = DrawnGift();
+        for (int i = 0; i < 4000 && (Link().m_bSpinDataHeld || !told); ++i) {
+            const bool stopped = m_pelagornSender.Count(R::ReelsStopped) > 0;
+            // Presented: the win counts up, its 43 unanswered till then.
+            const bool now = c.mid == Mid::ReelsTurning ? Scene().m_pReel->IsMoving()
+                                                        : m_pelagornSender.Count(R::GameFin) > 0;
+            if (!told && now && Link().RequestCoinDrop()) {
+                told = true;
+                m_answered = m_pelagornSender.sent.size();
+                Client().Deliver(server.CoinDropRefusal());
+                finAt = i + 20;
+            }
+            // The 43 answered a second after the GIFT came.
+            if (c.mid == Mid::Presented && i == finAt)
+                for (const Bytes& body : server.Answer(43))
+                    Client().Deliver(body);
+            Frame(server, c.mid == Mid::Presented && i < finAt ? R::GameFin : R::ReelsStopped);
+            earlyFrames += !stopped && (Scene().m_iGift != kGift || DrawnGift() > kGift);
+            backFrames += DrawnGift() < drawn;
+            drawn = DrawnGift();
+        }
+        EXPECT_TRUE(told);
+        EXPECT_EQ(earlyFrames, 0) << "frames showing the win before its reels stopped";
+        EXPECT_EQ(backFrames, 0) << "frames whose drawn GIFT went back";
+        EXPECT_EQ(m_pelagornSender.Count(R::GameFin), 1);
+        for (int i = 0; i < 200; ++i)
+            Frame(server, R::ReelsStopped);
+        EXPECT_EQ(server.Gift(), kGift + kWin) << "booked once";
+        EXPECT_EQ(Scene().m_iGift, kGift + kWin) << "the server's GIFT";
+        EXPECT_DOUBLE_EQ(DrawnGift(), double(kGift + kWin)) << "counted up to it";
+    }
 }
 
 }  // namespace

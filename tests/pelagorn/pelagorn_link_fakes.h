@@ -83,10 +83,16 @@ public:
     {
         calls.push_back("fin " + std::to_string(r.iCredit));
     }
+    void VoidHeldWin(int32_t, int32_t iGift, int32_t) override
+    {
+        calls.push_back("void " + std::to_string(iGift));
+    }
+    bool ReelsAwaitResult() const override { return reelsAwaitResult; }
     void OnMachineLost() override { calls.push_back("lost"); }
     void OnRequestsGivenUp() override { calls.push_back("given up"); }
 
     uint32_t now = 0;
+    bool reelsAwaitResult = false;
     std::vector<std::string> calls;
     CPelagornEnterRecord enter;
 };

@@ -355,6 +355,11 @@ TEST_F(PelagornSpin, ReelPrizeIsPaidOnceWhenItsDisplayEnds)
 {
     MakeGame();
     CXSceneGAME& s = Scene();
+    // A granted spin's win, booked by the server later.
+    CPelagornSpinRecord spin;
+    spin.state.iTotalWin = 5000;
+    s.ApplySpinData(spin);
+    EXPECT_EQ(s.m_iGift, 0) << "not shown before the reels stop";
     s.m_Result.iTotalWin = 5000;
     s.m_Result.iPrizeEffect = 4;
     s.m_Result.byReelPrizeMode = 1;
