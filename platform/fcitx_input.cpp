@@ -11,6 +11,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/held_steps.h"
+
 namespace {
 
 constexpr const char* kName = "org.fcitx.Fcitx5";
@@ -23,20 +25,8 @@ constexpr guint64 kCapabilityFormattedPreedit = 1u << 4;
 // X keycodes are Linux input codes shifted by 8.
 constexpr uint32_t kX11KeycodeOffset = 8;
 
-// How long a key waits for the input method's answer, and a key typed while a fresh input context
-// is on its way waits for that context.
-constexpr int kKeyAnswerMs = 2000;
-// How many keys (and resets and focus losses among them) wait for a fresh input context at most.
-constexpr size_t kHeldMax = 64;
-
-// What the program asked of the input context while a fresh one was on its way, in that order.
-struct HeldStep {
-    enum Kind { Key, Reset, FocusOut } kind = Key;
-    uint32_t keysym = 0;
-    uint32_t keycode = 0;
-    uint32_t state = 0;
-    uint64_t ticket = 0;
-};
+using platform::im::HeldStep;
+using platform::im::kKeyAnswerMs;
 
 // A key offered to the input context and not answered.
 struct WaitingKey {
@@ -56,9 +46,8 @@ struct FcitxState {
     GCancellable* creating = nullptr;  // a fresh input context on its way
     platform::im::Sink sink{};
     bool focused = false;
-    std::deque<WaitingKey> waiting;  // oldest first
-    std::deque<HeldStep> held;       // for the fresh context, oldest first
-    guint holdTimer = 0;             // the end of the held keys' wait
+    std::deque<WaitingKey> waiting;      // oldest first
+    platform::im::HeldSteps held{sink};  // for the fresh context
 };
 
 FcitxState& F()
@@ -147,49 +136,6 @@ void AnswerWaiting()
             st.sink.answered(key.ticket, false);
 }
 
-void StopHoldTimer()
-{
-    auto& st = F();
-    if (st.holdTimer) {
-        g_source_remove(st.holdTimer);
-        st.holdTimer = 0;
-    }
-}
-
-// The keys held for a fresh context are answered "not taken", oldest first.
-void ReleaseHeld()
-{
-    auto& st = F();
-    StopHoldTimer();
-    std::deque<HeldStep> held;
-    held.swap(st.held);
-    for (const HeldStep& step : held)
-        if (step.kind == HeldStep::Key && st.sink.answered)
-            st.sink.answered(step.ticket, false);
-}
-
-gboolean OnHoldOver(gpointer)
-{
-    F().holdTimer = 0;
-    ReleaseHeld();
-    return G_SOURCE_REMOVE;
-}
-
-// Keeps a step for the fresh context on its way; false when none is on its way. A step that finds
-// the wait full starts a new one: the keys held go on as they are first.
-bool Hold(const HeldStep& step)
-{
-    auto& st = F();
-    if (!st.creating)
-        return false;
-    if (st.held.size() >= kHeldMax)
-        ReleaseHeld();
-    if (!st.holdTimer)
-        st.holdTimer = g_timeout_add(kKeyAnswerMs, &OnHoldOver, nullptr);
-    st.held.push_back(step);
-    return true;
-}
-
 void CancelCreating()
 {
     auto& st = F();
@@ -253,23 +199,13 @@ void OnContextCreated(GObject* source, GAsyncResult* result, gpointer)
     auto& st = F();
     g_clear_object(&st.creating);
     if (!reply) {
-        ReleaseHeld();
+        st.held.Release();
         return;
     }
     TakeContext(ContextPath(reply));
     g_variant_unref(reply);
     // What waited for it goes to it now, in the order the program asked.
-    StopHoldTimer();
-    std::deque<HeldStep> held;
-    held.swap(st.held);
-    for (const HeldStep& step : held) {
-        if (step.kind == HeldStep::Key)
-            platform::fcitx::OfferKey(step.keysym, step.keycode, step.state, step.ticket);
-        else if (step.kind == HeldStep::Reset)
-            platform::fcitx::Reset();
-        else
-            platform::fcitx::FocusOut();
-    }
+    st.held.ReplayTo(platform::fcitx::kBackend);
 }
 
 // Asks the fcitx5 serving for a fresh input context; keys wait for it a while (Hold).
@@ -312,7 +248,7 @@ void OnDaemonGone(GDBusConnection*, const gchar*, gpointer)
     if (had && st.sink.contextGivenUp)
         st.sink.contextGivenUp();
     AnswerWaiting();
-    ReleaseHeld();
+    st.held.Release();
 }
 
 // An fcitx5 took the bus name: unless it is the one whose context is in use (the watch's first
@@ -354,9 +290,9 @@ void OnKeyAnswer(GObject* source, GAsyncResult* result, gpointer data)
         st.sink.answered(ticket, taken != FALSE);
 }
 
-}  // namespace
+void Close();
 
-bool platform::fcitx::Open(const platform::im::Sink& sink)
+bool Open(const platform::im::Sink& sink)
 {
     Close();
     auto& st = F();
@@ -401,19 +337,19 @@ bool platform::fcitx::Open(const platform::im::Sink& sink)
     return true;
 }
 
-bool platform::fcitx::IsOpen()
+bool IsOpen()
 {
     auto& st = F();
     return st.bus && !g_dbus_connection_is_closed(st.bus) && !st.owner.empty();
 }
 
-void platform::fcitx::Close()
+void Close()
 {
     auto& st = F();
     CancelCreating();
     // Keys still waiting for an answer get theirs now, while the sink is known.
     AnswerWaiting();
-    ReleaseHeld();
+    st.held.Release();
     DropContext();
     if (st.watch) {
         g_bus_unwatch_name(st.watch);
@@ -431,7 +367,7 @@ void platform::fcitx::Close()
     st.sink = platform::im::Sink{};
 }
 
-void platform::fcitx::FocusIn()
+void FocusIn()
 {
     auto& st = F();
     if (st.context.empty() || st.focused)
@@ -440,10 +376,10 @@ void platform::fcitx::FocusIn()
     st.focused = true;
 }
 
-void platform::fcitx::FocusOut()
+void FocusOut()
 {
     auto& st = F();
-    if (!st.held.empty() && Hold({HeldStep::FocusOut}))
+    if (!st.held.Empty() && st.held.Hold({HeldStep::FocusOut}, st.creating != nullptr))
         return;
     if (st.context.empty() || !st.focused)
         return;
@@ -451,21 +387,21 @@ void platform::fcitx::FocusOut()
     st.focused = false;
 }
 
-void platform::fcitx::Reset()
+void Reset()
 {
-    if (!F().held.empty() && Hold({HeldStep::Reset}))
+    if (!F().held.Empty() && F().held.Hold({HeldStep::Reset}, F().creating != nullptr))
         return;
     Tell("Reset", nullptr);
 }
 
-void platform::fcitx::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket)
+void OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket)
 {
     auto& st = F();
     if (st.context.empty() || !IsOpen()) {
         // No context yet after one was given up (or asking for it failed): asked for again. The
         // key waits for it a while, to reach it in the order typed.
         CreateContext();
-        if (Hold({HeldStep::Key, keysym, keycode, state, ticket}))
+        if (st.held.Hold({HeldStep::Key, keysym, keycode, state, ticket}, st.creating != nullptr))
             return;
         if (st.sink.answered)
             st.sink.answered(ticket, false);
@@ -482,3 +418,9 @@ void platform::fcitx::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state
         G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kKeyAnswerMs, nullptr, &OnKeyAnswer,
         reinterpret_cast<gpointer>(static_cast<uintptr_t>(ticket)));
 }
+
+}  // namespace
+
+const platform::im::Backend platform::fcitx::kBackend = {
+    &Open, &IsOpen, &Close, &FocusIn, &FocusOut, &Reset, &OfferKey,
+};

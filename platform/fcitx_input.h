@@ -8,29 +8,15 @@
 //   delivered (im::Pump, on GLib's default main context).
 #pragma once
 
-#include <cstdint>
-
 #include "platform/input_method.h"
 
 namespace platform::fcitx {
 
-// Connects to the session bus (DBUS_SESSION_BUS_ADDRESS) and makes an input context of the fcitx5
-// serving it. False when no fcitx5 answers. An fcitx5 that goes away (its bus name left) takes the
-// input context with it (Sink::contextGivenUp); a new one that takes the name gets a fresh one.
-bool Open(const platform::im::Sink& sink);
-// Connected, and an fcitx5 holds its bus name. Keys offered while no input context is ready (one
-// given up, its replacement not yet come) wait for the replacement a while, as resets and focus
-// losses between them do, and go to it in that order; past the wait (or with none on its way)
-// they are answered not taken.
-bool IsOpen();
-void Close();
-
-void FocusIn();
-void FocusOut();
-// Drops the input method's composition.
-void Reset();
-// Offers a key (X keysym, Linux input code, state with im::kReleaseMask for a release); the answer
-// comes through Sink::answered.
-void OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket);
+// The calls of input_method.h, for fcitx5. Open connects to the session bus
+// (DBUS_SESSION_BUS_ADDRESS) and makes an input context of the fcitx5 serving it; false when no
+// fcitx5 answers. An fcitx5 that goes away (its bus name left) takes the input context with it; a
+// new one that takes the name gets a fresh one. Connected (isOpen) means an fcitx5 holds its bus
+// name too. Offered keys carry im::kReleaseMask for a release.
+extern const platform::im::Backend kBackend;
 
 }  // namespace platform::fcitx

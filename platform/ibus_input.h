@@ -7,30 +7,14 @@
 //   delivered (im::Pump, on GLib's default main context).
 #pragma once
 
-#include <cstdint>
-
 #include "platform/input_method.h"
 
 namespace platform::ibus {
 
-// Connects to the ibus of this session and display (IBUS_ADDRESS, or the address ibus-daemon
-// wrote for it) and makes an input context. False when no ibus answers. A daemon that goes away
-// takes the input context with it (Sink::contextGivenUp); one that comes back (libibus connects
-// again as the daemon writes its address, read afresh from IBUS_ADDRESS or the file) gets a fresh
-// one.
-bool Open(const platform::im::Sink& sink);
-// Connected to a daemon. Keys offered while no input context is ready (one given up, its
-// replacement not yet come) wait for the replacement a while, as resets and focus losses between
-// them do, and go to it in that order; past the wait (or with none on its way) they are answered
-// not taken.
-bool IsOpen();
-void Close();
-
-void FocusIn();
-void FocusOut();
-// Drops the input method's composition (it may still commit what it had).
-void Reset();
-// Offers a key (X keysym, Linux input code, state); the answer comes through Sink::answered.
-void OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket);
+// The calls of input_method.h, for ibus. Open connects to the ibus of this session and display
+// (IBUS_ADDRESS, or the address ibus-daemon wrote for it) and makes an input context; false when
+// no ibus answers. A daemon that comes back (libibus connects again as the daemon writes its
+// address, read afresh from IBUS_ADDRESS or the file) gets a fresh input context.
+extern const platform::im::Backend kBackend;
 
 }  // namespace platform::ibus

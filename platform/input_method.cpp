@@ -47,7 +47,7 @@ Named NamedByEnvironment()
     return Named::Ibus;
 }
 
-Named g_open = Named::Other;  // Other: none open
+const platform::im::Backend* g_open = nullptr;  // none open
 
 }  // namespace
 
@@ -55,64 +55,48 @@ bool platform::im::Open(const Sink& sink)
 {
     Close();
     const Named named = NamedByEnvironment();
-    if (named == Named::Ibus && platform::ibus::Open(sink))
-        g_open = Named::Ibus;
-    else if (named == Named::Fcitx && platform::fcitx::Open(sink))
-        g_open = Named::Fcitx;
-    return g_open != Named::Other;
+    const Backend* backend = named == Named::Ibus    ? &platform::ibus::kBackend
+                             : named == Named::Fcitx ? &platform::fcitx::kBackend
+                                                     : nullptr;
+    if (backend && backend->open(sink))
+        g_open = backend;
+    return g_open != nullptr;
 }
 
 bool platform::im::IsOpen()
 {
-    switch (g_open) {
-    case Named::Ibus:
-        return platform::ibus::IsOpen();
-    case Named::Fcitx:
-        return platform::fcitx::IsOpen();
-    default:
-        return false;
-    }
+    return g_open && g_open->isOpen();
 }
 
 void platform::im::Close()
 {
-    if (g_open == Named::Ibus)
-        platform::ibus::Close();
-    else if (g_open == Named::Fcitx)
-        platform::fcitx::Close();
-    g_open = Named::Other;
+    if (g_open)
+        g_open->close();
+    g_open = nullptr;
 }
 
 void platform::im::FocusIn()
 {
-    if (g_open == Named::Ibus)
-        platform::ibus::FocusIn();
-    else if (g_open == Named::Fcitx)
-        platform::fcitx::FocusIn();
+    if (g_open)
+        g_open->focusIn();
 }
 
 void platform::im::FocusOut()
 {
-    if (g_open == Named::Ibus)
-        platform::ibus::FocusOut();
-    else if (g_open == Named::Fcitx)
-        platform::fcitx::FocusOut();
+    if (g_open)
+        g_open->focusOut();
 }
 
 void platform::im::Reset()
 {
-    if (g_open == Named::Ibus)
-        platform::ibus::Reset();
-    else if (g_open == Named::Fcitx)
-        platform::fcitx::Reset();
+    if (g_open)
+        g_open->reset();
 }
 
 void platform::im::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket)
 {
-    if (g_open == Named::Ibus)
-        platform::ibus::OfferKey(keysym, keycode, state, ticket);
-    else if (g_open == Named::Fcitx)
-        platform::fcitx::OfferKey(keysym, keycode, state, ticket);
+    if (g_open)
+        g_open->offerKey(keysym, keycode, state, ticket);
 }
 
 // Both input methods' buses run on GLib's default main context.

@@ -55,4 +55,15 @@ void OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket
 // Runs whatever has arrived from the bus.
 void Pump();
 
+// One input method's side of the calls above, as ibus_input.h and fcitx_input.h give it.
+struct Backend {
+    bool (*open)(const Sink& sink);
+    bool (*isOpen)();
+    void (*close)();
+    void (*focusIn)();
+    void (*focusOut)();
+    void (*reset)();
+    void (*offerKey)(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket);
+};
+
 }  // namespace platform::im
