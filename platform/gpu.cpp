@@ -802,9 +802,14 @@ namespace {
 // when the frame is done: tens of megabytes a frame when the texture changes often. Freed memory at
 // the top of the heap is kept rather than handed back to the system, so that each frame does not
 // fault the same pages in again (most of a text-heavy frame's CPU time on such a driver).
+// Setting that threshold also freezes the size from which a block gets a mapping of its own at
+// whatever it stood at; held at 32 MB instead, a picture's decoded pixels and the texture made
+// from them reuse the pages the pictures before them freed, where a mapping of their own was
+// faulted in page by page for every picture of the load walk and handed back after it.
 void KeepFreedHeapMemory()
 {
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, 64 << 20) != 0;
+    static const bool kept =
+        mallopt(M_TRIM_THRESHOLD, 64 << 20) != 0 && mallopt(M_MMAP_THRESHOLD, 32 << 20) != 0;
     (void)kept;
 }
 

@@ -6,38 +6,25 @@
 #include <ibus.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
+
+#include "platform/held_steps.h"
 
 namespace {
 
-// How long a key waits for the input method's answer, and a key typed while a fresh input context
-// is on its way waits for that context.
-constexpr int kKeyAnswerMs = 2000;
-// How many keys (and resets and focus losses among them) wait for a fresh input context at most.
-constexpr size_t kHeldMax = 64;
-
-// What the program asked of the input context while a fresh one was on its way, in that order.
-struct HeldStep {
-    enum Kind { Key, Reset, FocusOut } kind = Key;
-    uint32_t keysym = 0;
-    uint32_t keycode = 0;
-    uint32_t state = 0;
-    uint64_t ticket = 0;
-};
+using platform::im::HeldStep;
+using platform::im::kKeyAnswerMs;
 
 struct IbusState {
     IBusBus* bus = nullptr;
     IBusInputContext* context = nullptr;
     GCancellable* creating = nullptr;  // a fresh input context on its way
-    platform::ibus::Sink sink{};
+    platform::im::Sink sink{};
     bool focused = false;
     std::string preedit;  // the text ibus last gave to show
     bool preeditVisible = false;
     std::deque<uint64_t> waiting;  // keys offered to the context and not answered, oldest first
-    std::deque<HeldStep> held;     // for the fresh context, oldest first
-    guint holdTimer = 0;           // the end of the held keys' wait
+    platform::im::HeldSteps held{sink};  // for the fresh context
 };
 
 IbusState& I()
@@ -100,50 +87,6 @@ void AnswerWaiting()
             st.sink.answered(ticket, false);
 }
 
-void StopHoldTimer()
-{
-    auto& st = I();
-    if (st.holdTimer) {
-        g_source_remove(st.holdTimer);
-        st.holdTimer = 0;
-    }
-}
-
-// The keys held for a fresh context are answered "not taken", oldest first.
-void ReleaseHeld()
-{
-    auto& st = I();
-    StopHoldTimer();
-    std::deque<HeldStep> held;
-    held.swap(st.held);
-    for (const HeldStep& step : held)
-        if (step.kind == HeldStep::Key && st.sink.answered)
-            st.sink.answered(step.ticket, false);
-}
-
-gboolean OnHoldOver(gpointer)
-{
-    auto& st = I();
-    st.holdTimer = 0;
-    ReleaseHeld();
-    return G_SOURCE_REMOVE;
-}
-
-// Keeps a step for the fresh context on its way; false when none is on its way. A step that finds
-// the wait full (or run out) starts a new one: the keys held go on as they are first.
-bool Hold(const HeldStep& step)
-{
-    auto& st = I();
-    if (!st.creating)
-        return false;
-    if (st.held.size() >= kHeldMax)
-        ReleaseHeld();
-    if (!st.holdTimer)
-        st.holdTimer = g_timeout_add(kKeyAnswerMs, &OnHoldOver, nullptr);
-    st.held.push_back(step);
-    return true;
-}
-
 void DropContext()
 {
     auto& st = I();
@@ -184,22 +127,12 @@ void OnContextCreated(GObject* source, GAsyncResult* result, gpointer)
     auto& st = I();
     g_clear_object(&st.creating);
     if (!context) {
-        ReleaseHeld();
+        st.held.Release();
         return;
     }
     TakeContext(context);
     // What waited for it goes to it now, in the order the program asked.
-    StopHoldTimer();
-    std::deque<HeldStep> held;
-    held.swap(st.held);
-    for (const HeldStep& step : held) {
-        if (step.kind == HeldStep::Key)
-            platform::ibus::OfferKey(step.keysym, step.keycode, step.state, step.ticket);
-        else if (step.kind == HeldStep::Reset)
-            platform::ibus::Reset();
-        else
-            platform::ibus::FocusOut();
-    }
+    st.held.ReplayTo(platform::ibus::kBackend);
 }
 
 // Asks the daemon for a fresh input context; keys wait for it a while (Hold).
@@ -240,7 +173,7 @@ void OnDaemonGone(IBusBus*, gpointer)
     if (st.sink.contextGivenUp)
         st.sink.contextGivenUp();
     AnswerWaiting();
-    ReleaseHeld();
+    st.held.Release();
 }
 
 // A daemon answers again (libibus connects the bus anew once the daemon's address file is
@@ -273,36 +206,9 @@ void OnKeyAnswer(GObject* source, GAsyncResult* result, gpointer data)
         st.sink.answered(ticket, taken != FALSE);
 }
 
-bool Names(const char* variable, const char* value)
-{
-    const char* v = std::getenv(variable);
-    return v && std::strcmp(v, value) == 0;
-}
+void Close();
 
-bool IsSet(const char* variable)
-{
-    const char* v = std::getenv(variable);
-    return v && *v;
-}
-
-}  // namespace
-
-bool platform::ibus::Wanted()
-{
-    if (IsSet("SDL_IM_MODULE"))
-        return Names("SDL_IM_MODULE", "ibus");
-    if (const char* x = std::getenv("XMODIFIERS"); x && std::strstr(x, "@im=")) {
-        if (std::strstr(x, "@im=ibus"))
-            return true;
-        if (std::strstr(x, "@im=fcitx"))
-            return false;
-    }
-    if (IsSet("GTK_IM_MODULE"))
-        return Names("GTK_IM_MODULE", "ibus");
-    return true;
-}
-
-bool platform::ibus::Open(const Sink& sink)
+bool Open(const platform::im::Sink& sink)
 {
     Close();
     auto& st = I();
@@ -328,21 +234,13 @@ bool platform::ibus::Open(const Sink& sink)
     return true;
 }
 
-bool platform::ibus::IsOpen()
+bool IsOpen()
 {
     auto& st = I();
     return st.bus && ibus_bus_is_connected(st.bus);
 }
 
-std::string platform::ibus::Address()
-{
-    if (!IsOpen())
-        return {};
-    const gchar* address = ibus_get_address();
-    return address ? address : "";
-}
-
-void platform::ibus::Close()
+void Close()
 {
     auto& st = I();
     if (st.creating) {
@@ -351,7 +249,7 @@ void platform::ibus::Close()
     }
     // Keys still waiting for an answer get theirs now, while the sink is known.
     AnswerWaiting();
-    ReleaseHeld();
+    st.held.Release();
     DropContext();
     if (st.bus) {
         g_signal_handlers_disconnect_by_func(st.bus, reinterpret_cast<gpointer>(&OnDaemonGone),
@@ -362,11 +260,11 @@ void platform::ibus::Close()
         st.bus = nullptr;
     }
     // What the bus still had for this side runs now (and finds nothing waiting).
-    Pump();
-    st.sink = Sink{};
+    platform::im::Pump();
+    st.sink = platform::im::Sink{};
 }
 
-void platform::ibus::FocusIn()
+void FocusIn()
 {
     auto& st = I();
     if (!st.context || st.focused)
@@ -375,10 +273,10 @@ void platform::ibus::FocusIn()
     st.focused = true;
 }
 
-void platform::ibus::FocusOut()
+void FocusOut()
 {
     auto& st = I();
-    if (!st.held.empty() && Hold({HeldStep::FocusOut}))
+    if (!st.held.Empty() && st.held.Hold({HeldStep::FocusOut}, st.creating != nullptr))
         return;
     if (!st.context || !st.focused)
         return;
@@ -386,22 +284,22 @@ void platform::ibus::FocusOut()
     st.focused = false;
 }
 
-void platform::ibus::Reset()
+void Reset()
 {
-    if (!I().held.empty() && Hold({HeldStep::Reset}))
+    if (!I().held.Empty() && I().held.Hold({HeldStep::Reset}, I().creating != nullptr))
         return;
     if (I().context)
         ibus_input_context_reset(I().context);
 }
 
-void platform::ibus::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket)
+void OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state, uint64_t ticket)
 {
     auto& st = I();
     if (!st.context || !IsOpen()) {
         // No context yet after one was given up (or asking for it failed): asked for again. The
         // key waits for it a while, to reach it in the order typed.
         CreateContext();
-        if (Hold({HeldStep::Key, keysym, keycode, state, ticket}))
+        if (st.held.Hold({HeldStep::Key, keysym, keycode, state, ticket}, st.creating != nullptr))
             return;
         if (st.sink.answered)
             st.sink.answered(ticket, false);
@@ -415,8 +313,8 @@ void platform::ibus::OfferKey(uint32_t keysym, uint32_t keycode, uint32_t state,
         reinterpret_cast<gpointer>(static_cast<uintptr_t>(ticket)));
 }
 
-void platform::ibus::Pump()
-{
-    for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
-}
+}  // namespace
+
+const platform::im::Backend platform::ibus::kBackend = {
+    &Open, &IsOpen, &Close, &FocusIn, &FocusOut, &Reset, &OfferKey,
+};

@@ -1,20 +1,24 @@
-// The bridge to the desktop's input method: ibus driven directly where it runs, else SDL's text
-// input.
+// The bridge to the desktop's input method: ibus or fcitx5 driven directly where it runs, else
+// SDL's text input.
 // Stands in for: IME composition messages (WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION with
 //   GCS_COMPSTR/GCS_RESULTSTR, WM_IME_ENDCOMPOSITION) and WM_CHAR of committed text, in CP949;
 //   the input method's context (text input on and off).
-// Not here: the ibus bus itself (ibus_input.cpp), the order the keys keep (input_order.cpp), the
+// Not here: the input method's bus itself (input_method.cpp), the order the keys keep
+// (input_order.cpp), the
 //   key message of a key handed back (key_message.cpp), IME conversion status (no equivalent).
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage.h"
-#include "platform/ibus_input.h"
+#include "platform/input_method.h"
 #include "platform/key_message.h"
 #include "platform/window_internal.h"
 #include "platform/window_sdl.h"
@@ -58,8 +62,8 @@ bool IsModifier(int vk)
 // pump (WindowState::resetPending): stopping SDL's text input drops the text events SDL holds.
 void ResetInputMethod()
 {
-    if (S().ibus) {
-        platform::ibus::Reset();
+    if (S().imDriven) {
+        platform::im::Reset();
     } else if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive()) {
         SDL_StopTextInput();
         SDL_StartTextInput();
@@ -120,7 +124,7 @@ void EndCompositionAtFocusMove()
 
 namespace {
 
-// ibus's next word after it hid the syllable shown: the syllable was dropped.
+// The input method's next word after it hid the syllable shown: the syllable was dropped.
 void DropHiddenPreedit()
 {
     if (!S().preeditHidden)
@@ -129,10 +133,10 @@ void DropHiddenPreedit()
     HandleTextEditing(std::string());
 }
 
-void OnIbusAnswer(uint64_t ticket, bool taken)
+void OnImAnswer(uint64_t ticket, bool taken)
 {
     DropHiddenPreedit();
-    for (auto& key : S().pendingKeys)
+    for (auto& key : S().inputAwaitingInputMethod)
         if (key.ticket == ticket && !key.answered) {
             key.answered = true;
             key.deliver = !taken;
@@ -142,20 +146,20 @@ void OnIbusAnswer(uint64_t ticket, bool taken)
 
 // The input method's context was given up (a stalled daemon, or one gone): the syllable it showed
 // stays as it stands, and that context's commit of it never comes.
-void OnIbusContextGivenUp()
+void OnImContextGivenUp()
 {
     FinishComposition();
     S().lateCommit.clear();
 }
 
 // A commit takes the place of the syllable shown, hidden or not.
-void OnIbusCommit(const std::string& utf8)
+void OnImCommit(const std::string& utf8)
 {
     S().preeditHidden = false;
     HandleTextInput(platform::Utf8ToCp949(std::string_view(utf8)));
 }
 
-void OnIbusPreedit(const std::string& utf8)
+void OnImPreedit(const std::string& utf8)
 {
     const std::string text = platform::Utf8ToCp949(std::string_view(utf8));
     if (text.empty() && S().composing) {
@@ -168,12 +172,12 @@ void OnIbusPreedit(const std::string& utf8)
 
 // A key the input method hands back: the key it is answering (delivered now, before its answer),
 // or a key of its own.
-void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
+void OnImForward(uint32_t keysym, uint32_t keycode, uint32_t state)
 {
     DropHiddenPreedit();
     auto& st = S();
-    const bool down = (state & platform::ibus::kReleaseMask) == 0;
-    for (auto& key : st.pendingKeys) {
+    const bool down = (state & platform::im::kReleaseMask) == 0;
+    for (auto& key : st.inputAwaitingInputMethod) {
         if (key.answered)
             continue;
         if (key.keycode == keycode && key.down == down) {
@@ -188,10 +192,10 @@ void OnIbusForward(uint32_t keysym, uint32_t keycode, uint32_t state)
     const int vk = MessageVk(platform::VirtualKeyFromScancode(scancode));
     if (vk == 0)
         return;
-    const bool ctrl = (state & platform::ibus::kControlMask) != 0;
+    const bool ctrl = (state & platform::im::kControlMask) != 0;
     const KeyMessage message =
-        MakeKeyMessage(vk, scancode, down, false, (state & platform::ibus::kAltMask) != 0, ctrl,
-                       ModifierContext((state & platform::ibus::kShiftMask) != 0, ctrl));
+        MakeKeyMessage(vk, scancode, down, false, (state & platform::im::kAltMask) != 0, ctrl,
+                       ModifierContext((state & platform::im::kShiftMask) != 0, ctrl));
     DeliverKey(message.msg, static_cast<WPARAM>(vk), message.lParam, KeyChar(down, keysym, state));
 }
 
@@ -203,9 +207,9 @@ void HandleTextEditing(const std::string& text)
     // The input method clears the syllable it showed as it loses the focus: the syllable stays
     // where it was typed, before the focus went.
     if (text.empty() && st.composing &&
-        std::any_of(st.held.begin(), st.held.end(),
-                    [](const WindowState::HeldInput& in) { return in.focus < 0; })) {
-        ReleaseHeldInput();
+        std::any_of(st.inputAwaitingCommit.begin(), st.inputAwaitingCommit.end(),
+                    [](const WindowState::InputAwaitingCommit& in) { return in.focus < 0; })) {
+        ReleaseInputAwaitingCommit();
         return;
     }
     if (!text.empty()) {
@@ -235,40 +239,65 @@ void HandleTextInput(const std::string& text)
     if (st.composing)
         EndComposition(CompositionEnd::Result, text);
     QueueText(text);
-    // The commit the held keys waited for came: they follow it.
-    ReleaseHeldInput();
+    // The commit the keys awaiting it waited for came: they follow it.
+    ReleaseInputAwaitingCommit();
 }
 
-// Where ibus is the desktop's input method, this layer drives it itself: SDL's own ibus support
-// drops the keys ibus hands back. SDL must then leave ibus alone: SDL reads IBUS_ADDRESS as the
-// name of ibus's address file, so the address itself there keeps it from connecting, while ibus's
-// own library takes it as the address. SDL looks for its input method once, as its video starts,
-// and gives it up for good when that fails: the desktop's own IBUS_ADDRESS (mostly none) comes
-// back then, so that a restarted daemon is found where it writes its new address.
+namespace {
+
+// Environment variables set for the scope's life, and put back as they were after it.
+class EnvironmentSet {
+public:
+    EnvironmentSet(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_old.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            setenv(name, value, 1);
+        }
+    }
+    ~EnvironmentSet()
+    {
+        for (const auto& [name, old] : m_old) {
+            if (old)
+                setenv(name, old->c_str(), 1);
+            else
+                unsetenv(name);
+        }
+    }
+    EnvironmentSet(const EnvironmentSet&) = delete;
+    EnvironmentSet& operator=(const EnvironmentSet&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_old;
+};
+
+}  // namespace
+
+// Where the desktop's input method is ibus or fcitx5 and answers, this layer drives it itself:
+// SDL's own ibus support drops the keys ibus hands back, and SDL makes its fcitx5 input context
+// once, so that an fcitx5 that restarts is never found again. SDL must then leave the input method
+// alone: it looks for one once, as its video starts, and gives it up for good when that fails.
+// While the video starts, SDL_IM_MODULE names ibus and IBUS_ADDRESS (which SDL reads as the name
+// of ibus's address file) an address file with no address; the desktop's own values come back
+// then, so that a restarted ibus-daemon is found where it writes its new address.
 bool StartVideoWithInputMethod()
 {
     auto& st = S();
-    const char* desktop = std::getenv("IBUS_ADDRESS");
-    const std::optional<std::string> desktopAddress =
-        desktop ? std::optional<std::string>(desktop) : std::nullopt;
-    if (platform::ibus::Wanted()) {
-        const platform::ibus::Sink sink{&OnIbusCommit, &OnIbusPreedit, &OnIbusForward,
-                                        &OnIbusAnswer, &OnIbusContextGivenUp};
-        st.ibus = platform::ibus::Open(sink);
-        if (st.ibus)
-            setenv("IBUS_ADDRESS", platform::ibus::Address().c_str(), 1);
+    const platform::im::Sink sink{&OnImCommit, &OnImPreedit, &OnImForward, &OnImAnswer,
+                                  &OnImContextGivenUp};
+    st.imDriven = platform::im::Open(sink);
+    bool started = false;
+    if (st.imDriven) {
+        const EnvironmentSet keepSdlAway{{"SDL_IM_MODULE", "ibus"}, {"IBUS_ADDRESS", "/dev/null"}};
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    } else {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (st.ibus) {
-        if (desktopAddress)
-            setenv("IBUS_ADDRESS", desktopAddress->c_str(), 1);
-        else
-            unsetenv("IBUS_ADDRESS");
-        // SDL turns its text input on with the video; on the ibus path it stays off (keys come
-        // in plain and go to ibus from here).
-        if (started)
-            SDL_StopTextInput();
-    }
+    // SDL turns its text input on with the video; where this layer drives the input method it
+    // stays off (keys come in plain and go to the input method from here).
+    if (st.imDriven && started)
+        SDL_StopTextInput();
     return started;
 }
 
@@ -297,7 +326,7 @@ bool platform::StartTextInput(HWND hwnd)
         st.lastError = "text input needs a window on the display";
         return false;
     }
-    if (st.ibus)
+    if (st.imDriven)
         st.textInput = true;
     else
         SDL_StartTextInput();
@@ -307,10 +336,10 @@ bool platform::StartTextInput(HWND hwnd)
 void platform::StopTextInput()
 {
     auto& st = S();
-    if (st.ibus) {
+    if (st.imDriven) {
         st.textInput = false;
-        platform::ibus::Reset();
-        platform::ibus::FocusOut();
+        platform::im::Reset();
+        platform::im::FocusOut();
     } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_StopTextInput();
     }
@@ -319,12 +348,12 @@ void platform::StopTextInput()
 
 bool platform::IsTextInputActive()
 {
-    if (S().ibus)
+    if (S().imDriven)
         return S().textInput;
     return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() == SDL_TRUE;
 }
 
-bool platform::IsIbusInput()
+bool platform::IsInputMethodDriven()
 {
-    return S().ibus;
+    return S().imDriven;
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/ibus_input.h"
+#include "platform/input_method.h"
 #include "platform/key_message.h"
 #include "platform/keys.h"
 #include "platform/window_internal.h"
@@ -31,7 +31,7 @@ bool IsButtonDown(UINT msg)
 // progress stays there, before the click.
 void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (IsButtonDown(msg) && FinishComposition() && !S().ibus)
+    if (IsButtonDown(msg) && FinishComposition() && !S().imDriven)
         S().resetPending = true;
     QueueInput(MouseTarget(FindBySDL(window)), msg, wParam, lParam);
 }
@@ -42,11 +42,11 @@ void DeliverMouse(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 bool WaitInOrder(WindowState::OrderedInput entry)
 {
     auto& st = S();
-    if (st.pendingKeys.empty())
+    if (st.inputAwaitingInputMethod.empty())
         return false;
     entry.answered = true;
     entry.deliver = true;
-    st.pendingKeys.push_back(entry);
+    st.inputAwaitingInputMethod.push_back(entry);
     return true;
 }
 
@@ -63,15 +63,15 @@ uint32_t X11State()
 {
     uint32_t state = 0;
     if (KeyDown(VK_SHIFT))
-        state |= platform::ibus::kShiftMask;
+        state |= platform::im::kShiftMask;
     if (S().keys[VK_CAPITAL] & 0x01)
-        state |= platform::ibus::kLockMask;
+        state |= platform::im::kLockMask;
     if (KeyDown(VK_CONTROL))
-        state |= platform::ibus::kControlMask;
+        state |= platform::im::kControlMask;
     if (KeyDown(VK_MENU))
-        state |= platform::ibus::kAltMask;
+        state |= platform::im::kAltMask;
     if (S().keys[VK_NUMLOCK] & 0x01)
-        state |= platform::ibus::kNumLockMask;
+        state |= platform::im::kNumLockMask;
     return state;
 }
 
@@ -83,21 +83,21 @@ void DeliverFocusChange(uint32_t window, bool gained)
     auto& st = S();
     const HWND hwnd = FindBySDL(window);
     if (gained) {
-        if (st.ibus && st.textInput)
-            platform::ibus::FocusIn();
+        if (st.imDriven && st.textInput)
+            platform::im::FocusIn();
         QueueInput(hwnd, WM_ACTIVATEAPP, 1, 0);
         return;
     }
-    ReleaseHeldInput();
+    ReleaseInputAwaitingCommit();
     FinishComposition();
-    if (st.ibus)
-        platform::ibus::FocusOut();
+    if (st.imDriven)
+        platform::im::FocusOut();
     QueueInput(hwnd, WM_ACTIVATEAPP, 0, 0);
 }
 
 bool FocusChangeWaits()
 {
-    const auto& pending = S().pendingKeys;
+    const auto& pending = S().inputAwaitingInputMethod;
     return std::any_of(pending.begin(), pending.end(),
                        [](const WindowState::OrderedInput& k) { return k.focus; });
 }
@@ -107,13 +107,14 @@ bool FocusChangeWaits()
 void OfferKeysAfterFocusChange()
 {
     auto& st = S();
-    for (size_t i = 0; i < st.pendingKeys.size() && !st.pendingKeys[i].focus; ++i) {
-        auto& key = st.pendingKeys[i];
+    for (size_t i = 0;
+         i < st.inputAwaitingInputMethod.size() && !st.inputAwaitingInputMethod[i].focus; ++i) {
+        auto& key = st.inputAwaitingInputMethod[i];
         if (key.offered)
             continue;
         key.offered = true;
-        if (st.textInput && platform::ibus::IsOpen()) {
-            platform::ibus::OfferKey(key.keysym, key.keycode, key.state, key.ticket);
+        if (st.textInput && platform::im::IsOpen()) {
+            platform::im::OfferKey(key.keysym, key.keycode, key.state, key.ticket);
         } else {
             key.answered = true;
             key.deliver = true;
@@ -163,29 +164,29 @@ void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 // SDL sends a key's own text right after the key: the text of a key waiting for a commit waits
 // with it (true: the event is taken). Any other text (a key held down while the input method
 // commits) is that commit: it goes first.
-bool HoldKeyText(const SDL_Event& event)
+bool KeepKeyTextWithItsKey(const SDL_Event& event)
 {
     auto& st = S();
-    const bool keyTextMayFollow = st.heldKeyDownLast;
-    st.heldKeyDownLast = false;
+    const bool keyTextMayFollow = st.keyPressAwaitingCommitLast;
+    st.keyPressAwaitingCommitLast = false;
     if (event.type != SDL_TEXTINPUT || !keyTextMayFollow)
         return false;
     std::string text = platform::Utf8ToCp949(std::string_view(event.text.text));
-    if (!IsTextOfKey(st.held.back().vk, text))
+    if (!IsTextOfKey(st.inputAwaitingCommit.back().vk, text))
         return false;
-    st.held.push_back({0, 0, 0, std::move(text)});
+    st.inputAwaitingCommit.push_back({0, 0, 0, std::move(text)});
     return true;
 }
 
 // The keys that waited for a commit go on, in the order typed; the first ends whatever
 // composition is still shown, with its syllable as the result.
-void ReleaseHeldInput()
+void ReleaseInputAwaitingCommit()
 {
     auto& st = S();
-    st.heldKeyDownLast = false;
-    while (!st.held.empty()) {
-        const WindowState::HeldInput in = std::move(st.held.front());
-        st.held.pop_front();
+    st.keyPressAwaitingCommitLast = false;
+    while (!st.inputAwaitingCommit.empty()) {
+        const WindowState::InputAwaitingCommit in = std::move(st.inputAwaitingCommit.front());
+        st.inputAwaitingCommit.pop_front();
         if (in.focus < 0)
             FinishComposition();
         if (in.focus)
@@ -202,7 +203,7 @@ void ReleaseHeldInput()
 // from TranslateMessage.
 WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state)
 {
-    if (!down || (state & (platform::ibus::kControlMask | platform::ibus::kAltMask)))
+    if (!down || (state & (platform::im::kControlMask | platform::im::kAltMask)))
         return 0;
     return keysym >= 0x20 && keysym < 0x7F ? keysym : 0;
 }
@@ -215,7 +216,7 @@ void FlushAnsweredKeys()
     if (st.flushingKeys)
         return;
     st.flushingKeys = true;
-    auto& pending = st.pendingKeys;
+    auto& pending = st.inputAwaitingInputMethod;
     while (!pending.empty() && pending.front().answered) {
         const auto key = pending.front();
         pending.pop_front();
@@ -243,11 +244,11 @@ void QueueFocusChange(uint32_t window, bool gained)
     if (WaitInOrder(entry))
         return;
     auto& st = S();
-    if (!st.ibus && (!st.held.empty() || (!gained && st.composing))) {
-        if (st.held.empty())
-            st.heldSince = SDL_GetTicks();
-        st.held.push_back({0, 0, 0, {}, gained ? 1 : -1, window});
-        st.heldKeyDownLast = false;
+    if (!st.imDriven && (!st.inputAwaitingCommit.empty() || (!gained && st.composing))) {
+        if (st.inputAwaitingCommit.empty())
+            st.awaitingCommitSince = SDL_GetTicks();
+        st.inputAwaitingCommit.push_back({0, 0, 0, {}, gained ? 1 : -1, window});
+        st.keyPressAwaitingCommitLast = false;
         return;
     }
     DeliverFocusChange(window, gained);
@@ -267,7 +268,7 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     uint32_t keycode = 0;
     uint32_t keysym = 0;
     const bool x11Key = platform::X11KeyFromScancode(e.keysym.scancode, st.keys, &keycode, &keysym);
-    const uint32_t state = X11State() | (down ? 0 : platform::ibus::kReleaseMask);
+    const uint32_t state = X11State() | (down ? 0 : platform::im::kReleaseMask);
     const bool wasDown = KeyDown(vk);
     const bool altHeld = KeyDown(VK_MENU);
     const bool ctrlHeld = KeyDown(VK_CONTROL);
@@ -280,19 +281,19 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
         ctrlHeld, ModifierContext(KeyDown(VK_SHIFT), KeyDown(VK_CONTROL)));
     const UINT msg = message.msg;
     const LPARAM l = message.lParam;
-    if (!st.ibus) {
-        if (!st.held.empty() || (down && st.composing && !IsModifier(msgVk))) {
-            if (st.held.empty())
-                st.heldSince = SDL_GetTicks();
-            st.held.push_back({msg, static_cast<WPARAM>(msgVk), l, {}});
-            st.heldKeyDownLast = down;
+    if (!st.imDriven) {
+        if (!st.inputAwaitingCommit.empty() || (down && st.composing && !IsModifier(msgVk))) {
+            if (st.inputAwaitingCommit.empty())
+                st.awaitingCommitSince = SDL_GetTicks();
+            st.inputAwaitingCommit.push_back({msg, static_cast<WPARAM>(msgVk), l, {}});
+            st.keyPressAwaitingCommitLast = down;
             return;
         }
         DeliverKey(msg, static_cast<WPARAM>(msgVk), l, 0);
         return;
     }
     const WPARAM chr = x11Key ? KeyChar(down, keysym, state) : 0;
-    if (!x11Key || !st.textInput || !platform::ibus::IsOpen()) {
+    if (!x11Key || !st.textInput || !platform::im::IsOpen()) {
         // Not for the input method (or it has gone): behind the keys it still has.
         WindowState::OrderedInput key;
         key.msg = msg;
@@ -316,9 +317,9 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     key.down = down;
     key.chr = chr;
     key.offered = !FocusChangeWaits();
-    st.pendingKeys.push_back(key);
+    st.inputAwaitingInputMethod.push_back(key);
     if (key.offered)
-        platform::ibus::OfferKey(keysym, keycode, state, key.ticket);
+        platform::im::OfferKey(keysym, keycode, state, key.ticket);
 }
 
 // A pointer position in the SDL window, in the client area the application has: the picture is
@@ -355,12 +356,12 @@ void HandleButton(const SDL_MouseButtonEvent& e, bool down)
     // progress stay there, before the click, and the input method starts afresh. ibus hears of it
     // now, after the keys typed before it and before any typed after it.
     if (down) {
-        if (!st.held.empty()) {
-            ReleaseHeldInput();
+        if (!st.inputAwaitingCommit.empty()) {
+            ReleaseInputAwaitingCommit();
             st.resetPending = true;
         }
-        if (st.ibus && (st.composing || !st.pendingKeys.empty()))
-            platform::ibus::Reset();
+        if (st.imDriven && (st.composing || !st.inputAwaitingInputMethod.empty()))
+            platform::im::Reset();
     }
     UINT base = vk == VK_LBUTTON   ? WM_LBUTTONDOWN
                 : vk == VK_RBUTTON ? WM_RBUTTONDOWN

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/ibus_input.h"
+#include "platform/input_method.h"
 #include "platform/keys.h"
 #include "platform/window_internal.h"
 #include "platform/window_manager.h"
@@ -128,13 +128,13 @@ void PumpSDL()
     }
     for (auto& w : st.windows)
         KeepPlaced(*w);
-    if (st.ibus)
-        platform::ibus::Pump();
+    if (st.imDriven)
+        platform::im::Pump();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         platform::HandleSdlEvent(e);
-    if (!st.held.empty() && SDL_GetTicks() - st.heldSince >= kHeldKeyWaitMs)
-        ReleaseHeldInput();
+    if (!st.inputAwaitingCommit.empty() && SDL_GetTicks() - st.awaitingCommitSince >= kCommitWaitMs)
+        ReleaseInputAwaitingCommit();
 }
 
 // The video subsystem stays up once started: quitting it unloads the X libraries, and starting it
@@ -555,9 +555,9 @@ void platform::ResetMessageQueue()
     EndComposition(CompositionEnd::Untold);
     st.lateCommit.clear();
     st.resetPending = false;
-    st.pendingKeys.clear();
-    st.held.clear();
-    st.heldKeyDownLast = false;
+    st.inputAwaitingInputMethod.clear();
+    st.inputAwaitingCommit.clear();
+    st.keyPressAwaitingCommitLast = false;
     st.keyMessageTaken = false;
     std::memset(st.keys, 0, sizeof st.keys);
 }
@@ -927,7 +927,7 @@ SDL_Window* platform::GetHostSdlWindow(HWND hwnd)
 
 void platform::HandleSdlEvent(const SDL_Event& event)
 {
-    if (HoldKeyText(event))
+    if (KeepKeyTextWithItsKey(event))
         return;
     switch (event.type) {
     case SDL_KEYDOWN:

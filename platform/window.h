@@ -272,14 +272,14 @@ bool GetWindowIconSize(HWND hwnd, int* width, int* height);
 // first, with the syllable shown as its result, and the input method's later commit of that
 // syllable is not typed again. Moving the focus ends the composition in the window losing it
 // (an edit window keeps the syllable), and the window losing the focus ends it too; the input
-// method is then reset. Where ibus is the desktop's input method (platform::IsIbusInput) every
-// key goes to ibus first, and the keys ibus hands back arrive like any other key; elsewhere SDL's
-// text input serves. Starting needs a window on the display; false otherwise, with the reason in
-// platform::GetLastWindowError. Stopping drops any composition.
+// method is then reset. Where ibus or fcitx5 is the desktop's input method
+// (platform::IsInputMethodDriven) every key goes to it first, and the keys it hands back arrive
+// like any other key; elsewhere SDL's text input serves. Starting needs a window on the display;
+// false otherwise, with the reason in platform::GetLastWindowError. Stopping drops any composition.
 bool StartTextInput(HWND hwnd);
 void StopTextInput();
 bool IsTextInputActive();
-bool IsIbusInput();
+bool IsInputMethodDriven();
 // IME: the composition in progress as CP949 text (empty outside a composition).
 std::string GetCompositionText();
 bool IsComposing();

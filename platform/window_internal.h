@@ -1,8 +1,8 @@
 // The window layer's own state and the helpers one of its files offers another: window.cpp
 // (windows, messages, geometry, focus, cursor and key state, the pump), input_order.cpp (the typed
 // order of keys, clicks and focus changes), window_placing.cpp (showing and placing the window
-// under a window manager, and what a manager reports of it) and input_method_bridge.cpp (ibus and
-// SDL's text input). What a file uses alone stays in it.
+// under a window manager, and what a manager reports of it) and input_method_bridge.cpp (the
+// driven input method and SDL's text input). What a file uses alone stays in it.
 // Stands in for: nothing of its own; the Win32 calls are in window.h.
 // Not here: anything the engine calls (window.h) or the window tests use (window_sdl.h).
 // Everything here runs on the UI thread.
@@ -62,7 +62,7 @@ struct PlatformWindow {
 
 namespace platform::windowing {
 
-constexpr uint32_t kHeldKeyWaitMs = 200;
+constexpr uint32_t kCommitWaitMs = 200;
 // How long, how many times and how often a window that a window manager put elsewhere is asked
 // again for the place wanted. A busy manager may restore a place of its own seconds after a switch.
 constexpr uint32_t kPlacingMs = 5000;
@@ -91,14 +91,15 @@ struct WindowState {
     // The syllable this layer ended itself (a key came first, or the focus moved): the input
     // method's own commit of it, when it comes later, is not typed a second time.
     std::string lateCommit;
-    // Keys go through ibus (SDL's text input stays off) rather than SDL's text input.
     bool resetPending = false;  // the input method is reset before the next pump
-    // ibus hid the syllable shown: it is taken as dropped with ibus's next word (the answer to the
-    // key that dropped it, a commit, a new syllable). A daemon that ends says no next word: the
-    // syllable then stays where it stands.
+    // The input method hid the syllable shown: it is taken as dropped with its next word (the
+    // answer to the key that dropped it, a commit, a new syllable). A daemon that ends says no
+    // next word: the syllable then stays where it stands.
     bool preeditHidden = false;
-    bool ibus = false;
-    bool textInput = false;  // on the ibus path: keys are offered to the input method
+    // Keys go through the input method this layer drives (ibus or fcitx5; SDL's text input stays
+    // off) rather than SDL's text input.
+    bool imDriven = false;
+    bool textInput = false;  // on the driven path: keys are offered to the input method
     // A key offered to ibus, or a mouse message or a focus change of the window that came after
     // such a key (they wait in their place, answered from the start; for a mouse message vk holds
     // its wParam, for a focus change 1 when gained; window is the SDL window it came to). A key
@@ -120,15 +121,16 @@ struct WindowState {
         bool focus = false;
         uint32_t window = 0;
     };
-    std::deque<OrderedInput> pendingKeys;  // keys, clicks and focus changes, in the order typed
-    bool flushingKeys = false;             // FlushAnsweredKeys is running
+    std::deque<OrderedInput>
+        inputAwaitingInputMethod;  // keys, clicks and focus changes, in the order typed
+    bool flushingKeys = false;     // FlushAnsweredKeys is running
     // On SDL's text input path SDL may deliver the key that ends a syllable (and that key's own
     // text) before the input method's commit of the syllable, even before its last update of it.
-    // Such keys wait, in the order typed, for that commit, or at most kHeldKeyWaitMs.
+    // Such keys wait, in the order typed, for that commit, or at most kCommitWaitMs.
     // A focus change of the window waits there too, behind those keys, or, when it is lost while
     // a syllable shows, for the input method's last word on the keys typed before it (SDL reads
     // the input method after the display's events).
-    struct HeldInput {
+    struct InputAwaitingCommit {
         UINT msg = 0;  // 0: the text of the key before it, or a focus change
         WPARAM vk = 0;
         LPARAM lParam = 0;
@@ -136,9 +138,10 @@ struct WindowState {
         int focus = 0;  // 1 gained, -1 lost
         uint32_t window = 0;
     };
-    std::deque<HeldInput> held;
-    uint32_t heldSince = 0;
-    bool heldKeyDownLast = false;  // the last event was a held key press: its text may follow
+    std::deque<InputAwaitingCommit> inputAwaitingCommit;
+    uint32_t awaitingCommitSince = 0;
+    bool keyPressAwaitingCommitLast =
+        false;  // the last event was such a key press: its text may follow
     uint64_t nextTicket = 1;
     int mouseX = 0;
     int mouseY = 0;
@@ -179,9 +182,9 @@ void QueryDesktop();
 // input_order.cpp
 void DeliverKey(UINT msg, WPARAM vk, LPARAM lParam, WPARAM chr);
 void QueueMouseInput(uint32_t window, UINT msg, WPARAM wParam, LPARAM lParam);
-void ReleaseHeldInput();
+void ReleaseInputAwaitingCommit();
 WPARAM KeyChar(bool down, uint32_t keysym, uint32_t state);
-bool HoldKeyText(const SDL_Event& event);
+bool KeepKeyTextWithItsKey(const SDL_Event& event);
 void FlushAnsweredKeys();
 void QueueFocusChange(uint32_t window, bool gained);
 void HandleKey(const SDL_KeyboardEvent& e, bool down);
@@ -214,7 +217,8 @@ bool FinishComposition();
 void EndCompositionAtFocusMove();
 void HandleTextEditing(const std::string& text);
 void HandleTextInput(const std::string& text);
-// Starts SDL's video, with ibus driven by this layer where it is the desktop's input method.
+// Starts SDL's video, with ibus or fcitx5 driven by this layer where it is the desktop's input
+// method.
 bool StartVideoWithInputMethod();
 
 }  // namespace platform::windowing

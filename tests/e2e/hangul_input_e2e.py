@@ -16,11 +16,14 @@ order, in the field it was typed in:
   stall   in the chat line, the Hangul key and "안녕"; the input method's daemon then stalls (stopped
           by its pid) while "1a2" is typed and resumes: "하" and Enter send "안녕1a2하", each key
           typed once and the Hangul mode kept;
+  restart in the chat line, the Hangul key and "안녕"; the input method's daemon then ends, "1" is
+          typed, and a new daemon starts (in Latin mode, as for every program): the Hangul key,
+          "하" and Enter send "안녕1하";
   away    in the chat line, the Hangul key and "가" with the display's keyboard focus taken from
           the window right after its last key (Alt+Tab at once), given back a second later, then
           "1" and Enter send "가1": the syllable stays where it was typed.
 
-    hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge|stall|away tap|hold
+    hangul_input_e2e.py CLIENT DEVSERVER XDRIVE BUILD_DIR ibus|fcitx5 chat|login|charge|stall|restart|away tap|hold
 """
 import os
 import sys
@@ -31,7 +34,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_client  # noqa: E402
 from e2e_client import ID_EDIT, PASSWORD_EDIT, act_until, await_frames, region, run_in_lobby, wait_for, xdrive  # noqa: E402
-from input_method import HANGUL_KEY, KINDS, input_method, stalled, type_keys  # noqa: E402
+from input_method import HANGUL_KEY, KINDS, input_method, restarted, stalled, type_keys  # noqa: E402
 
 H = "{" + HANGUL_KEY + "}"
 
@@ -110,6 +113,19 @@ def stall(session):
     time.sleep(2)  # the daemon catches up with what it was sent
     type_case("gk{Return}")
     return expect_one_chat_line(log, "안녕1a2하", "the keys typed while the input method stalled typed once")
+
+
+def restart(session):
+    log = session.log
+    xdrive("key", "Return")  # opens the chat line
+    await_frames()
+    type_case(H + "dkssud")  # 안녕, 녕 still being composed
+    with restarted():
+        type_case("1")
+    # A person looks up before typing on: the client finds the new daemon meanwhile.
+    time.sleep(2)
+    type_case(H + "gk{Return}")
+    return expect_one_chat_line(log, "안녕1하", "Hangul composed again after the input method restarted")
 
 
 def away(session):
@@ -193,6 +209,7 @@ CASES = {
     "login": (login, type_hangul_login_once),
     "charge": (charge, e2e_client.type_login_slowly),
     "stall": (stall, e2e_client.type_login_slowly),
+    "restart": (restart, e2e_client.type_login_slowly),
     "away": (away, e2e_client.type_login_slowly),
 }
 

@@ -141,11 +141,11 @@ def _bus_has(env, name):
 def _start_fcitx5(processes, env, root):
     """fcitx5 with the Hangul input method in its profile, serving input contexts on the bus."""
     config = os.path.join(env["XDG_CONFIG_HOME"], "fcitx5")
-    os.makedirs(config)
+    os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "profile"), "w") as f:
         f.write(_FCITX5_PROFILE)
     # The display's keyboard map stays as the X server has it: the runs after this one share it.
-    os.makedirs(os.path.join(config, "conf"))
+    os.makedirs(os.path.join(config, "conf"), exist_ok=True)
     with open(os.path.join(config, "conf", "xcb.conf"), "w") as f:
         f.write("Allow Overriding System XKB Settings=False\n")
     log = os.path.join(root, "fcitx5.log")
@@ -165,8 +165,9 @@ def _start_fcitx5(processes, env, root):
 
 _STARTERS = {"ibus": _start_ibus, "fcitx5": _start_fcitx5}
 KINDS = tuple(_STARTERS)
-# The daemon of the input method running (inside an input_method block).
+# The daemon of the input method running (inside an input_method block), and how to start another.
 _daemon = None
+_restart = None
 
 # What the process environment must not pass on from the machine's session.
 _MACHINE_SESSION = ("DBUS_SESSION_BUS_ADDRESS", "IBUS_ADDRESS", "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS",
@@ -177,7 +178,7 @@ _MACHINE_SESSION = ("DBUS_SESSION_BUS_ADDRESS", "IBUS_ADDRESS", "GTK_IM_MODULE",
 def input_method(kind):
     """Runs the input method `kind` (ibus or fcitx5) for the block, the process environment set
     for the client started inside; everything it started ends leaving the block."""
-    global _daemon
+    global _daemon, _restart
     root = tempfile.mkdtemp(prefix=f"e2e_{kind}_")
     folders = {name: os.path.join(root, name) for name in ("home", "config", "cache", "data", "runtime")}
     for path in folders.values():
@@ -192,12 +193,13 @@ def input_method(kind):
     try:
         env["DBUS_SESSION_BUS_ADDRESS"] = _session_bus(processes, env, folders["runtime"])
         _daemon = _STARTERS[kind](processes, env, root)
+        _restart = lambda: _STARTERS[kind](processes, env, root)
         env.update(_CLIENT_ENV[kind])
         os.environ.clear()
         os.environ.update(env)
         yield root
     finally:
-        _daemon = None
+        _daemon = _restart = None
         os.environ.clear()
         os.environ.update(saved)
         processes.end()
@@ -214,6 +216,23 @@ def stalled():
         yield
     finally:
         os.kill(_daemon.pid, signal.SIGCONT)
+
+
+@contextlib.contextmanager
+def restarted():
+    """The input method's daemon ended (SIGTERM to its process group) for the block, and a new one
+    started leaving it, as a desktop restarts its input method; its Hangul input method is loaded
+    (and, for ibus, chosen) as at the start."""
+    global _daemon
+    os.killpg(_daemon.pid, signal.SIGTERM)
+    _daemon.wait(10)
+    # The address ibus-daemon wrote is that of the daemon ended: the new one writes its own.
+    for path in glob.glob(os.path.join(os.environ["XDG_CONFIG_HOME"], "ibus", "bus", "*")):
+        os.remove(path)
+    try:
+        yield
+    finally:
+        _daemon = _restart()
 
 
 def type_keys(xdrive, keys, pace=0.3, hold=0.0, shown=None):
