@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/display_keymap.h"
 #include "platform/input_method.h"
 #include "platform/key_message.h"
 #include "platform/keys.h"
@@ -264,11 +265,15 @@ void HandleKey(const SDL_KeyboardEvent& e, bool down)
     const int vk = platform::VirtualKeyFromScancode(e.keysym.scancode);
     if (vk == 0)
         return;
-    // What X would report with this key: the state before it.
+    // What X would report with this key: the state before it, and the keysym the display's
+    // keymap gives it now (the US one where the display has none).
     uint32_t keycode = 0;
     uint32_t keysym = 0;
     const bool x11Key = platform::X11KeyFromScancode(e.keysym.scancode, st.keys, &keycode, &keysym);
     const uint32_t state = X11State() | (down ? 0 : platform::im::kReleaseMask);
+    if (x11Key && st.imDriven)
+        if (const uint32_t shown = platform::DisplayKeysym(e.windowID, keycode, state))
+            keysym = shown;
     const bool wasDown = KeyDown(vk);
     const bool altHeld = KeyDown(VK_MENU);
     const bool ctrlHeld = KeyDown(VK_CONTROL);

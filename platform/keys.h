@@ -1,7 +1,8 @@
 // Keyboard layout over SDL2 scancodes.
 // Stands in for: virtual-key codes (VK_*), the keyboard layout's mapping of physical keys to
 //   virtual keys and characters (US layout), ToAscii.
-// Not here: key state and key messages (window.cpp), IME composition (window.cpp), other layouts.
+// Not here: key state and key messages (window.cpp), IME composition (window.cpp), the display's
+//   own layout (display_keymap.h).
 #pragma once
 
 #include <cstdint>
@@ -81,6 +82,8 @@ int ToAscii(int vk, int scanCode, const uint8_t state[256], char* out);
 // A key as an X server reports it on a US keyboard (what input methods take): its keycode (the
 // Linux input code, the X keycode less 8) and its keysym under the keyboard state (Shift and Caps
 // Lock choose the character; Ctrl does not change it). False for a key the layout leaves out.
+// The display's own layout names the key where it can (display_keymap.h); this one stands in
+// where it cannot.
 bool X11KeyFromScancode(int scancode, const uint8_t state[256], uint32_t* keycode,
                         uint32_t* keysym);
 // The SDL scancode of such a keycode (the first key with it); 0 for a code the layout leaves out.

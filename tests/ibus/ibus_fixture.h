@@ -31,6 +31,10 @@ namespace fs = std::filesystem;
 // next. Backspace drops the syllable shown; any other key commits it and is not taken.
 struct FakeEngineState {
     bool forwarding = true;
+    // Letters compose only in Hangul mode; with the mode key on, the Hangul key switches between
+    // it and typing letters as they are, as ibus-hangul's mode key does.
+    bool modeKey = false;
+    bool hangulMode = true;
     std::string shown;  // UTF-8
     IBusEngine* engine = nullptr;
 };
@@ -66,9 +70,16 @@ inline void Flush(IBusEngine* engine)
 inline gboolean ProcessKey(IBusEngine* engine, guint keyval, guint keycode, guint state)
 {
     gboolean taken = FALSE;
+    if (g_Engine.modeKey && keyval == IBUS_KEY_Hangul) {
+        if (!(state & IBUS_RELEASE_MASK)) {
+            Flush(engine);
+            g_Engine.hangulMode = !g_Engine.hangulMode;
+        }
+        return TRUE;
+    }
     if (!(state & IBUS_RELEASE_MASK)) {
         const bool plain = (state & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK)) == 0;
-        if (plain && keyval >= 'a' && keyval <= 'z') {
+        if (plain && g_Engine.hangulMode && keyval >= 'a' && keyval <= 'z') {
             Flush(engine);
             Show(engine, SyllableOf(keyval));
             taken = TRUE;
@@ -246,6 +257,8 @@ protected:
     {
         TypingWindowTest::TearDown();
         g_Engine.shown.clear();
+        g_Engine.modeKey = false;
+        g_Engine.hangulMode = true;
     }
 
     // Both boxes empty, the first with the focus, the engine forwarding keys or leaving them.

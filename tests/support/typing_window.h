@@ -106,6 +106,7 @@ protected:
     }
 
     // Script: letters, digits, ' ', '.', '\t', '\r'; '<' Backspace, 'L' Left arrow, '^' Ctrl+A,
+    // 'R' the right Alt key (the Hangul key of a Korean layout),
     // '|' moves the focus to the second box as a click does once all before it is served, '>' a
     // left click on the second box through the window, '-' and '+' the window losing and gaining
     // the display's keyboard focus (Alt+Tab away and back), in the order typed.
@@ -166,6 +167,9 @@ protected:
                 break;
             case 'L':
                 sc = SDL_SCANCODE_LEFT;
+                break;
+            case 'R':
+                sc = SDL_SCANCODE_RALT;
                 break;
             case '0':
                 sc = SDL_SCANCODE_0;

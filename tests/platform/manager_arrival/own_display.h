@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/window_sdl.h"
+#include "support/own_xvfb.h"
 
 namespace own_display {
 
@@ -59,13 +60,7 @@ inline pid_t Start(const std::vector<std::string>& argv)
 
 // Ends the program started by Start with the signal (SIGTERM: asked to end; SIGKILL: killed) and
 // waits for it.
-inline void End(pid_t pid, int signal = SIGTERM)
-{
-    if (pid <= 0)
-        return;
-    kill(-pid, signal);
-    waitpid(pid, nullptr, 0);
-}
+using own_xvfb::End;
 
 inline LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
@@ -109,7 +104,8 @@ protected:
         // without naming the number (no connection to it then), and a new start picks the next
         // free one.
         for (int attempt = 0; attempt < 10 && !s_x; ++attempt) {
-            StartServer();
+            s_display = own_xvfb::Start(
+                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", &s_server);
             if (s_display.empty())
                 continue;
             s_x = XOpenDisplay(s_display.c_str());
@@ -122,38 +118,6 @@ protected:
         // The window layer and the managers meet this server only.
         if (s_x)
             setenv("DISPLAY", s_display.c_str(), 1);
-    }
-    // Starts Xvfb, which names the display number it serves on through a pipe; on a start that
-    // ends without one, s_display stays empty and s_server is gone.
-    static void StartServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        s_server = fork();
-        if (s_server == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setpgid(0, 0);
-            close(fds[0]);
-            FILE* null = std::fopen("/dev/null", "w");
-            dup2(fileno(null), 2);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string screen =
-                std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = {};
-        const ssize_t n = read(fds[0], number, sizeof number - 1);
-        close(fds[0]);
-        if (n <= 0) {
-            End(s_server);
-            s_server = -1;
-            return;
-        }
-        s_display = ":" + std::string(number, number + n - (number[n - 1] == '\n' ? 1 : 0));
     }
     static void TearDownTestSuite()
     {
