@@ -1,6 +1,7 @@
 // Which page and layer each managed texture takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/texture_pages.h"
