@@ -1368,8 +1368,12 @@ private:
         if (m_finishGift && (std::to_string(target) == DrawnGift(m_finishGift->gift) ||
                              (m_finishGift->gift >= m_giftUnit && target == 0)))
             m_finishGift.reset();
-        // The reels have stopped once the game says so (42). Item hits may add to the gift
+        // The reels have stopped once the game says so (42), or once they stand still while the
+        // machine can send nothing (entered again, or lost). Item hits may add to the gift
         // meanwhile; the win's own amount may not.
+        const Snapshot n = Snapshot::Of(Game());
+        if (m_giftAtGrant && (n.halted || n.lost) && !n.moving)
+            m_giftAtGrant.reset();
         if (m_giftAtGrant && target >= m_giftAtGrant->gift + m_giftAtGrant->win) {
             Fail("a win of " + std::to_string(m_giftAtGrant->win) +
                  " shows before its reels stop: the gift counts to " + std::to_string(target) +
