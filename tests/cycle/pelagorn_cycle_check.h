@@ -1285,7 +1285,14 @@ private:
         const cycle_check::View view = cycle_check::WithPurse(m_machine.view(), purse);
         const cycle_check::View drawn = DrawnScene();
         if (awaited && m_sender.honest && id == 38 && Accepts(answer) && TotalWin(answer) > 0) {
-            m_giftAtGrant = GrantGift{std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget()),
+            // The gift the server holds besides this spin's win may show at once (a spin the
+            // game never took may have moved it): the spin data's, less the win when the server
+            // booked it with them.
+            const Carried c = CarriedBy(answer);
+            const bool withWin = m_server.Model().at == Books::At::kSpinData;
+            const int64_t server = c.bScore ? c.score - (withWin ? TotalWin(answer) : 0) : 0;
+            m_giftAtGrant = GrantGift{std::max({int64_t(std::stoll(drawn[2].second)), GiftTarget(),
+                                                std::min<int64_t>(server, m_giftMaximum)}),
                                       TotalWin(answer)};
         }
         if (awaited && (id == 34 || id == 43))
