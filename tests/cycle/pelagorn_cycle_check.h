@@ -1391,8 +1391,11 @@ private:
         }
         // A gift-out (a ticket, or the cabinet's) empties the gift.
         const bool voided = m_server.Model().voidsUnfinished && Now() - m_enteredAt < kCountMs;
+        // The server's own word takes it back: a refusal of the spin's end or finish (its meters).
+        const bool serverSaid = m_serverGift && Now() - m_serverGift->at < kCountMs &&
+                                std::to_string(target) == DrawnGift(m_serverGift->gift);
         if (m_giftTarget && target + 3 * kCoinPrice < *m_giftTarget && target != 0 && !voided &&
-            Now() - m_giftOutAt > kCountMs)
+            !serverSaid && Now() - m_giftOutAt > kCountMs)
             Fail("the gift shown went back from " + std::to_string(*m_giftTarget) + " to " +
                  std::to_string(target) + m_wire.History());
         m_giftTarget = target;
@@ -1604,6 +1607,12 @@ private:
             if (failure.empty())
                 failure = FinishGiftUnshown();
         }
+        // A spin carried across an enter whose end the server refuses was voided there (the
+        // game shows the server's meters, with no win): it owes nothing more.
+        if (id == 40 && shape == "refused" && m_carried && !m_confirmed) {
+            m_ledger.Forget();
+            m_serverGift = ServerGift{int32_t(m_server.Row().score), Now()};
+        }
         if (id == 40 && accepted) {
             m_ledger.Confirmed();
             m_endAccepted = true;
@@ -1618,6 +1627,9 @@ private:
             m_turning = false;
             m_finishGift.reset();
         }
+        // A refused game finish: the game shows the server's meters, which may lack the win.
+        if (id == 43 && shape == "refused")
+            m_serverGift = ServerGift{int32_t(m_server.Row().score), Now()};
         if (id == 43) {
             failure = m_ledger.Finished(accepted, Now(), shape == "short");
             if (accepted)
@@ -1805,6 +1817,13 @@ private:
     };
     std::optional<GrantGift> m_giftAtGrant;
     uint32_t m_enteredAt = 0;  // when the last complete enter answer came
+    // The gift the server's word set last and when: a refusal of a spin's end or finish (the
+    // server's meters), or an answer older than its meters.
+    struct ServerGift {
+        int32_t gift;
+        uint32_t at;
+    };
+    std::optional<ServerGift> m_serverGift;
     Interruption m_interruption = Interruption::kNone;
     bool m_interrupted = false;
     int m_boxes = 0;  // message boxes opened
