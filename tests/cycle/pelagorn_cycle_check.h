@@ -1295,6 +1295,13 @@ private:
                                                 std::min<int64_t>(server, m_giftMaximum)}),
                                       TotalWin(answer)};
         }
+        // An answer whose meters are older than the server's (one held back past its bound and
+        // taken for a later request) may take the shown gift back to what it carried.
+        if (awaited && m_sender.honest) {
+            const Carried c = CarriedBy(answer);
+            if (c.bScore && uint32_t(c.score) != m_server.Row().score)
+                m_serverGift = ServerGift{c.score, Now()};
+        }
         if (awaited && (id == 34 || id == 43))
             m_giftAtGrant.reset();
         if (awaited && id == 34 && Accepts(answer))
@@ -1391,11 +1398,12 @@ private:
         }
         // A gift-out (a ticket, or the cabinet's) empties the gift.
         const bool voided = m_server.Model().voidsUnfinished && Now() - m_enteredAt < kCountMs;
-        // The server's own word takes it back: a refusal of the spin's end or finish (its meters).
+        // The server's own word takes it back: a refusal of the spin's end or finish (its meters),
+        // or meters older than its own; so may an answer the stream forged for a spin it granted.
         const bool serverSaid = m_serverGift && Now() - m_serverGift->at < kCountMs &&
                                 std::to_string(target) == DrawnGift(m_serverGift->gift);
         if (m_giftTarget && target + 3 * kCoinPrice < *m_giftTarget && target != 0 && !voided &&
-            !serverSaid && Now() - m_giftOutAt > kCountMs)
+            !serverSaid && !m_forgedSpin && Now() - m_giftOutAt > kCountMs)
             Fail("the gift shown went back from " + std::to_string(*m_giftTarget) + " to " +
                  std::to_string(target) + m_wire.History());
         m_giftTarget = target;
@@ -1602,6 +1610,7 @@ private:
         std::string failure;
         if (id == 38 && accepted) {
             failure = m_ledger.Granted(TotalWin(a), Now());
+            m_forgedSpin = !(m_sender.honest && (!m_shaped || m_shaped->Over()));
             m_endAccepted = false;
             m_turning = TotalWin(a) > 0;
             if (failure.empty())
@@ -1824,6 +1833,8 @@ private:
         uint32_t at;
     };
     std::optional<ServerGift> m_serverGift;
+    // The spin granted last was granted by an answer the stream forged.
+    bool m_forgedSpin = false;
     Interruption m_interruption = Interruption::kNone;
     bool m_interrupted = false;
     int m_boxes = 0;  // message boxes opened
