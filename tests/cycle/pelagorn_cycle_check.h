@@ -958,6 +958,7 @@ private:
         m_turning = false;
         m_giftTarget.reset();
         m_giftAtGrant.reset();
+        m_hitsGame = nullptr;
         m_finishGift.reset();
         m_machine.number = number;
         if (!m_machine.reseat(number))
@@ -988,6 +989,7 @@ private:
         m_turning = false;
         m_giftTarget.reset();
         m_giftAtGrant.reset();
+        m_hitsGame = nullptr;
         m_finishGift.reset();
         m_book.Start(Booked());
         m_machine.pressCoinIn();
@@ -1214,6 +1216,8 @@ private:
             JudgePress();
             if (m_sender.honest && Failure().empty())
                 JudgePresentation();
+            if (Failure().empty())
+                JudgeItemHits();
             if (m_interruption == Interruption::kLeftAndTaken && !m_interrupted &&
                 Failure().empty() && m_ledger.Unsettled() > 0 && m_endAccepted &&
                 !m_wire.LostShown()) {
@@ -1407,6 +1411,28 @@ private:
             Fail("the gift shown went back from " + std::to_string(*m_giftTarget) + " to " +
                  std::to_string(target) + m_wire.History());
         m_giftTarget = target;
+    }
+    // Every item hit the game made (its accounts count each one outside the demo) goes out as a
+    // 37, or waits its turn in the game's queue (for the pace, or while the machine is entered
+    // again): none goes missing. Counted from each new game on the machine.
+    void JudgeItemHits()
+    {
+        const int32_t* accounts = Game().GetSceneGAME()->m_SaveData.m_aiAccounts;
+        const int64_t counted =
+            int64_t(accounts[ACCOUNT_SPIN_ITEM_COUNT]) + accounts[ACCOUNT_OIL_ITEM_COUNT] +
+            accounts[ACCOUNT_DIRECT_ITEM_COUNT] + accounts[ACCOUNT_NOBONUS_ITEM_COUNT];
+        if (&Game() != m_hitsGame) {
+            m_hitsGame = &Game();
+            m_hitsCounted = counted;
+            m_hitsSent = 0;
+            return;
+        }
+        const int64_t made = counted - m_hitsCounted;
+        const int64_t kept = Game().GetProbClient()->m_byKeptItemHits;
+        if (made != m_hitsSent + kept)
+            Fail("the game made " + std::to_string(made) + " item hits, sent " +
+                 std::to_string(m_hitsSent) + " and keeps " + std::to_string(kept) +
+                 ": a hit went missing" + m_wire.History());
     }
     // The gift the scene counts to (its frame's target), -1 with no frame.
     int64_t GiftTarget()
@@ -1658,6 +1684,8 @@ private:
     // and before its game finish went out, is a re-enter while the win is presented.
     void Sent(uint16_t id)
     {
+        if (id == 37)
+            ++m_hitsSent;
         if (id == 34 && m_winConfirmedAt && Now() - *m_winConfirmedAt < kPresentMs)
             ++m_presentedReenters;
         if (id == 34 && m_turning)
@@ -1835,6 +1863,11 @@ private:
     std::optional<ServerGift> m_serverGift;
     // The spin granted last was granted by an answer the stream forged.
     bool m_forgedSpin = false;
+    // The game whose item hits are counted, its accounts' hit count when it came, and the 37s
+    // sent since.
+    const CPelagorn* m_hitsGame = nullptr;
+    int64_t m_hitsCounted = 0;
+    int64_t m_hitsSent = 0;
     Interruption m_interruption = Interruption::kNone;
     bool m_interrupted = false;
     int m_boxes = 0;  // message boxes opened
