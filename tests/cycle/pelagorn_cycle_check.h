@@ -958,6 +958,7 @@ private:
         m_turning = false;
         m_giftTarget.reset();
         m_giftAtGrant.reset();
+        m_hitsGame = nullptr;
         m_finishGift.reset();
         m_machine.number = number;
         if (!m_machine.reseat(number))
@@ -988,6 +989,7 @@ private:
         m_turning = false;
         m_giftTarget.reset();
         m_giftAtGrant.reset();
+        m_hitsGame = nullptr;
         m_finishGift.reset();
         m_book.Start(Booked());
         m_machine.pressCoinIn();
@@ -1214,6 +1216,8 @@ private:
             JudgePress();
             if (m_sender.honest && Failure().empty())
                 JudgePresentation();
+            if (Failure().empty())
+                JudgeItemHits();
             if (m_interruption == Interruption::kLeftAndTaken && !m_interrupted &&
                 Failure().empty() && m_ledger.Unsettled() > 0 && m_endAccepted &&
                 !m_wire.LostShown()) {
@@ -1285,8 +1289,22 @@ private:
         const cycle_check::View view = cycle_check::WithPurse(m_machine.view(), purse);
         const cycle_check::View drawn = DrawnScene();
         if (awaited && m_sender.honest && id == 38 && Accepts(answer) && TotalWin(answer) > 0) {
-            m_giftAtGrant = GrantGift{std::max<int64_t>(std::stoll(drawn[2].second), GiftTarget()),
+            // The gift the server holds besides this spin's win may show at once (a spin the
+            // game never took may have moved it): the spin data's, less the win when the server
+            // booked it with them.
+            const Carried c = CarriedBy(answer);
+            const bool withWin = m_server.Model().at == Books::At::kSpinData;
+            const int64_t server = c.bScore ? c.score - (withWin ? TotalWin(answer) : 0) : 0;
+            m_giftAtGrant = GrantGift{std::max({int64_t(std::stoll(drawn[2].second)), GiftTarget(),
+                                                std::min<int64_t>(server, m_giftMaximum)}),
                                       TotalWin(answer)};
+        }
+        // An answer whose meters are older than the server's (one held back past its bound and
+        // taken for a later request) may take the shown gift back to what it carried.
+        if (awaited && m_sender.honest) {
+            const Carried c = CarriedBy(answer);
+            if (c.bScore && uint32_t(c.score) != m_server.Row().score)
+                m_serverGift = ServerGift{c.score, Now()};
         }
         if (awaited && (id == 34 || id == 43))
             m_giftAtGrant.reset();
@@ -1368,8 +1386,12 @@ private:
         if (m_finishGift && (std::to_string(target) == DrawnGift(m_finishGift->gift) ||
                              (m_finishGift->gift >= m_giftUnit && target == 0)))
             m_finishGift.reset();
-        // The reels have stopped once the game says so (42). Item hits may add to the gift
+        // The reels have stopped once the game says so (42), or once they stand still while the
+        // machine can send nothing (entered again, or lost). Item hits may add to the gift
         // meanwhile; the win's own amount may not.
+        const Snapshot n = Snapshot::Of(Game());
+        if (m_giftAtGrant && (n.halted || n.lost) && !n.moving)
+            m_giftAtGrant.reset();
         if (m_giftAtGrant && target >= m_giftAtGrant->gift + m_giftAtGrant->win) {
             Fail("a win of " + std::to_string(m_giftAtGrant->win) +
                  " shows before its reels stop: the gift counts to " + std::to_string(target) +
@@ -1380,11 +1402,37 @@ private:
         }
         // A gift-out (a ticket, or the cabinet's) empties the gift.
         const bool voided = m_server.Model().voidsUnfinished && Now() - m_enteredAt < kCountMs;
+        // The server's own word takes it back: a refusal of the spin's end or finish (its meters),
+        // or meters older than its own; so may an answer the stream forged for a spin it granted.
+        const bool serverSaid = m_serverGift && Now() - m_serverGift->at < kCountMs &&
+                                std::to_string(target) == DrawnGift(m_serverGift->gift);
         if (m_giftTarget && target + 3 * kCoinPrice < *m_giftTarget && target != 0 && !voided &&
-            Now() - m_giftOutAt > kCountMs)
+            !serverSaid && !m_forgedSpin && Now() - m_giftOutAt > kCountMs)
             Fail("the gift shown went back from " + std::to_string(*m_giftTarget) + " to " +
                  std::to_string(target) + m_wire.History());
         m_giftTarget = target;
+    }
+    // Every item hit the game made (its accounts count each one outside the demo) goes out as a
+    // 37, or waits its turn in the game's queue (for the pace, or while the machine is entered
+    // again): none goes missing. Counted from each new game on the machine.
+    void JudgeItemHits()
+    {
+        const int32_t* accounts = Game().GetSceneGAME()->m_SaveData.m_aiAccounts;
+        const int64_t counted =
+            int64_t(accounts[ACCOUNT_SPIN_ITEM_COUNT]) + accounts[ACCOUNT_OIL_ITEM_COUNT] +
+            accounts[ACCOUNT_DIRECT_ITEM_COUNT] + accounts[ACCOUNT_NOBONUS_ITEM_COUNT];
+        if (&Game() != m_hitsGame) {
+            m_hitsGame = &Game();
+            m_hitsCounted = counted;
+            m_hitsSent = 0;
+            return;
+        }
+        const int64_t made = counted - m_hitsCounted;
+        const int64_t kept = Game().GetProbClient()->m_byKeptItemHits;
+        if (made != m_hitsSent + kept)
+            Fail("the game made " + std::to_string(made) + " item hits, sent " +
+                 std::to_string(m_hitsSent) + " and keeps " + std::to_string(kept) +
+                 ": a hit went missing" + m_wire.History());
     }
     // The gift the scene counts to (its frame's target), -1 with no frame.
     int64_t GiftTarget()
@@ -1588,10 +1636,17 @@ private:
         std::string failure;
         if (id == 38 && accepted) {
             failure = m_ledger.Granted(TotalWin(a), Now());
+            m_forgedSpin = !(m_sender.honest && (!m_shaped || m_shaped->Over()));
             m_endAccepted = false;
             m_turning = TotalWin(a) > 0;
             if (failure.empty())
                 failure = FinishGiftUnshown();
+        }
+        // A spin carried across an enter whose end the server refuses was voided there (the
+        // game shows the server's meters, with no win): it owes nothing more.
+        if (id == 40 && shape == "refused" && m_carried && !m_confirmed) {
+            m_ledger.Forget();
+            m_serverGift = ServerGift{int32_t(m_server.Row().score), Now()};
         }
         if (id == 40 && accepted) {
             m_ledger.Confirmed();
@@ -1607,6 +1662,9 @@ private:
             m_turning = false;
             m_finishGift.reset();
         }
+        // A refused game finish: the game shows the server's meters, which may lack the win.
+        if (id == 43 && shape == "refused")
+            m_serverGift = ServerGift{int32_t(m_server.Row().score), Now()};
         if (id == 43) {
             failure = m_ledger.Finished(accepted, Now(), shape == "short");
             if (accepted)
@@ -1626,6 +1684,8 @@ private:
     // and before its game finish went out, is a re-enter while the win is presented.
     void Sent(uint16_t id)
     {
+        if (id == 37)
+            ++m_hitsSent;
         if (id == 34 && m_winConfirmedAt && Now() - *m_winConfirmedAt < kPresentMs)
             ++m_presentedReenters;
         if (id == 34 && m_turning)
@@ -1794,6 +1854,20 @@ private:
     };
     std::optional<GrantGift> m_giftAtGrant;
     uint32_t m_enteredAt = 0;  // when the last complete enter answer came
+    // The gift the server's word set last and when: a refusal of a spin's end or finish (the
+    // server's meters), or an answer older than its meters.
+    struct ServerGift {
+        int32_t gift;
+        uint32_t at;
+    };
+    std::optional<ServerGift> m_serverGift;
+    // The spin granted last was granted by an answer the stream forged.
+    bool m_forgedSpin = false;
+    // The game whose item hits are counted, its accounts' hit count when it came, and the 37s
+    // sent since.
+    const CPelagorn* m_hitsGame = nullptr;
+    int64_t m_hitsCounted = 0;
+    int64_t m_hitsSent = 0;
     Interruption m_interruption = Interruption::kNone;
     bool m_interrupted = false;
     int m_boxes = 0;  // message boxes opened
