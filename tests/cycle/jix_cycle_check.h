@@ -39,7 +39,9 @@
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/cycle_lobby_answers.h"
+#include "cycle/cycle_lost_press.h"
 #include "cycle/cycle_odd_win.h"
+#include "cycle/cycle_purse.h"
 #include "cycle/game_cycle_check.h"
 #include "cycle/jix_cycle_books.h"
 
@@ -62,6 +64,9 @@ struct World {
     std::function<cycle_check::View()> View;
     // Seats a fresh machine of the same number in the deck: its game.
     std::function<CJix*()> Reseat;
+    // The lobby's own requests the protocol client sent its server since the last call (none
+    // reach a server when unset).
+    std::function<std::vector<Bytes>()> TakeLobbyRequests;
 };
 
 // The ids whose answers the game waits for.
@@ -263,6 +268,10 @@ constexpr uint32_t kShowMs = 3 * kFrameMs;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
 constexpr uint32_t kStreamMoney = 1000000000;
+// What a server moving the score while a spin is held books with it.
+constexpr int64_t kMovedWhileHeld = 700;
+// A late answer refusing an exchange (107, code 3): it opens a box of its own.
+inline const std::vector<uint8_t> kExchangeRefused = {107, 0, 3};
 // A ticket-out run asks for a ticket every 200 of the game's ticks (60 a second, run 1.45 times
 // as fast: 2299 ms), a refused one once its refusal's pace (a second) passed: at the latest at the
 // run's next ask after that, a frame or two later as the ticks fall.
@@ -307,6 +316,8 @@ public:
             RunHonest();
         if (m_pCoverage)
             m_pCoverage->Forget();
+        // The player's data asked for last is answered: the next run's lobby may ask again.
+        ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -330,6 +341,8 @@ public:
             Fresh();
         if (Fine())
             RunHonest();
+        // The player's data asked for last is answered: the next run's lobby may ask again.
+        ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -350,6 +363,26 @@ public:
         if (Fine() && m_nCut == 0)
             Fail("no play start, bonus or ticket-out was answered cut during a count-up" +
                  m_wire.History());
+        // The player's data asked for last is answered: the next run's lobby may ask again.
+        ServePurse();
+        std::vector<std::string> out = m_wire.Failures();
+        out.insert(out.end(), m_failures.begin(), m_failures.end());
+        return out;
+    }
+    // The model's server moves the score with the first play start or bonus it grants while each
+    // spin is held, for the honest phase's cycles, until a winning spin's count-up was judged
+    // after such a move. The failures found.
+    std::vector<std::string> RunMovedWhileHeld()
+    {
+        m_pModel->MoveScoreWhileHeld(kMovedWhileHeld);
+        m_nMovedAt = -1;
+        Start();
+        RunHonest();
+        if (Fine() && m_pModel->MovedOnWins() == 0)
+            Fail("no answer during a winning spin's hold carried a moved score (" +
+                 std::to_string(m_pModel->Moves()) + " spins moved, " +
+                 std::to_string(m_end.honestCycles) + " cycles)" + m_wire.History());
+        ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -423,6 +456,7 @@ private:
     void Enter()
     {
         const devserver::answers::MachineRow& row = m_session.state.machines[1];
+        m_rowAtEnter = row;
         Demo().m_nEngineState = CDemo::kEngineGame;
         m_book = {};
         m_owed.DropAll();
@@ -449,6 +483,8 @@ private:
         m_bSpinOpen = false;
         m_nUnbooked = 0;
         m_press = {};
+        m_lostPress = {};
+        m_meeting.Reset();
         m_off = {};
         m_ledger.Forget();
         m_win = {};
@@ -477,6 +513,8 @@ private:
         m_bSpinOpen = false;
         m_nUnbooked = 0;
         m_press = {};
+        m_lostPress = {};
+        m_meeting.Reset();
         m_off = {};
         m_pModel->TakenAgain();
         m_win = {};
@@ -552,6 +590,8 @@ private:
         const uint16_t wId = uint16_t(body[0] | body[1] << 8);
         const std::string form = bOurs ? FormOf(body) : "";
         const bool bAsked = bOurs && m_wire.Arrives(wId, Accepts(body), m_clock.dwNow);
+        if (m_world.TakeLobbyRequests && cycle_check::PurseCut(body))
+            m_purseOwed.Cut(m_clock.dwNow);
         if (bAsked && m_pCoverage)
             m_pCoverage->Reached(wId, pszForm ? pszForm : form);
         // An answer that carries the score, whole or cut, while the spin's win counts up.
@@ -850,6 +890,7 @@ private:
 
     void Frame()
     {
+        ServePurse();
         m_clock.dwNow += kFrameMs;
         // As the deck runs the game each frame.
         m_world.pGame->Frame(kFrameMs / 1000.0f);
@@ -857,6 +898,13 @@ private:
         Watch();
         Judge();
         JudgePress();
+        const std::string untold = m_lostPress.Look(m_clock.dwNow, m_wire);
+        if (!untold.empty())
+            Fail(untold);
+        const std::string stale = m_purseOwed.Look(m_clock.dwNow, Shown(), m_session.state.money,
+                                                   m_session.state.giftTickets, m_wire);
+        if (!stale.empty())
+            Fail(stale);
         if (Modelled())
             JudgePresentation();
     }
@@ -888,8 +936,22 @@ private:
                      false};
         } else if (wId == netmsg::MsgJixEnter) {
             m_win.judged = false;
-        } else if (c.bonus && c.value > 0 && wId == netmsg::MsgJixBonus) {
-            m_win.nBase += c.value;
+        } else {
+            if (c.bonus && c.value > 0 && wId == netmsg::MsgJixBonus)
+                m_win.nBase += c.value;
+            // A score the server moved of its own (beyond a bonus granted or a play paid from
+            // the score) before the spin's end: the count-up starts and ends that much further.
+            if (c.meters && (wId == netmsg::MsgJixPlayStart || wId == netmsg::MsgJixBonus) &&
+                !m_bSpinEndTaken) {
+                const int64_t nKnown =
+                    c.bonus ? (wId == netmsg::MsgJixBonus ? c.value : -int64_t(c.value)) : 0;
+                const int64_t nMoved = int64_t(c.score) - m_nServerScore - nKnown;
+                if (nMoved > 0) {
+                    m_win.nBase += nMoved;
+                    m_win.nFrom += nMoved;
+                    m_win.nTo = std::min<int64_t>(m_win.nTo + nMoved, CDemo::kScoreCap);
+                }
+            }
         }
         m_win.nLast = Demo().m_nScoreShown;
     }
@@ -948,12 +1010,22 @@ private:
     }
     // The message boxes that opened, told to the wire. A lost machine owes the player nothing
     // more, and its auto play is off.
+    // The first time a machine shows the lost word, a late exchange refusal (107) comes before
+    // the player read it: both are read, in turn.
     void Watch()
     {
+        if (m_meeting.Due(cycle_check::PeekBox(), CGameBase::kMachineLostText)) {
+            m_meeting.Played(CGameBase::kMachineLostText);
+            m_wire.BeginQuiet();
+            m_world.Deliver(kExchangeRefused);
+            m_wire.EndQuiet();
+        }
         for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox()) {
+            m_meeting.Read(text);
             const bool bLost = text == CGameBase::kMachineLostText;
             m_wire.BoxOpened(bLost, m_clock.dwNow);
             m_press.BoxOpened();
+            m_lostPress.BoxOpened(bLost);
             if (!bLost)
                 continue;
             m_owed.DropAll();
@@ -963,6 +1035,9 @@ private:
             if (cycle_check::AutoPlayShown(m_world.pGame))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
+        const std::string meeting = m_meeting.Judge(m_wire);
+        if (!meeting.empty())
+            Fail(meeting);
     }
 
     void Frames(uint32_t n)
@@ -1270,6 +1345,8 @@ private:
         const Bytes answer = cycle_check::CutLobbyAnswer(wId, machine, in);
         if (m_pCoverage)
             m_pCoverage->Reached(wId, "cut in the lobby");
+        // The server answered the player's data asked for before (a cut one would answer it).
+        ServePurse();
         Watch();
         const std::string detail = cycle_check::DeliverCutLobbyAnswer(
             m_wire, [this] { return Take(); }, [&] { m_world.Deliver(answer); });
@@ -1299,7 +1376,7 @@ private:
             Frames(m_bQuiet ? 1 + in.Byte() : (15000 + in.Below(16) * 1000) / kFrameMs);
             return;
         case 7:
-            m_world.PressCoinIn();
+            PressCoinIn();
             Watch();
             return;
         case 8:
@@ -1318,9 +1395,47 @@ private:
     {
         m_wire.PlayerPressed();
         m_press.Pressed(m_clock.dwNow, m_wire);
+        m_lostPress.Pressed(m_clock.dwNow, m_wire, "auto play");
         m_off.PressedOn();
         m_world.PressAutoPlay(true);
         Watch();
+    }
+
+    // The player's data asked again (8), answered with the server's purse and the machine's row
+    // as it stood when the machine was last entered (a server's table may lag the game's own
+    // answers): the lobby shows the purse, and nothing else changes.
+    void ServePurse()
+    {
+        if (!m_world.TakeLobbyRequests)
+            return;
+        for (const Bytes& request : m_world.TakeLobbyRequests()) {
+            if (request.size() < 2 || (request[0] | request[1] << 8) != netmsg::MsgUserInfoRequest)
+                continue;
+            devserver::answers::MachineTable rows{};
+            rows[1] = m_rowAtEnter;
+            const Bytes answer =
+                cycle_check::PurseAnswer(m_session.state.money, m_session.state.giftTickets, rows);
+            const cycle_check::PurseCarried purse{true, m_session.state.money, true,
+                                                  m_session.state.giftTickets};
+            Watch();
+            const std::string detail = cycle_check::DeliverStray(
+                m_wire, [this] { return Take(); }, [this] { return m_world.View(); },
+                [&] { m_world.Deliver(answer); }, [this] { return m_world.TakeBox(); }, purse);
+            cycle_check::BookPurse(m_book, purse);
+            m_purseOwed.Answered();
+            // In the honest phase the labels now show the server's purse.
+            if (m_bHonest)
+                m_told.money = m_told.tickets = true;
+            if (!detail.empty())
+                Fail("the player's data asked again for the purse (9) changed:" + detail +
+                     m_wire.History());
+        }
+    }
+
+    void PressCoinIn()
+    {
+        m_lostPress.Pressed(m_clock.dwNow, m_wire, "insert");
+        m_world.PressCoinIn();
     }
 
     // --- the honest server ----------------------------------------------------------------------
@@ -1393,7 +1508,7 @@ private:
             }
         };
         waitIdle();
-        m_world.PressCoinIn();
+        PressCoinIn();
         PressAutoPlay();
         waitIdle();
     }
@@ -1414,6 +1529,10 @@ private:
         const auto more = [&] {
             if (m_end.honestCycles < 2)
                 return true;
+            if (m_pModel && m_nMovedAt == -1 && m_end.honestCycles < 12)
+                return true;
+            if (m_pModel && m_nMovedAt >= 0 && m_end.honestCycles <= m_nMovedAt)
+                return true;
             if (!m_pModel || m_pModel->Plan() == Interruption::kNone || m_end.honestCycles >= 6)
                 return false;
             return nInterruptedAt < 0 || m_end.honestCycles <= nInterruptedAt + 1;
@@ -1423,6 +1542,8 @@ private:
             Frame();
             if (nInterruptedAt < 0 && m_pModel && m_pModel->Interrupted())
                 nInterruptedAt = m_end.honestCycles;
+            if (m_nMovedAt == -1 && m_pModel && m_pModel->MovedOnWins() > 0)
+                m_nMovedAt = m_end.honestCycles;
             if (Fine() && m_wire.LostShown() && Modelled() && m_pModel->Losing()) {
                 TakeAgain();
                 PlayerStarts();
@@ -1461,6 +1582,9 @@ private:
     std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
     std::unique_ptr<ModelServer> m_pModel;  // the honest phase's books, when a model keeps them
     size_t m_nCut = 0;                      // answers the odd-win server cut during a count-up
+    // With the score moved while spins are held: the cycles ended when it first moved during a
+    // winning spin (-1: the run moves no score, or it has not moved yet).
+    int m_nMovedAt = -2;
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bInterrupted = false;   // the model's interruption played, and a cycle ended after it
@@ -1480,6 +1604,10 @@ private:
     cycle_check::Owed m_owed;
     cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
+    cycle_check::LostPress m_lostPress;
+    cycle_check::PurseOwed m_purseOwed;
+    devserver::answers::MachineRow m_rowAtEnter;  // the server's row when last entered
+    cycle_check::MeetingMessages m_meeting;
     cycle_check::AutoPlayOff m_off;
     bool m_bSpinOpen = false;      // a spin's block granted and its game finish not yet taken
     bool m_bSpinEndTaken = false;  // the open spin's end accepted: an enter no longer carries it
@@ -1526,6 +1654,17 @@ inline std::string RunOddWinCheck(World& world, cycle_check::SeedTally* pTally =
         out += line + "\n";
     if (pTally)
         pTally->Add(check.End());
+    return out;
+}
+
+// Runs the check's honest phase against the model's server moving the score while spins are
+// held; the failures found, one per line, or "".
+inline std::string RunMovedWhileHeldCheck(World& world, const Books& books)
+{
+    Check check(world, nullptr, &books);
+    std::string out;
+    for (const std::string& line : check.RunMovedWhileHeld())
+        out += line + "\n";
     return out;
 }
 
