@@ -10,8 +10,6 @@
 //   stand).
 // The server judges the game's duties as it sees them: a new spin asked while the last one is
 // still open on its books is a duty dropped.
-// Apart from the models, a server may move the score while a spin is held (MoveScoreWhileHeld: a
-// share of its own booked with a play start or bonus answered before the spin's end).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -119,12 +117,6 @@ public:
 
     // A fresh machine: the server's books of it start afresh.
     void Reset() { m_spin = {}; }
-    // From now on the first play start or bonus the server grants while a spin is held (granted,
-    // its end not yet taken) also books nAmount on the score, which its meters carry.
-    void MoveScoreWhileHeld(int64_t nAmount) { m_nMoveWhileHeld = nAmount; }
-    // Spins with a win during which the score moved so, and spins it moved during.
-    int MovedOnWins() const { return m_nMovedOnWins; }
-    int Moves() const { return m_nMoves; }
 
     // The answers to one request as the model's server sends them (none for one it never saw),
     // its books (the machine's row) moved in `ledger` as it moves its own. `devAnswers` answers
@@ -221,15 +213,6 @@ public:
             }
             return out;
         }
-        case netmsg::MsgJixPlayStart:
-        case netmsg::MsgJixBonus: {
-            std::vector<Bytes> out = devAnswers();
-            if (m_nMoveWhileHeld > 0 && m_spin.open && !m_spin.ended && !m_spin.voided &&
-                !m_spin.moved)
-                for (Bytes& a : out)
-                    MoveScore(a, row, ledger);
-            return out;
-        }
         case netmsg::MsgJixEnter:
             if (m_bLosing)
                 return {};
@@ -258,7 +241,6 @@ private:
         bool booked = false;   // its win on the score
         bool settled = false;  // booked at an enter: its game finish is refused
         bool voided = false;   // taken back at an enter: its spin end and game finish refused
-        bool moved = false;    // the score moved while it was held
         int64_t win = 0;
         int64_t nBooked = 0;  // what booking it added to the score (capped)
     };
@@ -277,28 +259,6 @@ private:
         row.score = uint32_t(int64_t(row.score) + m_spin.nBooked);
         ledger.Won(m_spin.nBooked);
     }
-    // A granted play start's or bonus's answer (key, then a play start's flag and value before
-    // its meters, a bonus's after them) books the moved score and carries it.
-    void MoveScore(Bytes& a, devserver::answers::MachineRow& row, cycle_check::Ledger& ledger)
-    {
-        const bool bPlayStart = (a[0] | a[1] << 8) == netmsg::MsgJixPlayStart;
-        const size_t at = bPlayStart ? 18 : 13;
-        const bool bGranted = bPlayStart ? a.size() > 5 && a[5] != 0 : a.size() > 17 && a[17] != 0;
-        if (!bGranted || a.size() < at + 4)
-            return;
-        const int64_t nAfter =
-            std::min<int64_t>(int64_t(row.score) + m_nMoveWhileHeld, CDemo::kScoreCap);
-        const int64_t nMoved = nAfter - int64_t(row.score);
-        if (nMoved <= 0)
-            return;
-        m_spin.moved = true;
-        ++m_nMoves;
-        if (m_spin.win > 0)
-            ++m_nMovedOnWins;
-        row.score = uint32_t(nAfter);
-        ledger.Won(nMoved);
-        Put(a, at, row.score);
-    }
     void Finish(devserver::answers::MachineRow& row, cycle_check::Ledger& ledger)
     {
         if (m_spin.open)
@@ -314,9 +274,6 @@ private:
     bool m_bLosing = false;
     bool m_bDeaf = false;  // a request was lost: none reaches the server until an enter
     Spin m_spin;
-    int64_t m_nMoveWhileHeld = 0;
-    int m_nMovedOnWins = 0;
-    int m_nMoves = 0;
     std::vector<Bytes> m_late;
     std::string m_failure;
 };

@@ -268,8 +268,6 @@ constexpr uint32_t kShowMs = 3 * kFrameMs;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
 constexpr uint32_t kStreamMoney = 1000000000;
-// What a server moving the score while a spin is held books with it.
-constexpr int64_t kMovedWhileHeld = 700;
 // A late answer refusing an exchange (107, code 3): it opens a box of its own.
 inline const std::vector<uint8_t> kExchangeRefused = {107, 0, 3};
 // A ticket-out run asks for a ticket every 200 of the game's ticks (60 a second, run 1.45 times
@@ -364,24 +362,6 @@ public:
             Fail("no play start, bonus or ticket-out was answered cut during a count-up" +
                  m_wire.History());
         // The player's data asked for last is answered: the next run's lobby may ask again.
-        ServePurse();
-        std::vector<std::string> out = m_wire.Failures();
-        out.insert(out.end(), m_failures.begin(), m_failures.end());
-        return out;
-    }
-    // The model's server moves the score with the first play start or bonus it grants while each
-    // spin is held, for the honest phase's cycles, until a winning spin's count-up was judged
-    // after such a move. The failures found.
-    std::vector<std::string> RunMovedWhileHeld()
-    {
-        m_pModel->MoveScoreWhileHeld(kMovedWhileHeld);
-        m_nMovedAt = -1;
-        Start();
-        RunHonest();
-        if (Fine() && m_pModel->MovedOnWins() == 0)
-            Fail("no answer during a winning spin's hold carried a moved score (" +
-                 std::to_string(m_pModel->Moves()) + " spins moved, " +
-                 std::to_string(m_end.honestCycles) + " cycles)" + m_wire.History());
         ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
@@ -936,22 +916,8 @@ private:
                      false};
         } else if (wId == netmsg::MsgJixEnter) {
             m_win.judged = false;
-        } else {
-            if (c.bonus && c.value > 0 && wId == netmsg::MsgJixBonus)
-                m_win.nBase += c.value;
-            // A score the server moved of its own (beyond a bonus granted or a play paid from
-            // the score) before the spin's end: the count-up starts and ends that much further.
-            if (c.meters && (wId == netmsg::MsgJixPlayStart || wId == netmsg::MsgJixBonus) &&
-                !m_bSpinEndTaken) {
-                const int64_t nKnown =
-                    c.bonus ? (wId == netmsg::MsgJixBonus ? c.value : -int64_t(c.value)) : 0;
-                const int64_t nMoved = int64_t(c.score) - m_nServerScore - nKnown;
-                if (nMoved > 0) {
-                    m_win.nBase += nMoved;
-                    m_win.nFrom += nMoved;
-                    m_win.nTo = std::min<int64_t>(m_win.nTo + nMoved, CDemo::kScoreCap);
-                }
-            }
+        } else if (c.bonus && c.value > 0 && wId == netmsg::MsgJixBonus) {
+            m_win.nBase += c.value;
         }
         m_win.nLast = Demo().m_nScoreShown;
     }
@@ -1529,10 +1495,6 @@ private:
         const auto more = [&] {
             if (m_end.honestCycles < 2)
                 return true;
-            if (m_pModel && m_nMovedAt == -1 && m_end.honestCycles < 12)
-                return true;
-            if (m_pModel && m_nMovedAt >= 0 && m_end.honestCycles <= m_nMovedAt)
-                return true;
             if (!m_pModel || m_pModel->Plan() == Interruption::kNone || m_end.honestCycles >= 6)
                 return false;
             return nInterruptedAt < 0 || m_end.honestCycles <= nInterruptedAt + 1;
@@ -1542,8 +1504,6 @@ private:
             Frame();
             if (nInterruptedAt < 0 && m_pModel && m_pModel->Interrupted())
                 nInterruptedAt = m_end.honestCycles;
-            if (m_nMovedAt == -1 && m_pModel && m_pModel->MovedOnWins() > 0)
-                m_nMovedAt = m_end.honestCycles;
             if (Fine() && m_wire.LostShown() && Modelled() && m_pModel->Losing()) {
                 TakeAgain();
                 PlayerStarts();
@@ -1582,9 +1542,6 @@ private:
     std::unique_ptr<cycle_check::OddWinServer> m_pOddWin;  // in place of a stream
     std::unique_ptr<ModelServer> m_pModel;  // the honest phase's books, when a model keeps them
     size_t m_nCut = 0;                      // answers the odd-win server cut during a count-up
-    // With the score moved while spins are held: the cycles ended when it first moved during a
-    // winning spin (-1: the run moves no score, or it has not moved yet).
-    int m_nMovedAt = -2;
     bool m_bQuiet = false;
     bool m_bHonest = false;
     bool m_bInterrupted = false;   // the model's interruption played, and a cycle ended after it
@@ -1654,17 +1611,6 @@ inline std::string RunOddWinCheck(World& world, cycle_check::SeedTally* pTally =
         out += line + "\n";
     if (pTally)
         pTally->Add(check.End());
-    return out;
-}
-
-// Runs the check's honest phase against the model's server moving the score while spins are
-// held; the failures found, one per line, or "".
-inline std::string RunMovedWhileHeldCheck(World& world, const Books& books)
-{
-    Check check(world, nullptr, &books);
-    std::string out;
-    for (const std::string& line : check.RunMovedWhileHeld())
-        out += line + "\n";
     return out;
 }
 

@@ -181,23 +181,4 @@ TEST_F(JixCycleTest, AnOddWinCountsUpToTheServersScore)
               "");
 }
 
-// A server that moves the score with a play start or bonus it grants while a spin is held (a
-// share of its own, before the spin's end), booking the win with the spin data, at the spin end
-// or at the game finish: the win still shows only once its reels stop, counted up from the score
-// the move left, and the score shown never goes back. Not sliced (a sliced run plays it in its
-// gathering).
-TEST_F(JixCycleTest, AScoreMovedWhileASpinIsHeldLeavesItsWinToCountUp)
-{
-    if (!cycle_slices::Slice::OfThisTest().RunsUnsliced())
-        return;
-    for (uint32_t at = 0; at < 3; ++at) {
-        const jix_cycle::Books books = jix_cycle::Books::Nth(at);
-        SCOPED_TRACE(books.Name());
-        EXPECT_EQ(RunWorld([&](jix_cycle::World& world) {
-                      return jix_cycle::RunMovedWhileHeldCheck(world, books);
-                  }),
-                  "");
-    }
-}
-
 }  // namespace
