@@ -44,6 +44,16 @@ inline bool AutoPlayShown(const CGameBase* game)
     return false;
 }
 
+// The text of the message box when it is open, left open; empty when none is open.
+inline std::string PeekBox()
+{
+    CDlgCommon* box = g_pWndMain ? g_pWndMain->GetMessageBox() : nullptr;
+    if (!box || !box->IsVisible())
+        return {};
+    const std::string text = box->GetText();
+    return text.empty() ? " " : text;
+}
+
 // The text of the message box when it is open, which is then closed (a message waiting behind it
 // shows next, to be taken by the next call); empty when none is open.
 inline std::string TakeBox()

@@ -39,7 +39,9 @@
 #include "cycle/cycle_ledger.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/cycle_lobby_answers.h"
+#include "cycle/cycle_lost_press.h"
 #include "cycle/cycle_odd_win.h"
+#include "cycle/cycle_purse.h"
 #include "cycle/game_cycle_check.h"
 #include "cycle/jix_cycle_books.h"
 
@@ -62,6 +64,9 @@ struct World {
     std::function<cycle_check::View()> View;
     // Seats a fresh machine of the same number in the deck: its game.
     std::function<CJix*()> Reseat;
+    // The lobby's own requests the protocol client sent its server since the last call (none
+    // reach a server when unset).
+    std::function<std::vector<Bytes>()> TakeLobbyRequests;
 };
 
 // The ids whose answers the game waits for.
@@ -263,6 +268,8 @@ constexpr uint32_t kShowMs = 3 * kFrameMs;
 constexpr uint32_t kHonestBoundMs = 200000;
 constexpr uint16_t kOtherMachine = 43;
 constexpr uint32_t kStreamMoney = 1000000000;
+// A late answer refusing an exchange (107, code 3): it opens a box of its own.
+inline const std::vector<uint8_t> kExchangeRefused = {107, 0, 3};
 // A ticket-out run asks for a ticket every 200 of the game's ticks (60 a second, run 1.45 times
 // as fast: 2299 ms), a refused one once its refusal's pace (a second) passed: at the latest at the
 // run's next ask after that, a frame or two later as the ticks fall.
@@ -307,6 +314,8 @@ public:
             RunHonest();
         if (m_pCoverage)
             m_pCoverage->Forget();
+        // The player's data asked for last is answered: the next run's lobby may ask again.
+        ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -330,6 +339,8 @@ public:
             Fresh();
         if (Fine())
             RunHonest();
+        // The player's data asked for last is answered: the next run's lobby may ask again.
+        ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -350,6 +361,8 @@ public:
         if (Fine() && m_nCut == 0)
             Fail("no play start, bonus or ticket-out was answered cut during a count-up" +
                  m_wire.History());
+        // The player's data asked for last is answered: the next run's lobby may ask again.
+        ServePurse();
         std::vector<std::string> out = m_wire.Failures();
         out.insert(out.end(), m_failures.begin(), m_failures.end());
         return out;
@@ -423,6 +436,7 @@ private:
     void Enter()
     {
         const devserver::answers::MachineRow& row = m_session.state.machines[1];
+        m_rowAtEnter = row;
         Demo().m_nEngineState = CDemo::kEngineGame;
         m_book = {};
         m_owed.DropAll();
@@ -449,6 +463,8 @@ private:
         m_bSpinOpen = false;
         m_nUnbooked = 0;
         m_press = {};
+        m_lostPress = {};
+        m_meeting.Reset();
         m_off = {};
         m_ledger.Forget();
         m_win = {};
@@ -477,6 +493,8 @@ private:
         m_bSpinOpen = false;
         m_nUnbooked = 0;
         m_press = {};
+        m_lostPress = {};
+        m_meeting.Reset();
         m_off = {};
         m_pModel->TakenAgain();
         m_win = {};
@@ -552,6 +570,8 @@ private:
         const uint16_t wId = uint16_t(body[0] | body[1] << 8);
         const std::string form = bOurs ? FormOf(body) : "";
         const bool bAsked = bOurs && m_wire.Arrives(wId, Accepts(body), m_clock.dwNow);
+        if (m_world.TakeLobbyRequests && cycle_check::PurseCut(body))
+            m_purseOwed.Cut(m_clock.dwNow);
         if (bAsked && m_pCoverage)
             m_pCoverage->Reached(wId, pszForm ? pszForm : form);
         // An answer that carries the score, whole or cut, while the spin's win counts up.
@@ -850,6 +870,7 @@ private:
 
     void Frame()
     {
+        ServePurse();
         m_clock.dwNow += kFrameMs;
         // As the deck runs the game each frame.
         m_world.pGame->Frame(kFrameMs / 1000.0f);
@@ -857,6 +878,13 @@ private:
         Watch();
         Judge();
         JudgePress();
+        const std::string untold = m_lostPress.Look(m_clock.dwNow, m_wire);
+        if (!untold.empty())
+            Fail(untold);
+        const std::string stale = m_purseOwed.Look(m_clock.dwNow, Shown(), m_session.state.money,
+                                                   m_session.state.giftTickets, m_wire);
+        if (!stale.empty())
+            Fail(stale);
         if (Modelled())
             JudgePresentation();
     }
@@ -948,12 +976,22 @@ private:
     }
     // The message boxes that opened, told to the wire. A lost machine owes the player nothing
     // more, and its auto play is off.
+    // The first time a machine shows the lost word, a late exchange refusal (107) comes before
+    // the player read it: both are read, in turn.
     void Watch()
     {
+        if (m_meeting.Due(cycle_check::PeekBox(), CGameBase::kMachineLostText)) {
+            m_meeting.Played(CGameBase::kMachineLostText);
+            m_wire.BeginQuiet();
+            m_world.Deliver(kExchangeRefused);
+            m_wire.EndQuiet();
+        }
         for (std::string text = m_world.TakeBox(); !text.empty(); text = m_world.TakeBox()) {
+            m_meeting.Read(text);
             const bool bLost = text == CGameBase::kMachineLostText;
             m_wire.BoxOpened(bLost, m_clock.dwNow);
             m_press.BoxOpened();
+            m_lostPress.BoxOpened(bLost);
             if (!bLost)
                 continue;
             m_owed.DropAll();
@@ -963,6 +1001,9 @@ private:
             if (cycle_check::AutoPlayShown(m_world.pGame))
                 Fail("the machine was told lost with auto play still on" + m_wire.History());
         }
+        const std::string meeting = m_meeting.Judge(m_wire);
+        if (!meeting.empty())
+            Fail(meeting);
     }
 
     void Frames(uint32_t n)
@@ -1270,6 +1311,8 @@ private:
         const Bytes answer = cycle_check::CutLobbyAnswer(wId, machine, in);
         if (m_pCoverage)
             m_pCoverage->Reached(wId, "cut in the lobby");
+        // The server answered the player's data asked for before (a cut one would answer it).
+        ServePurse();
         Watch();
         const std::string detail = cycle_check::DeliverCutLobbyAnswer(
             m_wire, [this] { return Take(); }, [&] { m_world.Deliver(answer); });
@@ -1299,7 +1342,7 @@ private:
             Frames(m_bQuiet ? 1 + in.Byte() : (15000 + in.Below(16) * 1000) / kFrameMs);
             return;
         case 7:
-            m_world.PressCoinIn();
+            PressCoinIn();
             Watch();
             return;
         case 8:
@@ -1318,9 +1361,47 @@ private:
     {
         m_wire.PlayerPressed();
         m_press.Pressed(m_clock.dwNow, m_wire);
+        m_lostPress.Pressed(m_clock.dwNow, m_wire, "auto play");
         m_off.PressedOn();
         m_world.PressAutoPlay(true);
         Watch();
+    }
+
+    // The player's data asked again (8), answered with the server's purse and the machine's row
+    // as it stood when the machine was last entered (a server's table may lag the game's own
+    // answers): the lobby shows the purse, and nothing else changes.
+    void ServePurse()
+    {
+        if (!m_world.TakeLobbyRequests)
+            return;
+        for (const Bytes& request : m_world.TakeLobbyRequests()) {
+            if (request.size() < 2 || (request[0] | request[1] << 8) != netmsg::MsgUserInfoRequest)
+                continue;
+            devserver::answers::MachineTable rows{};
+            rows[1] = m_rowAtEnter;
+            const Bytes answer =
+                cycle_check::PurseAnswer(m_session.state.money, m_session.state.giftTickets, rows);
+            const cycle_check::PurseCarried purse{true, m_session.state.money, true,
+                                                  m_session.state.giftTickets};
+            Watch();
+            const std::string detail = cycle_check::DeliverStray(
+                m_wire, [this] { return Take(); }, [this] { return m_world.View(); },
+                [&] { m_world.Deliver(answer); }, [this] { return m_world.TakeBox(); }, purse);
+            cycle_check::BookPurse(m_book, purse);
+            m_purseOwed.Answered();
+            // In the honest phase the labels now show the server's purse.
+            if (m_bHonest)
+                m_told.money = m_told.tickets = true;
+            if (!detail.empty())
+                Fail("the player's data asked again for the purse (9) changed:" + detail +
+                     m_wire.History());
+        }
+    }
+
+    void PressCoinIn()
+    {
+        m_lostPress.Pressed(m_clock.dwNow, m_wire, "insert");
+        m_world.PressCoinIn();
     }
 
     // --- the honest server ----------------------------------------------------------------------
@@ -1393,7 +1474,7 @@ private:
             }
         };
         waitIdle();
-        m_world.PressCoinIn();
+        PressCoinIn();
         PressAutoPlay();
         waitIdle();
     }
@@ -1480,6 +1561,10 @@ private:
     cycle_check::Owed m_owed;
     cycle_check::Ledger m_ledger;
     cycle_check::AutoPlayPress m_press;
+    cycle_check::LostPress m_lostPress;
+    cycle_check::PurseOwed m_purseOwed;
+    devserver::answers::MachineRow m_rowAtEnter;  // the server's row when last entered
+    cycle_check::MeetingMessages m_meeting;
     cycle_check::AutoPlayOff m_off;
     bool m_bSpinOpen = false;      // a spin's block granted and its game finish not yet taken
     bool m_bSpinEndTaken = false;  // the open spin's end accepted: an enter no longer carries it

@@ -119,6 +119,31 @@ public:
         return Read(size_t((*header)[0] | (*header)[1] << 8), timeout);
     }
 
+    // The bodies of the frames the client has written so far, taken without waiting (a frame not
+    // yet whole stays for the next call).
+    std::vector<Bytes> TakeFrameBodies()
+    {
+        boost::system::error_code ec;
+        for (size_t n = m_socket.available(ec); !ec && n > 0; n = m_socket.available(ec)) {
+            const size_t had = m_unread.size();
+            m_unread.resize(had + n);
+            n = m_socket.read_some(boost::asio::buffer(m_unread.data() + had, n), ec);
+            m_unread.resize(had + n);
+        }
+        std::vector<Bytes> bodies;
+        size_t at = 0;
+        while (m_unread.size() - at >= 2) {
+            const size_t length = size_t(m_unread[at] | m_unread[at + 1] << 8);
+            if (m_unread.size() - at - 2 < length)
+                break;
+            bodies.emplace_back(m_unread.begin() + long(at + 2),
+                                m_unread.begin() + long(at + 2 + length));
+            at += 2 + length;
+        }
+        m_unread.erase(m_unread.begin(), m_unread.begin() + long(at));
+        return bodies;
+    }
+
     void Close()
     {
         boost::system::error_code ec;
@@ -158,6 +183,7 @@ private:
     boost::asio::io_context m_io;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::ip::tcp::socket m_socket;
+    Bytes m_unread;  // bytes read that make no whole frame yet
 };
 
 // Connects the client to the peer over loopback and waits until the client sees the link up.

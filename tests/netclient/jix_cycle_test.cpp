@@ -23,6 +23,24 @@ namespace {
 
 class JixCycleTest : public JixLobbyTest {
 protected:
+    // The protocol client talks to a peer of the test's own, which sees the lobby's requests as
+    // the client writes them.
+    void SetUp() override
+    {
+        JixLobbyTest::SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(net_test::ConnectToPeer(Client(), m_peer));
+        // The connected event is taken before any answer (it would hold one back, and forget
+        // the purse asked for): a count of gift tickets (103) is delivered until it takes.
+        ASSERT_TRUE(net_test::WaitUntil([] {
+            Client().Deliver({103, 0, 1, 0, 0, 0, 0});
+            return g_MachineTable.m_nGiftTickets == 1;
+        }));
+        ASSERT_EQ(Client().GetQueuedCount(), 0u);
+        g_MachineTable.m_nGiftTickets = 0;
+        Client().SetAsyncSend(false);
+    }
     // A fresh lobby with machine 42 in deck 1, then the check on the stream, its honest phase
     // against the item-th server model and interruption (cycle/jix_cycle_books.h). Says which it
     // played, and counts the model and the interruption played.
@@ -78,6 +96,7 @@ protected:
         world.TakeBox = [] { return cycle_check::TakeBox(); };
         world.View = [] { return cycle_check::LobbyView(1, 42); };
         world.Reseat = [] { return FreshGame(); };
+        world.TakeLobbyRequests = [this] { return m_peer.TakeFrameBodies(); };
         return run(world);
     }
     // A game of its own for each stream (or machine).
@@ -93,6 +112,7 @@ protected:
     // Counted per run of the test.
     cycle_check::Coverage m_coverage;
     cycle_check::SeedTally m_tally;
+    net_test::RawPeer m_peer;
 };
 
 // Streams of fixed seeds (seven in eight without silences longer than an answer's wait), then
