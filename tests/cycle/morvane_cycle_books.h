@@ -138,10 +138,6 @@ public:
         }
     }
 
-    // Whether the last enter voided the cycle it interrupted: a spin whose end the server had
-    // confirmed is kept by every model, though its answer never reached the game.
-    bool VoidedAtEnter() const { return m_cycle.bVoided; }
-
     // The enters taken and the requests the model refused, for the report.
     int Enters() const { return m_nEnters; }
     int Refused() const { return m_nRefused; }

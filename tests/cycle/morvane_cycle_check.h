@@ -1068,7 +1068,7 @@ private:
         if (IdOf(a) == 26 && accepted)
             m_ledger.Confirmed();
         if (IdOf(a) == 23 && WholeEnter(a))
-            m_ledger.Entered(!m_books.VoidedAtEnter());
+            m_ledger.Entered(!m_books.Model().bVoidsUnfinished);
         if (IdOf(a) == 33)
             failure = m_ledger.Finished(accepted, m_io.m_dwNow, FormOf(a) == "short");
         if (!failure.empty())
