@@ -235,6 +235,12 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
             m_pHost->OnMachineLost();
             return;
         }
+        // A game's first enter answered only once it was asked again: the game holds nothing of
+        // the machine yet, so it takes what the machine owes as any first enter does.
+        if (!m_byEntered) {
+            TakeFirstEnter(fresh);
+            return;
+        }
         if (m_Requests.Duty().SpinUnderway()) {
             CarrySpin(fresh);
             return;
@@ -266,14 +272,25 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
                      m_nMachineNo);
         return;
     }
-    const bool first = !m_byEntered;
-    if (first && m_Requests.Outstanding(kEnter))
-        m_Requests.Take(kEnter);
+    if (!m_byEntered) {
+        if (m_Requests.Outstanding(kEnter))
+            m_Requests.Take(kEnter);
+        TakeFirstEnter(fresh);
+        return;
+    }
+    m_Record = fresh;
+    RefreshMachine();
+    m_pHost->ApplySpinData(true);
+    Entered();
+}
+
+void CMorvaneLink::TakeFirstEnter(const CMorvaneSpinData& fresh)
+{
     // A game built afresh for a machine taken again owes what the machine owed when it was left:
     // a granted spin's cycle that ran then (its reels went with the game that showed them, but
     // the server expects its spin end and game finish), or a confirmed spin's game finish, which
     // goes out once the machine is back.
-    if (first && m_Requests.Duty().SpinUnderway()) {
+    if (m_Requests.Duty().SpinUnderway()) {
         m_Record = fresh;
         SpinDataRecved = 1;
         playing = 1;
@@ -283,15 +300,13 @@ void CMorvaneLink::OnAnsEnter(const uint8_t* record, size_t size)
         ReqGameFin();
         return;
     }
-    if (first) {
-        m_byGameFinOwed = m_Requests.Duty().FinishOwed();
-        TakeOwedGameFin();
-    }
+    m_byGameFinOwed = m_Requests.Duty().FinishOwed();
+    TakeOwedGameFin();
     m_Record = fresh;
     RefreshMachine();
     m_pHost->ApplySpinData(true);
     Entered();
-    if (first && m_byGameFinOwed)
+    if (m_byGameFinOwed)
         ReqGameFin();
 }
 

@@ -123,6 +123,9 @@ private:
 
     // The machine's state was taken from an enter answer: the owner's time base runs.
     void Entered();
+    // The game's first enter answered whole: the machine's state, and what the machine owed
+    // when a game before this one left it.
+    void TakeFirstEnter(const CMorvaneSpinData& fresh);
     // The spin cycle after an enter answer: over, but for the game finish owed
     // (m_byGameFinOwed), which it waits for in its last step.
     void TakeOwedGameFin();

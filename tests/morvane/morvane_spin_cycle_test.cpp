@@ -49,12 +49,14 @@ protected:
         m_Main.GetLink().OnAnsSpinData(granted, granted ? bytes : nullptr, sizeof bytes);
     }
 
-    // Ticks until the game end has sent 26 and 33 (bounded).
+    // Ticks until the game has ended (its spin counted, its 26 sent; the 33 waits for the 26's
+    // answer), bounded.
     int TickToGameEnd()
     {
+        const int32_t spins = m_Main.m_nSpinCount;
         for (int tick = 1; tick <= 400; ++tick) {
             Tick();
-            if (Count(m_Sender.m_Sent, MorvaneRequest::GameFin) > 0)
+            if (m_Main.m_nSpinCount > spins)
                 return tick;
         }
         return -1;
@@ -151,17 +153,17 @@ TEST_F(MorvaneSpinCycleTest, WholeSpinInOrder)
 
     const int end = TickToGameEnd();
     EXPECT_EQ(end, 281 - 30) << "pattern 0 ends once SpinStep passes 280";
-    const std::vector<MorvaneRequest> expected = {MorvaneRequest::SpinData,
-                                                  MorvaneRequest::SpinDone, MorvaneRequest::SpinEnd,
-                                                  MorvaneRequest::GameFin};
+    std::vector<MorvaneRequest> expected = {MorvaneRequest::SpinData, MorvaneRequest::SpinDone,
+                                            MorvaneRequest::SpinEnd};
     EXPECT_EQ(m_Sender.m_Sent, expected);
 
-    // Nothing starts until both answers are in.
+    // The game finish follows the spin end's acceptance; nothing starts until both answers are in.
     Tick(20);
-    EXPECT_EQ(m_Sender.m_Sent.size(), 4u);
+    EXPECT_EQ(m_Sender.m_Sent, expected) << "no game finish before the spin end is accepted";
     m_Main.GetLink().OnAnsSpinEnd(true);
     Tick(5);
-    EXPECT_EQ(m_Sender.m_Sent.size(), 4u) << "the game finish is not answered yet";
+    expected.push_back(MorvaneRequest::GameFin);
+    EXPECT_EQ(m_Sender.m_Sent, expected) << "the game finish is not answered yet";
     m_Main.GetLink().OnAnsGameFin(true);
     Tick();
     EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 2) << "the next spin";
@@ -175,7 +177,6 @@ TEST_F(MorvaneSpinCycleTest, RefusedSpinEndIsAskedAgainAtItsPaceThenGivenUp)
     Tick();
     AnswerSpinData(true, {});
     ASSERT_GT(TickToGameEnd(), 0);
-    m_Main.GetLink().OnAnsGameFin(true);
     for (int refusal = 1; refusal <= 3; ++refusal) {
         m_Main.GetLink().OnAnsSpinEnd(false);
         Tick(100);
@@ -185,6 +186,7 @@ TEST_F(MorvaneSpinCycleTest, RefusedSpinEndIsAskedAgainAtItsPaceThenGivenUp)
         EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinEnd), refusal == 3 ? 3 : refusal + 1);
     }
     EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 1) << "no spin meanwhile";
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::GameFin), 0) << "nor a game finish";
     ASSERT_EQ(m_Owner.m_Told.size(), 1u);
     EXPECT_TRUE(m_Main.GetLink().Stopped());
 
@@ -195,6 +197,9 @@ TEST_F(MorvaneSpinCycleTest, RefusedSpinEndIsAskedAgainAtItsPaceThenGivenUp)
     Tick();
     EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinEnd), 4) << "the press asks again";
     m_Main.GetLink().OnAnsSpinEnd(true);
+    Tick();
+    EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::GameFin), 1) << "the finish once accepted";
+    m_Main.GetLink().OnAnsGameFin(true);
     Tick();
     EXPECT_EQ(Count(m_Sender.m_Sent, MorvaneRequest::SpinData), 2) << "the next spin";
 }

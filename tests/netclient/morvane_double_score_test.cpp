@@ -10,6 +10,7 @@
 
 #include "CDXButton.h"
 #include "CDXRadioButton.h"
+#include "CMachineDuty.h"
 #include "CMorvane.h"
 #include "CMorvaneMain.h"
 #include "CWndDeck.h"
@@ -197,6 +198,9 @@ TEST_F(MorvaneDoubleScoreTest, TheScoreLeavesTheStakedWinOutForTheWholeDoubleUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case plays a server of its own: the spin the last case left running is owed to
+        // none.
+        g_MachineDuties.Reset();
         FreshGame();
         Enter();
         StakeTheWin([&] { return c.moment(Main()); }, c.bookedWithGrant);

@@ -84,6 +84,14 @@ protected:
             DXPackWidgetIds(m_panel->GetId(), m_panel->GetAutoPlayRadio()->GetId()), 0);
     }
 
+    // The enter of a machine taken back is cut short: the game asks for it once more after the
+    // answer wait, and that one is answered (by the caller).
+    void TakeBackOnceAskedAgain()
+    {
+        Client().Deliver(Hex("1700 02 2a00 10270000 581b0000"));  // no record
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15100)) << "asked once more";
+    }
+
     // Three refusals of r in a row have been answered: 20 s later r went out no fourth time, no
     // enter was asked (a refusal is no silence), the player is told, auto play is off and the
     // machine may be changed.
@@ -661,49 +669,59 @@ TEST_F(MorvaneRequestsTest, AGrantedSpinsCycleGoesOnAcrossAReenterAndItsWinCount
 // A win's spin end accepted (26), its game finish (33) and the re-enter after it unanswered: the
 // machine is lost. The player takes another machine on the deck, then this one again: the 33 is
 // still owed, goes out once the machine is back, and no spin starts before its answer; the win
-// counts once.
+// counts once. So too when the enter taking it back is cut short and answered once asked again.
 TEST_F(MorvaneRequestsTest, AnOwedGameFinishOutlivesTheMachineLeftAndTakenAgain)
 {
     constexpr uint32_t kWin = 3000;  // four A on the middle row
     const Bytes win = WinningRecord(kWin);
-    Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
-    PressAutoPlay(true);
-    ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
-    Client().Deliver(SpinDataAnswer(900, 0, 1, win));
-    ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
-    Client().Deliver(Hex("1a00 02 2a00 01"));
-    ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 60000));
-    ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
-    Run(15500);
-    ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
+    for (const bool askedAgain : {false, true}) {
+        SCOPED_TRACE(askedAgain ? "taken back once asked again" : "taken back at once");
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, 0, 1, win));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, 1, 60000));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+        Run(15500);
+        ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
 
-    ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false)) << "another machine";
-    FreshGame();
-    Client().Deliver(EnterAnswer(900, 0, MorvaneRecord(3, 7, 12, 19)));
-    EXPECT_EQ(Count(MorvaneRequest::GameFin), 1)
-        << "the owed game finish goes out once the machine is back";
-    PressAutoPlay(true);
-    Run(3000);
-    EXPECT_EQ(Count(MorvaneRequest::SpinData), 0) << "no spin before the 33's answer";
-    Bytes fin = Hex("2100 02 2a00 01");
-    U32(fin, 900);
-    U32(fin, kWin);
-    Client().Deliver(fin);
-    EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
-    EXPECT_EQ(Count(MorvaneRequest::GameFin), 1) << "sent once";
+        ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false))
+            << "another machine";
+        FreshGame();
+        if (askedAgain)
+            TakeBackOnceAskedAgain();
+        Client().Deliver(EnterAnswer(900, 0, MorvaneRecord(3, 7, 12, 19)));
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), 1)
+            << "the owed game finish goes out once the machine is back";
+        PressAutoPlay(true);
+        Run(3000);
+        EXPECT_EQ(Count(MorvaneRequest::SpinData), 0) << "no spin before the 33's answer";
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, 900);
+        U32(fin, kWin);
+        Client().Deliver(fin);
+        EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), 1) << "sent once";
+    }
 }
 
 // A granted spin's end (26) and the re-enter after it unanswered: the machine is lost. The player
 // takes another machine on the deck, then this one again: the server still expects the spin's end
 // and finish. The 26 goes out once the machine is back, the 33 once the 26 is accepted, and no spin
 // starts before; the win counts once. A server that voided the spin refuses the 26: the enter's
-// meters stand, no 33 goes out and the machine plays on.
+// meters stand, no 33 goes out and the machine plays on. So too when the enter taking it back is
+// cut short and answered once asked again.
 TEST_F(MorvaneRequestsTest, AGrantedSpinsCycleOutlivesTheMachineLeftAndTakenAgain)
 {
     constexpr uint32_t kWin = 3000;  // four A on the middle row
     const Bytes win = WinningRecord(kWin);
-    for (const bool voided : {false, true}) {
-        SCOPED_TRACE(voided ? "voided at the enter" : "kept");
+    for (const auto& [voided, askedAgain] : {std::pair{false, false}, std::pair{true, false},
+                                             std::pair{false, true}, std::pair{true, true}}) {
+        SCOPED_TRACE(std::string(voided ? "voided at the enter" : "kept") +
+                     (askedAgain ? ", taken back once asked again" : ""));
         FreshGame();
         Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
         PressAutoPlay(true);
@@ -717,6 +735,8 @@ TEST_F(MorvaneRequestsTest, AGrantedSpinsCycleOutlivesTheMachineLeftAndTakenAgai
         ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false))
             << "another machine";
         FreshGame();
+        if (askedAgain)
+            TakeBackOnceAskedAgain();
         Client().Deliver(EnterAnswer(900, voided ? 0 : kWin, MorvaneRecord(3, 7, 12, 19)));
         EXPECT_EQ(Count(MorvaneRequest::SpinEnd), 1)
             << "the spin's end goes out once the machine is back";
