@@ -458,8 +458,11 @@ TEST(MorvaneCycleRulesTest, UnansweredRequestEntersTheMachineAgainOrLosesIt)
             play();
             return enter.Size() == 1;
         })) << what;
-        // A game finish owed across the re-enter goes out again once the enter answer is in.
-        const bool owed = c.silent == MorvaneRequest::GameFin && c.enterAnswered;
+        // A game finish owed across the re-enter, and a double-up card left unanswered, go out
+        // again once the enter answer is in.
+        const bool owed =
+            (c.silent == MorvaneRequest::GameFin || c.silent == MorvaneRequest::PerformanceValue) &&
+            c.enterAnswered;
         ASSERT_EQ(silent.Size(), owed ? 2u : 1u) << what;
         EXPECT_GE(enter.At(0) - silent.At(0), 15000u) << what;
         EXPECT_LE(enter.At(0) - silent.At(0), 15017u) << what;

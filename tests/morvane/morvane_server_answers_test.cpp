@@ -296,25 +296,29 @@ TEST(MorvaneServerAnswersTest, AnswersNobodyAskedForAreLoggedAndIgnored)
 }
 
 // A spin end (26) or game finish (33) the server always refuses: each refusal is logged, and after
-// the third the game gives the request up (logged too); no further spin is asked for.
+// the third the game gives the request up (logged too); no further spin is asked for. A refused
+// spin end is never followed by its game finish, which goes out only once the spin end is
+// accepted.
 TEST(MorvaneServerAnswersTest, RefusedSpinEndOrGameFinishIsLogged)
 {
     struct Case {
         bool spinEnd, gameFin;
+        MorvaneRequest refused;
         const char* logged;
     };
-    const Case cases[] = {{false, true, "spin end refused"}, {true, false, "game fin refused"}};
+    const Case cases[] = {{false, true, MorvaneRequest::SpinEnd, "spin end refused"},
+                          {true, false, MorvaneRequest::GameFin, "game fin refused"}};
     for (const Case& c : cases) {
         ErrorLogCapture log;
         Player p({Plain(), Plain()});
         p.m_bGrantSpinEnd = c.spinEnd;
         p.m_bGrantGameFin = c.gameFin;
-        ASSERT_TRUE(p.RunUntil([&] {
-            return Count(p.sender.m_Sent, MorvaneRequest::GameFin) == 1;
-        })) << c.logged;
+        ASSERT_TRUE(p.RunUntil([&] { return Count(p.sender.m_Sent, c.refused) == 1; })) << c.logged;
         EXPECT_FALSE(
             p.RunUntil([&] { return Count(p.sender.m_Sent, MorvaneRequest::SpinData) > 1; }, 1000))
             << c.logged;
+        EXPECT_EQ(Count(p.sender.m_Sent, c.refused), 3) << c.logged;
+        EXPECT_EQ(Count(p.sender.m_Sent, MorvaneRequest::GameFin), c.spinEnd ? 3 : 0) << c.logged;
         EXPECT_EQ(log.Count(c.logged), 3) << log.Text();
         EXPECT_EQ(log.Count("given up"), 1) << log.Text();
     }
