@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ByteBuilder.h"
+#include "CMachineDuty.h"
 #include "CMorvaneMain.h"
 #include "CMorvaneSender.h"
 #include "DevServer.h"
@@ -92,6 +93,11 @@ protected:
         return true;
     }
 
+    // Each case is a session of its own with its own server: what an earlier case left owed on
+    // the same machine is forgotten before this case's game binds the machine's duty record.
+    struct FreshSession {
+        FreshSession() { g_MachineDuties.Reset(); }
+    } m_Session;
     FakeOwner m_Owner{kKind, kMachine};
     RecordingIO m_IO;
     CMorvaneMain m_Main{&m_Owner, 100, &m_IO};
