@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/texture_pages.h"
 #include "platform/window_sdl.h"
 
 struct GpuTexture {
@@ -33,7 +34,11 @@ struct GpuTexture {
     // Every texel samples at full alpha: known for managed textures from the pixels they were
     // given, never assumed for a render target.
     bool opaque = false;
+    // The GL array texture and the layer holding the pixels: a managed texture's layer is on a page
+    // shared with textures of its size and format; a render target has a texture of its own.
     GLuint name = 0;
+    int layer = 0;
+    platform::TexturePage* page = nullptr;
     // While locked: the locked rectangle's pixels, read back from GL (rows of lockRect.w pixels,
     // top first). Managed textures keep no other CPU copy: GL keeps their pixels, and a device
     // loss never takes them.
@@ -92,9 +97,11 @@ void main() {
 const char* kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vUV;
-uniform sampler2D uTex;
+uniform sampler2DArray uTex;
+uniform float uLayer;
 #if UNITS == 2
-uniform sampler2D uTex1;
+uniform sampler2DArray uTex1;
+uniform float uLayer1;
 flat in uint vSlot;
 #endif
 const int uHasTex = HAS_TEXTURE;
@@ -105,11 +112,11 @@ void main() {
     vec4 c = vColor;
     if (uHasTex != 0) {
 #if UNITS == 2
-        vec4 t0 = texture(uTex, vUV);
-        vec4 t1 = texture(uTex1, vUV);
+        vec4 t0 = texture(uTex, vec3(vUV, uLayer));
+        vec4 t1 = texture(uTex1, vec3(vUV, uLayer1));
         vec4 t = vSlot == 0u ? t0 : t1;
 #else
-        vec4 t = texture(uTex, vUV);
+        vec4 t = texture(uTex, vec3(vUV, uLayer));
 #endif
         if (uColorOp == 1)
             c = vec4(clamp(t.rgb + c.rgb, 0.0, 1.0), t.a * c.a);
@@ -243,7 +250,9 @@ struct GpuDevice::Impl {
     struct Program {
         GLuint name = 0;
         GLint locView = -1, locProj = -1, locSlots = -1, locBase = -1;
+        GLint locLayers[2] = {-1, -1};  // the layer each unit samples
         float view[16] = {}, proj[16] = {};
+        int layers[2] = {-1, -1};
     };
     // One-unit programs by [has a texture][colour op][alpha test], all linked by Init.
     Program oneUnits[2][2][3];
@@ -266,6 +275,7 @@ struct GpuDevice::Impl {
 
     GpuTexture* backBuffer = nullptr;
     std::unordered_set<GpuTexture*> textures;
+    platform::TexturePages pages{kPageBytes};
     std::unordered_set<GpuDepth*> depths;
 
     // The engine writes into staging, at lockOffset. A draw of small textured quads is held back
@@ -317,12 +327,18 @@ struct GpuDevice::Impl {
     }
     GpuTexture* Colour() const { return colour ? colour : backBuffer; }
 
+    // Pages of several pictures stay this small, so that reading one picture back reads little.
+    static constexpr size_t kPageBytes = 64 * 1024;
+
     bool Init(int backWidth, int backHeight);
     void Release();
     // A texture whose level 0 takes the pixels (rows of its own format, top first, `pitch` bytes
     // apart); null pixels: a render target's content is undefined, a managed texture's is zero.
     GpuTexture* NewTexture(int width, int height, uint32_t format, bool target,
                            const void* pixels = nullptr, int pitch = 0);
+    // Lets go of a texture's GL storage: its layer, and its page once no layer is left, or its
+    // own texture.
+    void FreeStorage(GpuTexture* t);
     // Reads level 0 of a managed texture in its own format, rows top first, tightly packed.
     bool ReadLevel(const GpuTexture& texture, std::vector<uint8_t>& out);
     // Links a one-unit (units 1) or two-unit program for that texture presence, colour op and
@@ -392,8 +408,7 @@ bool GpuDevice::Impl::Init(int backWidth, int backHeight)
     }
     textures.erase(backBuffer);  // owned by the device, never counted as a resource to release
     glBindFramebuffer(GL_FRAMEBUFFER, presentFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer->name,
-                           0);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, backBuffer->name, 0, 0);
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -492,6 +507,8 @@ bool GpuDevice::Impl::LinkProgram(int units, int hasTexture, int colorOpValue, i
     out.locView = glGetUniformLocation(program, "uView");
     out.locProj = glGetUniformLocation(program, "uProj");
     out.locSlots = glGetUniformLocation(program, "uSlots");
+    out.locLayers[0] = glGetUniformLocation(program, "uLayer");
+    out.locLayers[1] = glGetUniformLocation(program, "uLayer1");
     out.locBase = glGetUniformLocation(program, "uBase");
     glUniform1i(glGetUniformLocation(program, "uTex"), 0);
     glUniform1i(glGetUniformLocation(program, "uTex1"), 1);
@@ -612,10 +629,14 @@ void GpuDevice::Impl::DrawRange(GpuPrimitive kind, int firstVertex, int vertices
         if (unitTexture[u] != wanted[u]) {
             if (u > 0)
                 GL(glActiveTexture)(GL_TEXTURE0 + u);
-            GL(glBindTexture)(GL_TEXTURE_2D, wanted[u]->name);
+            GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, wanted[u]->name);
             if (u > 0)
                 GL(glActiveTexture)(GL_TEXTURE0);
             unitTexture[u] = wanted[u];
+        }
+        if (p.locLayers[u] >= 0 && p.layers[u] != wanted[u]->layer) {
+            GL(glUniform1f)(p.locLayers[u], float(wanted[u]->layer));
+            p.layers[u] = wanted[u]->layer;
         }
         if (unitSampler[u] != sampler) {
             GL(glBindSampler)(GLuint(u), sampler);
@@ -665,25 +686,58 @@ GpuTexture* GpuDevice::Impl::NewTexture(int width, int height, uint32_t format, 
     t->format = format;
     t->target = target;
     t->opaque = !target && PixelsOpaque(format, pixels, width, height, pitch);
-    GL(glGenTextures)(1, &t->name);
-    GL(glBindTexture)(GL_TEXTURE_2D, t->name);
-    GL(glTexParameteri)(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    GL(glTexParameteri)(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    if (format == GPU_FORMAT_X8R8G8B8)
-        GL(glTexParameteri)(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
-    GL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, pixels ? pitch / bpp : 0);
-    GL(glTexImage2D)
-    (GL_TEXTURE_2D, 0, gl.internal, width, height, 0, gl.format, gl.type, pixels);
-    GL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, 0);
-    GL(glBindTexture)(GL_TEXTURE_2D, Unit0Name());
+    // A render target is drawn into through a framebuffer of its own layer: it keeps a texture of
+    // its own. A managed texture takes a layer on a page of its size and format.
+    int layers = 1;
+    bool fresh = true;
+    if (!target) {
+        const platform::TexturePages::Place place = pages.Take(width, height, format, bpp);
+        t->page = place.page;
+        t->layer = place.layer;
+        fresh = place.fresh;
+        layers = place.page->Capacity();
+    }
+    if (fresh) {
+        GL(glGenTextures)(1, &t->name);
+        if (t->page)
+            t->page->name = t->name;
+    } else {
+        t->name = t->page->name;
+    }
+    GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, t->name);
+    if (fresh) {
+        GL(glTexParameteri)(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_BASE_LEVEL, 0);
+        GL(glTexParameteri)(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+        if (format == GPU_FORMAT_X8R8G8B8)
+            GL(glTexParameteri)(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        GL(glTexImage3D)
+        (GL_TEXTURE_2D_ARRAY, 0, gl.internal, width, height, layers, 0, gl.format, gl.type,
+         nullptr);
+    }
+    if (pixels) {
+        GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
+        GL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, pitch / bpp);
+        GL(glTexSubImage3D)
+        (GL_TEXTURE_2D_ARRAY, 0, 0, 0, t->layer, width, height, 1, gl.format, gl.type, pixels);
+        GL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, Unit0Name());
     if (GL(glGetError)() != GL_NO_ERROR) {
-        GL(glDeleteTextures)(1, &t->name);
+        FreeStorage(t);
         delete t;
         return nullptr;
     }
     textures.insert(t);
     return t;
+}
+
+void GpuDevice::Impl::FreeStorage(GpuTexture* t)
+{
+    if (t->page && !pages.Give(t->page, t->layer))
+        return;
+    GL(glDeleteTextures)(1, &t->name);
+    if (t->page)
+        pages.Drop(t->page);
 }
 
 bool GpuDevice::Impl::ReadLevel(const GpuTexture& texture, std::vector<uint8_t>& out)
@@ -693,12 +747,20 @@ bool GpuDevice::Impl::ReadLevel(const GpuTexture& texture, std::vector<uint8_t>&
         return false;
     MakeCurrent();
     ClearGlErrors();
-    out.resize(size_t(texture.width) * texture.height * platform::BytesPerPixel(texture.format));
-    GL(glBindTexture)(GL_TEXTURE_2D, texture.name);
+    // GL reads a page whole; the texture's layer is cut from it.
+    const size_t layerBytes =
+        size_t(texture.width) * texture.height * platform::BytesPerPixel(texture.format);
+    const int layers = texture.page ? texture.page->Capacity() : 1;
+    out.resize(layerBytes * size_t(layers));
+    GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, texture.name);
     GL(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
     GL(glPixelStorei)(GL_PACK_ROW_LENGTH, 0);
-    GL(glGetTexImage)(GL_TEXTURE_2D, 0, gl.format, gl.type, out.data());
-    GL(glBindTexture)(GL_TEXTURE_2D, Unit0Name());
+    GL(glGetTexImage)(GL_TEXTURE_2D_ARRAY, 0, gl.format, gl.type, out.data());
+    GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, Unit0Name());
+    if (texture.layer > 0)
+        std::copy(out.begin() + ptrdiff_t(layerBytes * size_t(texture.layer)),
+                  out.begin() + ptrdiff_t(layerBytes * size_t(texture.layer + 1)), out.begin());
+    out.resize(layerBytes);
     return GL(glGetError)() == GL_NO_ERROR;
 }
 
@@ -706,7 +768,7 @@ void GpuDevice::Impl::BindTarget()
 {
     GpuTexture* c = Colour();
     GL(glBindFramebuffer)(GL_FRAMEBUFFER, fbo);
-    GL(glFramebufferTexture2D)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c->name, 0);
+    GL(glFramebufferTextureLayer)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, c->name, 0, 0);
     GL(glFramebufferRenderbuffer)
     (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->name : 0);
     viewport = {0, 0, c->width, c->height};
@@ -731,10 +793,14 @@ void GpuDevice::Impl::Release()
         return;
     MakeCurrent();
     for (GpuTexture* t : textures) {
-        GL(glDeleteTextures)(1, &t->name);
+        if (!t->page)
+            GL(glDeleteTextures)(1, &t->name);
         delete t;
     }
     textures.clear();
+    for (platform::TexturePage* page : pages.Pages())
+        GL(glDeleteTextures)(1, &page->name);
+    pages.Clear();
     for (GpuDepth* d : depths) {
         GL(glDeleteRenderbuffers)(1, &d->name);
         delete d;
@@ -943,7 +1009,7 @@ void GpuDevice::DestroyTexture(GpuTexture* texture)
     for (GpuTexture*& unit : d.unitTexture)
         if (unit == texture)
             unit = nullptr;
-    GL(glDeleteTextures)(1, &texture->name);
+    d.FreeStorage(texture);
     delete texture;
 }
 
@@ -1034,12 +1100,13 @@ void GpuDevice::Impl::SendPixels(GpuTexture* texture, const GpuRect& r, const vo
         FlushPending();
     GlFormat gl{};
     FormatOf(texture->format, gl);
-    GL(glBindTexture)(GL_TEXTURE_2D, texture->name);
+    GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, texture->name);
     GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
     GL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, rowPixels);
-    GL(glTexSubImage2D)(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, gl.format, gl.type, pixels);
+    GL(glTexSubImage3D)
+    (GL_TEXTURE_2D_ARRAY, 0, r.x, r.y, texture->layer, r.w, r.h, 1, gl.format, gl.type, pixels);
     GL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, 0);
-    GL(glBindTexture)(GL_TEXTURE_2D, Unit0Name());
+    GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, Unit0Name());
 }
 
 void GpuDevice::Unlock(GpuTexture* texture)
@@ -1100,12 +1167,11 @@ bool GpuDevice::ReadPixels(GpuTexture* texture, const GpuRect* rect, uint32_t* a
     m_impl->FlushPending();
     ClearGlErrors();
     GL(glBindFramebuffer)(GL_READ_FRAMEBUFFER, m_impl->readFbo);
-    GL(glFramebufferTexture2D)
-    (GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
+    GL(glFramebufferTextureLayer)(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture->name, 0, 0);
     GL(glPixelStorei)(GL_PACK_ALIGNMENT, 4);
     GL(glPixelStorei)(GL_PACK_ROW_LENGTH, 0);
     GL(glReadPixels)(r.x, r.y, r.w, r.h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
-    GL(glFramebufferTexture2D)(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    GL(glFramebufferTextureLayer)(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
     GL(glBindFramebuffer)(GL_READ_FRAMEBUFFER, m_impl->fbo);
     if (opaque)
         for (size_t i = 0; i < size_t(r.w) * r.h; ++i)
@@ -1127,7 +1193,7 @@ bool GpuDevice::SetRenderTarget(GpuTexture* colour, GpuDepth* depth)
     for (int u = 0; u < 2; ++u)
         if (colour && d.unitTexture[u] == colour) {
             GL(glActiveTexture)(GL_TEXTURE0 + u);
-            GL(glBindTexture)(GL_TEXTURE_2D, 0);
+            GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, 0);
             GL(glActiveTexture)(GL_TEXTURE0);
             d.unitTexture[u] = nullptr;
         }
@@ -1498,7 +1564,7 @@ bool GpuDevice::ResizeBackBuffer(int width, int height)
     delete d.backBuffer;
     d.backBuffer = fresh;
     glBindFramebuffer(GL_FRAMEBUFFER, d.presentFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh->name, 0);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, fresh->name, 0, 0);
     d.BindTarget();
     return true;
 }

@@ -2,6 +2,7 @@
 // real render target under Xvfb and reads the pixels back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -554,6 +555,69 @@ TEST_F(GpuDeviceTest, ManagedTexturesReadBackFromGl)
     EXPECT_EQ(d->TextureBytes(), before + 3 * 2 * 4);
     EXPECT_EQ(d->CreateTexture(2, 2, GPU_FORMAT_A8R8G8B8, argb.data(), 7), nullptr)
         << "a pitch shorter than a row";
+}
+
+// Pictures of one size share GL storage: many of them, some freed and made again, each still reads,
+// locks and draws as a texture of its own would, under both filters, wrapping and clamping, scaled.
+TEST_F(GpuDeviceTest, ManyPicturesOfOneSizeEachDrawAsTheirOwn)
+{
+    constexpr int kPictures = 48;
+    const auto picture = [](int n) {
+        std::vector<uint32_t> argb(5 * 3);
+        for (size_t i = 0; i < argb.size(); ++i)
+            argb[i] = 0xFF000000u | uint32_t(n * 5) << 16 | uint32_t(i * 17) << 8 | uint32_t(n);
+        return argb;
+    };
+    // The first picture of a size has its storage to itself: it draws each picture's pixels as a
+    // texture of its own would.
+    GpuTexture* alone = Texture(5, 3, picture(0));
+    std::vector<GpuTexture*> pictures;
+    for (int n = 0; n < kPictures; ++n)
+        pictures.push_back(Texture(5, 3, picture(n)));
+    // Freed in the middle and made again: a new picture reads as zeros wherever it lands.
+    for (int n = 10; n < 40; n += 3) {
+        d->DestroyTexture(pictures[size_t(n)]);
+        m_owned.erase(std::find(m_owned.begin(), m_owned.end(), pictures[size_t(n)]));
+        GpuTexture* fresh = d->CreateTexture(5, 3, GPU_FORMAT_A8R8G8B8);
+        ASSERT_NE(fresh, nullptr);
+        m_owned.push_back(fresh);
+        EXPECT_EQ(Read(fresh), std::vector<uint32_t>(15, 0u)) << "picture " << n << " made again";
+        ASSERT_TRUE(d->Upload(fresh, picture(n).data(), 5 * 4));
+        pictures[size_t(n)] = fresh;
+    }
+    GpuLocked locked{};
+    const GpuRect corner{4, 2, 1, 1};
+    ASSERT_TRUE(d->Lock(pictures[41], &corner, false, locked));
+    *static_cast<uint32_t*>(locked.bits) = 0xFF00FF00u;
+    d->Unlock(pictures[41]);
+    for (int n = 0; n < kPictures; ++n) {
+        std::vector<uint32_t> expected = picture(n);
+        if (n == 41)
+            expected.back() = 0xFF00FF00u;
+        EXPECT_EQ(Read(pictures[size_t(n)]), expected) << "picture " << n;
+    }
+
+    // Each picture drawn stretched and past its edges alike with its pixels in the first one:
+    // none shows a neighbour's.
+    GpuTexture* target = Target(23, 17);
+    d->SetBlend(false, GpuBlend::InvSrcAlpha);
+    for (int n = 0; n < kPictures; ++n) {
+        ASSERT_TRUE(d->Upload(alone, Read(pictures[size_t(n)]).data(), 5 * 4));
+        for (bool linear : {false, true})
+            for (bool wrap : {false, true}) {
+                d->SetSampler(linear, wrap);
+                std::vector<uint32_t> drawn[2];
+                for (int i = 0; i < 2; ++i) {
+                    d->Clear(0xFF000000, false);
+                    d->SetTexture(i == 0 ? alone : pictures[size_t(n)]);
+                    Quad(1.5f, 0.25f, 22, 16.5f, 0xFFFFFFFF, -0.3f, -0.45f, 1.7f, 1.35f);
+                    drawn[i] = Read(target);
+                }
+                ASSERT_EQ(drawn[0], drawn[1])
+                    << "picture " << n << (linear ? ", linear" : ", point")
+                    << (wrap ? ", wrap" : ", clamp");
+            }
+    }
 }
 
 // Nothing is re-uploaded after a loss: the pixels GL holds are what the texture shows afterwards.
