@@ -173,7 +173,7 @@ void CMorvaneMain::RunPerformance(int32_t variant)
         LosePerformanceStage(variant, s);
 }
 
-// Step s of a stage whose card is known: the cards so far, the stage's picture, the win digits;
+// Step s of a stage whose card is known: the cards so far, the stage's picture, the win at stake;
 // the card's sound on step 10.
 void CMorvaneMain::DrawPerformanceStage(int32_t variant, int32_t s, bool won)
 {
@@ -191,9 +191,16 @@ void CMorvaneMain::DrawPerformanceStage(int32_t variant, int32_t s, bool won)
     DrawSprite(489, 162, stageSet, stageFirst + std::min(m_nDoubleStage, kStages - 1), kWhole);
     if (s == 10)
         PlaySound(won ? kWinCardSound : kLoseCardSound);
-    for (int i = 0; i < 7; ++i)
-        DrawSprite(127.0f + 16.0f * i, 151, S::Panels, 1,
-                   {16.0f * m_abyWinDigit[6 - i], 0, 16.0f * m_abyWinDigit[6 - i] + 16, 22});
+    // The win at stake on its plate, most significant digit first.
+    DrawSprite(float(kMorvaneCountPlateAt[0]), float(kMorvaneCountPlateAt[1]), S::DoubleSetA,
+               kMorvaneCountPlate, kWhole);
+    const MorvaneDigitRow row = kMorvaneStakeDigits;
+    const float w = float(kMorvaneCounterCell[0]), h = float(kMorvaneCounterCell[1]);
+    for (int i = 0; i < kMorvaneCounterDigits; ++i) {
+        const float cell = w * m_abyWinDigit[kMorvaneCounterDigits - 1 - i];
+        DrawSprite(row.x + row.step * float(i), row.y, S::Panels, kMorvaneCounterStrip,
+                   {cell, 0, cell + w, h});
+    }
 }
 
 // Step s of a won stage: the dance, then from step 150 on the next stage on the player's key, or
@@ -201,7 +208,7 @@ void CMorvaneMain::DrawPerformanceStage(int32_t variant, int32_t s, bool won)
 void CMorvaneMain::WinPerformanceStage(int32_t variant, int32_t s)
 {
     const bool c = variant == 2;
-    DrawSprite(245, 162, S::DoubleSetA, kSubWin, kWhole);
+    DrawSprite(kMorvaneStageResultAt[0], kMorvaneStageResultAt[1], S::DoubleSetA, kSubWin, kWhole);
     DrawSprite(530, 436, c ? S::DoubleX2C : S::DoubleX2, (s / 4) % 17, kWhole);
     if (variant != 1 && s >= 100)
         DrawSprite(kMorvaneCongratulationAt[0], kMorvaneCongratulationAt[1], S::DoubleSetA,
@@ -233,7 +240,7 @@ void CMorvaneMain::WinPerformanceStage(int32_t variant, int32_t s)
 void CMorvaneMain::LosePerformanceStage(int32_t variant, int32_t s)
 {
     const bool c = variant == 2;
-    DrawSprite(245, 162, S::DoubleSetA, kSubLose, kWhole);
+    DrawSprite(kMorvaneStageResultAt[0], kMorvaneStageResultAt[1], S::DoubleSetA, kSubLose, kWhole);
     DrawSprite(520, 436, c ? S::DoubleSetC : S::DoubleSetA, c ? kLoseC : kLoseA, kWhole);
     if (s == 100) {
         m_nWinAmount = 0;

@@ -96,15 +96,24 @@ const MorvaneImageName kCoinAndTicket[] = {
 };
 
 const MorvaneImageName kDoubleSetA[] = {
-    {"image/DDGame/A/sub_back", 200, 200},      {"image/DDGame/A/sub_card", 3640, 98},
-    {"image/DDGame/A/sub_closecard", 120, 170}, {"image/DDGame/A/closecard_b", 120, 170},
-    {"image/DDGame/A/sub_lose", 240, 50},       {"image/DDGame/A/sub_win", 240, 50},
-    {"image/DDGame/A/sub_g1_00", 120, 170},     {"image/DDGame/A/sub_g1_01", 120, 170},
-    {"image/DDGame/A/sub_g1_02", 120, 170},     {"image/DDGame/A/sub_g1_03", 120, 170},
-    {"image/DDGame/A/sub_g1_04", 120, 170},     {"image/DDGame/A/na-pic01", 200, 200},
-    {"image/DDGame/A/na-pic02", 200, 200},      {"image/DDGame/A/na-win", 300, 100},
-    {"image/DDGame/A/na-lose", 270, 70},        {"image/DDGame/A/congratulation", 400, 38},
-    {"image/DDGame/A/count", 200, 60},
+    {"image/DDGame/A/sub_back", 200, 200},
+    {"image/DDGame/A/sub_card", 3640, 98},
+    {"image/DDGame/A/sub_closecard", 120, 170},
+    {"image/DDGame/A/closecard_b", 120, 170},
+    {"image/DDGame/A/sub_lose", 240, 50},
+    {"image/DDGame/A/sub_win", 240, 50},
+    {"image/DDGame/A/sub_g1_00", 120, 170},
+    {"image/DDGame/A/sub_g1_01", 120, 170},
+    {"image/DDGame/A/sub_g1_02", 120, 170},
+    {"image/DDGame/A/sub_g1_03", 120, 170},
+    {"image/DDGame/A/sub_g1_04", 120, 170},
+    {"image/DDGame/A/na-pic01", 200, 200},
+    {"image/DDGame/A/na-pic02", 200, 200},
+    {"image/DDGame/A/na-win", 300, 100},
+    {"image/DDGame/A/na-lose", 270, 70},
+    {"image/DDGame/A/congratulation", 400, 38},
+    // The plate under the win at stake, of the size its place has.
+    {"image/DDGame/A/count", kMorvaneCountPlateSize[0], kMorvaneCountPlateSize[1]},
 };
 
 const MorvaneImageName kDoubleSetB[] = {

@@ -44,6 +44,23 @@ constexpr MorvaneDigitRow kMorvaneScoreDigits = {653, 561, 16};
 constexpr int32_t kMorvaneCounterDigits = 7;
 constexpr int32_t kMorvaneCounterCell[2] = {16, 22};  // the counters' strip ("image/n_csb-256")
 
+// The double-up's win at stake: seven digits of the counters' strip over the first reel's top
+// row, on a plate of their own (set A's "count") whose left part, before the digits, carries its
+// name. The digits cross the letters of the top symbol: the plate covers the reel window's top-left
+// corner, so that it hides those letters whole rather than cut. It ends before the stage's result
+// ("sub_win" or "sub_lose").
+constexpr MorvaneDigitRow kMorvaneStakeDigits = {127, 151, 16};
+constexpr int32_t kMorvaneCountPlate = 16;
+constexpr int32_t kMorvaneCountPlateAt[2] = {kMorvaneReelLeft[0], kMorvaneReelTop};
+constexpr int32_t kMorvaneCountPlateSize[2] = {207, 80};
+constexpr int32_t kMorvaneStageResultAt[2] = {245, 162};
+static_assert(kMorvaneCountPlateAt[0] + kMorvaneCountPlateSize[0] <= kMorvaneStageResultAt[0] &&
+                  kMorvaneStakeDigits.x + kMorvaneStakeDigits.step * kMorvaneCounterDigits <=
+                      kMorvaneCountPlateAt[0] + kMorvaneCountPlateSize[0] &&
+                  kMorvaneStakeDigits.y + kMorvaneCounterCell[1] <=
+                      kMorvaneCountPlateAt[1] + kMorvaneCountPlateSize[1],
+              "the plate holds the stake's digits and ends before the stage's result");
+
 // The ticket and coin windows at the bottom corners, shown once tickets have been paid: the
 // top-left part of their pictures (window width x height); the paid count stands on the ticket
 // window.

@@ -290,6 +290,46 @@ TEST_F(MorvaneScreensTest, DoubleUpPicturesShowWholeAndLeaveTheCounters)
         EXPECT_EQ(Changed(plain, with, name), 0) << "the double-up covers a counter's name";
 }
 
+// During the double-up the win at stake stands on a plate of its own, not in the first reel's top
+// cell: around and between its seven digits no reel symbol shows (nor the top symbol's letters cut
+// by the plate), each digit reads, and the plate carries its name beside them, none of it under
+// them; in a won and in a lost stage.
+TEST_F(MorvaneScreensTest, TheStakeDigitsStandOnAPlateOfTheirOwn)
+{
+    const MorvaneDigitRow row = kMorvaneStakeDigits;
+    const int left = int(row.x), top = int(row.y);
+    const int right = left + int(row.step) * kMorvaneCounterDigits;
+    const int bottom = top + kMorvaneCounterCell[1];
+    const Box around = {left - 6, top - 6, right + 4, bottom + 6};
+    const Box name = {kMorvaneCountPlateAt[0] + 4, top, left - 6, bottom};
+    // The first reel's top cell above and left of the digits, where the letters they cross lie.
+    const Box topCell = {kMorvaneCountPlateAt[0], kMorvaneReelTop,
+                         kMorvaneReelLeft[0] + kMorvaneSymbolWidth, bottom};
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        const auto stage = [won](CMorvaneMain& m) { DoubleUpStage(m, won); };
+        const Frame with = Draw(stage);
+        Shot(with, won ? "morvane_stake_won" : "morvane_stake_lost");
+        const Frame noSymbols = DrawWithout(S::Symbols, -1, stage);
+        EXPECT_EQ(Changed(with, noSymbols, around), 0) << "a reel symbol shows around the digits";
+        EXPECT_EQ(Changed(with, noSymbols, topCell), 0) << "the top symbol shows cut";
+        const Frame noDigits = DrawWithout(S::Panels, kMorvaneCounterStrip, stage);
+        EXPECT_EQ(Ink(noDigits, {left, top, right, bottom}), 0)
+            << "the digits hide part of the plate's name";
+        for (int i = 0; i < kMorvaneCounterDigits; ++i) {
+            const Box cell = {left + int(row.step) * i, top, left + int(row.step) * (i + 1),
+                              bottom};
+            EXPECT_GT(Changed(with, noDigits, cell), 30) << "digit " << i << " not drawn";
+            EXPECT_GT(Ink(with, cell), 15) << "digit " << i << " does not read";
+        }
+        const Frame noPlate = DrawWithout(S::DoubleSetA, kMorvaneCountPlate, stage);
+        EXPECT_GT(Changed(with, noPlate, around), (around.right - around.left) * 6)
+            << "no plate under the digits";
+        EXPECT_GT(Changed(with, noPlate, name), 300) << "no plate beside the digits";
+        EXPECT_GT(Ink(with, name), 100) << "the plate has no name";
+    }
+}
+
 // The double-up offer under the reels reads: its part on the screen carries its name's ink.
 TEST_F(MorvaneScreensTest, DoubleUpOfferShowsItsName)
 {

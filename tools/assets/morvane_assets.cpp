@@ -269,7 +269,7 @@ void AddJackpotLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index)
 // The double-up game's pictures: the card sheet of 56 cells of 65 x 98, each showing its value;
 // the closed cards, on which the card shown lies at the top-left corner, named below it; the
 // stage's back, on which the stage picture (120 x 170) lies at the top-left corner, named below
-// it; the rest named across.
+// it; the plate under the win at stake; the rest named across.
 void AddDoubleUpLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index,
                      const std::string& file)
 {
@@ -288,6 +288,10 @@ void AddDoubleUpLook(PlaceholderImage& image, MorvaneImageSet set, int32_t index
     } else if (index == (set == S::DoubleSetA ? kMorvaneStageBackA : kMorvaneStageBackC)) {
         image.texts.push_back(
             {{4, kStageHeight + 2, image.width - 8, image.height - kStageHeight - 4}, name});
+    } else if (set == S::DoubleSetA && index == kMorvaneCountPlate) {
+        // The plate under the win at stake: plain where the digits lie, named left of them.
+        const int digitsLeft = static_cast<int>(kMorvaneStakeDigits.x) - kMorvaneCountPlateAt[0];
+        image.texts.push_back({{4, 4, digitsLeft - 8, image.height - 8}, name});
     } else if (set == S::DoubleSetA && index == kMorvaneCongratulation) {
         // Laid over the caption strip from its top: open over the ticker's line, named below it.
         constexpr int kTickerBottom =
