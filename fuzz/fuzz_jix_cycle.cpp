@@ -9,6 +9,7 @@
 #include "CDXRadioButton.h"
 #include "CGameDeck.h"
 #include "CJix.h"
+#include "CMachineDuty.h"
 #include "CWndDeck.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/jix_cycle_check.h"
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A new server: no machine owes it what the last input's machine left owed.
+    g_MachineDuties.Reset();
     CWndGame* lobby = test_support::EnterFuzzLobby([](CMachineTable& table) {
         table.m_nMoney = 1000000000;
         CMachineState& row = table.m_aRows[1];

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "CMachineDuty.h"
 #include "cycle/morvane_cycle_lobby.h"
 #include "support/fuzz_lobby.h"
 
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     morvane_cycle::World world = morvane_cycle::LobbyWorld(
         [](const morvane_cycle::Bytes& body) { test_support::FuzzClient().Deliver(body); },
         [](uint8_t kind) {
+            // A new server, as the check's test has it: no machine owes it anything (the last
+            // input's machine, or the lost one a fresh machine replaces).
+            g_MachineDuties.Reset();
             return test_support::EnterFuzzLobby([kind](CMachineTable& table) {
                        morvane_cycle::SetRows(table, kind);
                    }) != nullptr;

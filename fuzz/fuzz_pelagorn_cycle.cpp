@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "CDlgCommon.h"
+#include "CMachineDuty.h"
 #include "GameFactory.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/pelagorn_cycle_check.h"
@@ -106,6 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_sender = &check.GameSender();
     g_seconds = 100.0;
     RegisterGameType(3, CreateGame);
+    // A new server: no machine owes it anything (taken again within the input, a machine keeps
+    // its duty, so the lobby's own entry forgets none).
+    g_MachineDuties.Reset();
     if (!Seat(number)) {
         std::fprintf(stderr, "the deck does not host the Pelagorn game\n");
         std::abort();
