@@ -223,8 +223,7 @@ TEST_F(MorvaneRequestsTest, AutoPlayPressedWhileTheEnterWaitsIsDecidedByItsAnswe
         EXPECT_EQ(m_panel->IsAutoPlayOn(), c.plays);
         EXPECT_EQ(Game()->m_bAutoPlay, c.plays ? 1 : 0);
         EXPECT_EQ(RunUntilSent(MorvaneRequest::SpinData, 1, 3000), c.plays);
-        if (c.answer == cut)
-            EXPECT_TRUE(BoxShows(CGameBase::kMachineLostText));
+        EXPECT_EQ(BoxShows(CGameBase::kMachineLostText), c.answer == cut);
         Box()->Show(false);
     }
 }
