@@ -189,6 +189,11 @@ bool CMorvane::IsCoinInUnderWay()
     return !m_bDemo && m_pMain && m_pMain->GetLink().CoinInPending();
 }
 
+bool CMorvane::IsEnterUnderWay()
+{
+    return !m_bDemo && m_pMain && m_pMain->GetLink().EnterUnderWay();
+}
+
 bool CMorvane::RequestCoinIn(bool bForce)
 {
     if (m_bDemo || !m_pMain)

@@ -32,6 +32,7 @@ public:
     void OnDeviceReset() override;
     bool IsIdle() override;
     bool IsCoinInUnderWay() override;
+    bool IsEnterUnderWay() override;
     bool RequestCoinIn(bool bForce) override;
     bool CanPlay() override;
     // Switching auto play on is a press of the player's: requests given up are asked again.

@@ -75,6 +75,13 @@ public:
     bool Stopped() const { return m_Requests.GivenUp() || m_Requests.Lost(); }
     // The machine's state could not be taken again: only choosing it again goes on.
     bool Lost() const { return m_Requests.Lost(); }
+    // An enter awaits its answer, the machine's first or one asked again: its meters are on the
+    // way.
+    bool EnterUnderWay() const
+    {
+        return !m_Requests.Lost() &&
+               (m_Requests.Reentering() || (!m_byEntered && m_Requests.Outstanding(kEnter)));
+    }
     // Entering the machine again, lost, or no connection: the game neither spins nor asks.
     bool Halted() const { return m_Requests.Halted(); }
     // No connection any more: nothing is asked, resent or waited for.

@@ -32,13 +32,19 @@ bool CGameBase::SetAutoPlay(bool bOn)
 
 void CGameBase::CheckAutoPlay()
 {
-    if (m_bAutoPlay && ((!CanPlay() && !IsCoinInUnderWay()) || IsMachineLost()))
+    if (m_bAutoPlay &&
+        ((!CanPlay() && !IsCoinInUnderWay() && !IsEnterUnderWay()) || IsMachineLost()))
         m_bAutoPlay = 0;
     if (m_pDeck && m_pDeck->GetPanel())
         m_pDeck->GetPanel()->SetAutoPlayRadio(m_bAutoPlay != 0);
 }
 
 bool CGameBase::IsCoinInUnderWay()
+{
+    return false;
+}
+
+bool CGameBase::IsEnterUnderWay()
 {
     return false;
 }

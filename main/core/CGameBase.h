@@ -33,9 +33,9 @@ public:
     virtual bool RequestCoinIn(bool bForce) = 0;  // 9: sends the game's coin-in request
     virtual bool CanPlay() = 0;                   // 10
     // 11: the games share CGameBase::SetAutoPlay's body (call it from the override): the flag is
-    // set to on, cleared again when CanPlay is false and no coin-in is under way (its money is
-    // on the way: the answer decides, CheckAutoPlay), mirrored into the deck panel's radio
-    // button, and returned.
+    // set to on, cleared again when CanPlay is false and neither a coin-in nor an enter is under
+    // way (its money or the machine's meters are on the way: the answer decides, CheckAutoPlay),
+    // mirrored into the deck panel's radio button, and returned.
     virtual bool SetAutoPlay(bool bOn) = 0;
     virtual bool IsOutOfCredit() = 0;                       // 12
     virtual void OnInputEvent(const CXInputEvent* pEvent);  // 13: the games do nothing with it
@@ -51,8 +51,10 @@ public:
     virtual void OnDoubleUpChoice(int32_t nChoice);
     // A coin-in request awaits its answer. False by default.
     virtual bool IsCoinInUnderWay();
-    // After a coin-in answer: auto play that the game cannot play with the money it now has, or
-    // on a lost machine, is switched off, and the deck panel's radio button shows it.
+    // The machine's enter (its first, or one asked again) awaits its answer. False by default.
+    virtual bool IsEnterUnderWay();
+    // After a coin-in or enter answer: auto play that the game cannot play with the money it now
+    // has, or on a lost machine, is switched off, and the deck panel's radio button shows it.
     void CheckAutoPlay();
     // The machine's state could not be taken again: it asks the server nothing more, and a press
     // of the player's cannot change that; choosing the machine again (or another) goes on. False

@@ -49,8 +49,13 @@ bool CNetClient::MorvaneTakes(uint16_t wId, int32_t gameType, int32_t machineNo)
 
 void CNetClient::OnMorvaneEnter(int32_t gameType, int32_t machineNo, const uint8_t* record)
 {
-    if (CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo)))
-        link->OnAnsEnter(record, record ? CMorvaneSpinData::kSize : 0);
+    CGameBase* game = FindGame(gameType, machineNo);
+    CMorvaneLink* link = LinkOf(game);
+    if (!link)
+        return;
+    link->OnAnsEnter(record, record ? CMorvaneSpinData::kSize : 0);
+    // Auto play switched on while the enter waited for this answer.
+    game->CheckAutoPlay();
 }
 
 void CNetClient::OnMorvaneCoinIn(int32_t result, int32_t gameType, int32_t machineNo)

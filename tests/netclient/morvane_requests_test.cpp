@@ -188,6 +188,46 @@ TEST_F(MorvaneRequestsTest, AShortOrMalformedAnswerToAReenterLosesTheMachine)
     }
 }
 
+// Auto play pressed on while the machine's enter waits for its answer (the game holds no meters
+// yet): its first enter, or the one asked again after a cut answer. The switch stays on and the
+// answer decides: meters that can play start a spin; meters that cannot, or the machine lost, turn
+// it off.
+TEST_F(MorvaneRequestsTest, AutoPlayPressedWhileTheEnterWaitsIsDecidedByItsAnswer)
+{
+    struct Case {
+        const char* name;
+        bool askedAgain;  // the first answer cut short: the press while the enter is asked again
+        Bytes answer;
+        bool plays;
+    };
+    const Bytes cut = Hex("1700 02 2a00 10270000 581b0000");  // no record
+    const Case cases[] = {
+        {"first enter, credit to play", false, EnterAnswer(3000, 0, MorvaneRecord(5, 6, 7, 8)),
+         true},
+        {"asked again, score to play", true, EnterAnswer(0, 300, MorvaneRecord(5, 6, 7, 8)), true},
+        {"first enter, nothing to play with", false, EnterAnswer(0, 0, MorvaneRecord(5, 6, 7, 8)),
+         false},
+        {"asked again, cut short again: lost", true, cut, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        PressAutoPlay(false);
+        if (c.askedAgain)
+            TakeBackOnceAskedAgain();
+        PressAutoPlay(true);
+        EXPECT_TRUE(m_panel->IsAutoPlayOn()) << "the switch holds while the enter waits";
+        Run(1000);
+        EXPECT_TRUE(m_panel->IsAutoPlayOn());
+        Client().Deliver(c.answer);
+        EXPECT_EQ(m_panel->IsAutoPlayOn(), c.plays);
+        EXPECT_EQ(Game()->m_bAutoPlay, c.plays ? 1 : 0);
+        EXPECT_EQ(RunUntilSent(MorvaneRequest::SpinData, 1, 3000), c.plays);
+        EXPECT_EQ(BoxShows(CGameBase::kMachineLostText), c.answer == cut);
+        Box()->Show(false);
+    }
+}
+
 // Credit 0 and score 5000 on a bet-100 machine: the score cannot pay a spin, so it is due a ticket
 // (27). The server refuses it three times: each refusal shows its picture and the ticket is asked
 // again a second or more later; after the third the game stops, tells the player and lets the
