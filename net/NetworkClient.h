@@ -213,6 +213,8 @@ protected:
                                    const uint8_t* /*spinData200*/)
     {}
     virtual void OnMorvaneSpinEnd(int32_t, int32_t, bool /*ok*/) {}
+    // Answer 26 cut short after its key: neither accepted nor refused.
+    virtual void OnMorvaneSpinEndCut(int32_t, int32_t) {}
     virtual void OnMorvaneTicketOut(int32_t, int32_t, int32_t /*result*/) {}
     // The index as sent (the game keeps entries 0..4 only); value 0..55.
     virtual void OnMorvanePerformanceValue(int32_t, int32_t, uint32_t /*index*/, int32_t /*value*/,

@@ -415,9 +415,14 @@ void NetworkClient::DispatchMorvaneMessage(uint16_t wId, CNetFieldReader& reader
     case MsgMorvaneSpinEnd: {
         const MachineKey key = reader.Key();
         const bool bOk = reader.U8() != 0;
-        if (GameAnswerTaken(wId, key))
-            OnMorvaneSpinEnd(key.nGameType, key.nMachineNo,
-                             bOk && !GameAnswerCut(wId, key, reader));
+        if (!GameAnswerTaken(wId, key))
+            return;
+        // Cut short, the answer says nothing of the spin end: it is no refusal (a carried spin's
+        // refused end means the server voided the spin).
+        if (GameAnswerCut(wId, key, reader))
+            OnMorvaneSpinEndCut(key.nGameType, key.nMachineNo);
+        else
+            OnMorvaneSpinEnd(key.nGameType, key.nMachineNo, bOk);
         return;
     }
     case MsgMorvaneTicketOut: {

@@ -435,6 +435,15 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
     m_pHost->OnSpinEnded();
 }
 
+void CMorvaneLink::OnAnsSpinEndCut()
+{
+    if (!m_Requests.Take(kSpinEnd))
+        return;
+    CX_LOG_ERROR("CMorvaneLink::OnAnsSpinEndCut", "spin end answer cut short; asked again");
+    Refuse(kSpinEnd);
+    m_bySpinEndRetry = 1;
+}
+
 void CMorvaneLink::OnAnsTicketOut(bool ok)
 {
     // A ticket nobody asked for would count as paid on the deck though none was requested.

@@ -112,6 +112,10 @@ public:
     void OnAnsSpinData(bool granted, const uint8_t* record, size_t size);
     // A refusal of a spin end carried across a re-enter means the server voided the spin.
     void OnAnsSpinEnd(bool ok);
+    // A spin end's answer cut short: neither accepted nor refused; asked again as a refused one
+    // is, never taken as the server voiding a carried spin (the answer to the one asked again
+    // tells, after an enter too).
+    void OnAnsSpinEndCut();
     void OnAnsTicketOut(bool ok);
     // A refusal of the game finish owed across a re-enter ends the cycle: the server settled it.
     void OnAnsGameFin(bool ok);

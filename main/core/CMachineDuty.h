@@ -7,8 +7,9 @@
 // accepted the game finish is owed. The interruptions are events on the record: an enter (a
 // re-enter, or the machine left and taken again) keeps an owed finish and ends a spin not yet
 // confirmed; a deck move keeps the game and so the record; a cut answer to the finish leaves it
-// owed (it is asked again); a refusal of a finish owed across an enter means the server settled
-// it there, and ends it.
+// owed (it is asked again), and one to the spin end leaves the spin's cycle running (its end is
+// asked again, after an enter too: the server's answer then tells whether it kept the spin); a
+// refusal of a finish owed across an enter means the server settled it there, and ends it.
 
 #include <cstdint>
 #include <map>

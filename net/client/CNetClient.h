@@ -98,6 +98,7 @@ protected:
     void OnMorvaneSpinData(int32_t gameType, int32_t machineNo, bool granted,
                            const uint8_t* spinData200) override;
     void OnMorvaneSpinEnd(int32_t gameType, int32_t machineNo, bool ok) override;
+    void OnMorvaneSpinEndCut(int32_t gameType, int32_t machineNo) override;
     void OnMorvaneTicketOut(int32_t gameType, int32_t machineNo, int32_t result) override;
     void OnMorvanePerformanceValue(int32_t gameType, int32_t machineNo, uint32_t index,
                                    int32_t value, int32_t flag, uint32_t amount) override;

@@ -82,6 +82,14 @@ void CNetClient::OnMorvaneSpinEnd(int32_t gameType, int32_t machineNo, bool ok)
         link->OnAnsSpinEnd(ok);
 }
 
+void CNetClient::OnMorvaneSpinEndCut(int32_t gameType, int32_t machineNo)
+{
+    if (!CurrentScreen<CWndGame>())
+        return;
+    if (CMorvaneLink* link = LinkOf(FindGame(gameType, machineNo)))
+        link->OnAnsSpinEndCut();
+}
+
 void CNetClient::OnMorvaneTicketOut(int32_t gameType, int32_t machineNo, int32_t result)
 {
     CWndGame* pScreen = CurrentScreen<CWndGame>();

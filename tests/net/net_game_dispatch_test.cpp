@@ -189,7 +189,9 @@ TEST_F(GameDispatch, MorvaneAnswers)
               Calls{"OnMorvaneSpinData(2,8,false,none)"});
     ExpectMachine(1, 101, 1, 6, "25 cut");
     EXPECT_EQ(Run(Hex("1a00 02 0800 01")), Calls{"OnMorvaneSpinEnd(2,8,true)"});
-    EXPECT_EQ(Run(Hex("1a00 02 0800")), Calls{"OnMorvaneSpinEnd(2,8,false)"});
+    EXPECT_EQ(Run(Hex("1a00 02 0800 00")), Calls{"OnMorvaneSpinEnd(2,8,false)"});
+    // Cut short, a 26 is no refusal: it reaches the game as cut.
+    EXPECT_EQ(Run(Hex("1a00 02 0800")), Calls{"OnMorvaneSpinEndCut(2,8)"});
     // A ticket-out without its result is refused, and writes neither meters nor gift tickets.
     table.m_nGiftTickets = 9;
     EXPECT_EQ(Run(Hex("1b00 02 0800 64000000 05000000")), Calls{"OnMorvaneTicketOut(2,8,0)"});

@@ -213,6 +213,7 @@ protected:
     {
         Record("OnMorvaneSpinEnd", t, m, o);
     }
+    void OnMorvaneSpinEndCut(int32_t t, int32_t m) override { Record("OnMorvaneSpinEndCut", t, m); }
     void OnMorvaneTicketOut(int32_t t, int32_t m, int32_t r) override
     {
         Record("OnMorvaneTicketOut", t, m, r);

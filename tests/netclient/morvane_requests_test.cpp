@@ -706,6 +706,53 @@ TEST_F(MorvaneRequestsTest, AGrantedSpinsCycleGoesOnAcrossAReenterAndItsWinCount
     }
 }
 
+// A granted spin carried across a re-enter (its spin end unanswered), the carried spin end's
+// answer cut short: the game does not know whether the server took it, so it is asked again, never
+// read as the server voiding the spin. A server that kept the spin accepts it, and the game finish
+// goes out once and the win counts once; one that voided it refuses it, and then no finish goes
+// out, the enter's meters stand and the machine plays on.
+TEST_F(MorvaneRequestsTest, ACarriedSpinEndCutShortIsAskedAgainNeverReadAsVoided)
+{
+    constexpr uint32_t kWin = 3000;  // four A on the middle row
+    const Bytes win = WinningRecord(kWin);
+    for (const bool voided : {false, true}) {
+        SCOPED_TRACE(voided ? "voided at the enter" : "kept across the enter");
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, kWin, 1, win));  // booked with the grant
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+        const int fins = Count(MorvaneRequest::GameFin);
+        Client().Deliver(EnterAnswer(900, voided ? 0 : kWin, MorvaneRecord(3, 7, 12, 19)));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 2, 30000)) << "the cycle goes on";
+        Client().Deliver(Hex("1a00 02 2a00"));  // cut before its flag
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 3, 3000)) << "asked again";
+        EXPECT_EQ(Count(MorvaneRequest::SpinData), 1) << "no spin before the cycle ends";
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), fins) << "the 33 waits for the 26's answer";
+        if (voided) {
+            Client().Deliver(Hex("1a00 02 2a00 00"));
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 2, 5000)) << "the machine plays on";
+            EXPECT_EQ(Count(MorvaneRequest::GameFin), fins) << "nothing to finish";
+            EXPECT_EQ(Main().m_nDispScore, 0) << "no win shown";
+            EXPECT_EQ(Main().m_nCredit, 900);
+            continue;
+        }
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, fins + 1, 60000)) << "the finish owed";
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, 900);
+        U32(fin, kWin);
+        Client().Deliver(fin);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 2, 5000)) << "the machine plays on";
+        EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+        EXPECT_EQ(Main().m_nDispScore, int32_t(kWin));
+        EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1) << "sent once after the enter";
+        EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+    }
+}
+
 // A win's spin end accepted (26), its game finish (33) and the re-enter after it unanswered: the
 // machine is lost. The player takes another machine on the deck, then this one again: the 33 is
 // still owed, goes out once the machine is back, and no spin starts before its answer; the win
