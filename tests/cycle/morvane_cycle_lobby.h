@@ -14,6 +14,7 @@
 #include "CWndMain.h"
 #include "GameFactory.h"
 #include "MachineTable.h"
+#include "MessageIds.h"
 #include "cycle/cycle_lobby.h"
 #include "cycle/morvane_cycle_check.h"
 
@@ -95,9 +96,15 @@ inline World LobbyWorld(std::function<void(const Bytes&)> deliver,
     };
     world.takeBox = [] { return cycle_check::TakeBox(); };
     world.leave = LeaveLobby;
-    world.take = [](uint8_t kind, uint16_t number) {
-        CGameDeck* deck = g_pGameDeckList ? g_pGameDeckList->GetDeck(kDeck) : nullptr;
-        return deck && deck->SetGame(kind, number, false);
+    // As the lobby takes the machine the player chose: the server's select answer (13) for the
+    // deck, which empties the deck's row for the machine (no credit or score until its enter is
+    // answered) and starts its game there.
+    world.take = [deliver = world.deliver](uint8_t kind, uint16_t number) {
+        deliver({uint8_t(netmsg::MsgMachineSelectResult), 0, 0, uint8_t(kDeck), kind,
+                 uint8_t(number), uint8_t(number >> 8)});
+        const CGameDeck* deck = g_pGameDeckList ? g_pGameDeckList->GetDeck(kDeck) : nullptr;
+        const CGameBase* game = deck ? deck->GetGame() : nullptr;
+        return game && !game->IsDemo() && game->m_nGameType == kind && game->m_nMachineNo == number;
     };
     world.view = [] {
         const CGameDeck* deck = g_pGameDeckList ? g_pGameDeckList->GetDeck(kDeck) : nullptr;
