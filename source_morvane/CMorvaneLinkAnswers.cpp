@@ -26,8 +26,12 @@ int32_t CMorvaneMain::ScoreToShow() const
     const CMorvaneLink& link = *m_pLink;
     if (!link.SpinDataReceived())
         return m_nScore;
-    const int64_t shown =
-        int64_t(m_nScore) + link.WinUnbooked() - m_nWinToShow - std::max(m_nPendingWin, 0);
+    // Where the count-up ends, less the win still hidden. A server's score below the win it
+    // says it booked has no score before that win: the hidden win shows from 0 (or from the
+    // server's own score when that is below 0), never from a sum below it.
+    const int64_t end = int64_t(m_nScore) + link.WinUnbooked();
+    const int64_t hidden = int64_t(std::max(m_nWinToShow, 0)) + std::max(m_nPendingWin, 0);
+    const int64_t shown = std::max(end - hidden, std::min<int64_t>(end, 0));
     return int32_t(std::clamp<int64_t>(shown, INT32_MIN, INT32_MAX));
 }
 

@@ -218,7 +218,7 @@ public:
     void OnSpinGranted(int32_t win) override { m_nWinToShow = win; }
     // The score shown for the one held: while a granted spin's cycle is open, the server's score
     // with the part of the win it has not booked, less the win not presented yet (all of it while
-    // the reels turn, then what is left to count up).
+    // the reels turn, then what is left to count up), never below 0 unless that score is.
     int32_t ScoreToShow() const;
     void OnSpinEnded() override { m_byDoubleUpOffer = 0; }
     void OnTicketOut(bool paid) override;

@@ -4,7 +4,6 @@
 
 #include "CButtonSinHo.h"
 #include "CMorvaneMain.h"
-#include "CXSaturate.h"
 
 namespace {
 
@@ -258,10 +257,12 @@ void CMorvaneMain::CountUpWinStep()
     // State 50 counts after its first 20 steps; the other states count while they show.
     if (m_nWinState == 50 && (m_nEndCount <= 20 || m_byDoubleDue))
         return;
+    // Each step shows the score the count-up has reached, from where the server's score says it
+    // ends: never past it, whatever the score shown started from.
     const int32_t before = m_nPendingWin;
     CountUpWin();
     if (before > 0)
-        SetScore(CXAddSat32(m_nDispScore, before - m_nPendingWin), true);
+        SetScore(ScoreToShow(), true);
 }
 
 void CMorvaneMain::WinStage50()

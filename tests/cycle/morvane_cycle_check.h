@@ -412,8 +412,14 @@ private:
             m_bSpinEndSent = true;
         if (id == 29 && m_bSpinEndSent)
             m_wire.Fail("the double-up started after its spin ended");
-        if (id == 29)
+        if (id == 29) {
             m_present = {};
+            // The double-up stakes the win: the score shows the score without it, whether the win
+            // counted up before the press or not.
+            if (m_bSpinOpen && m_nOpenWin > 0)
+                m_book.Sent("score shown",
+                            std::max<int64_t>(int64_t(m_nBookScore) + m_nUnbooked - m_nOpenWin, 0));
+        }
         DoubleUpSent(id);
         // The honest server answers every request at once: entering again while no request of
         // the game waits for its answer means an answer was not taken.
@@ -830,10 +836,11 @@ private:
         if (awaited) {
             const int32_t winShown = Main().m_nWinAmount;
             const int32_t scoreShown = Main().m_nDispScore;
+            const int32_t bookScore = m_nBookScore;
             Interrupted(answer, form ? form : shape);
             m_world.deliver(answer);
             Record(answer, winShown);
-            Present(answer, scoreShown);
+            Present(answer, scoreShown, bookScore);
             Settle(answer);
             // A message the answer made the game show is seen as it opens.
             Watch();
@@ -973,16 +980,21 @@ private:
     }
     // A granted win's presentation, from its spin data taken to its game finish: the score shown
     // stays at most what it showed before the spin data while the reels turn (the presentation
-    // has not started), and never goes back until the game finish, whatever answer comes. A
-    // double-up staking the win, an enter or the machine lost ends what is judged.
-    void Present(const Bytes& a, int32_t scoreShownBefore)
+    // has not started), and never goes back until the game finish, whatever answer comes, but
+    // for the score a ticket paid takes out. A double-up staking the win, an enter or the machine
+    // lost ends what is judged. A record out of range is no grant: no reels turn for it.
+    void Present(const Bytes& a, int32_t scoreShownBefore, int32_t bookScoreBefore)
     {
         const uint16_t id = IdOf(a);
         const Carried c = CarriedBy(a, false);
-        if (id == 25 && c.win && c.nWin > 0 && !m_wire.LostShown()) {
+        CMorvaneSpinData record;
+        if (id == 25 && c.win && c.nWin > 0 && !m_wire.LostShown() &&
+            ReadMorvaneSpinData(a.data() + 14, a.size() - 14, record)) {
             // The score before the win: the one shown, or the server's when it moved otherwise
-            // (a spin of an answer cut short booked by the server).
-            const int64_t nBefore = int64_t(c.nScore) + m_nUnbooked - c.nWin;
+            // (a spin of an answer cut short booked by the server); never below 0 unless the
+            // server's score is.
+            const int64_t nEnd = int64_t(c.nScore) + m_nUnbooked;
+            const int64_t nBefore = std::max(nEnd - c.nWin, std::min<int64_t>(nEnd, 0));
             const int32_t nBase = int32_t(std::clamp<int64_t>(
                 std::max<int64_t>(scoreShownBefore, nBefore), INT32_MIN, INT32_MAX));
             m_present = {true, false, nBase, Main().m_nDispScore, c.nWin};
@@ -990,6 +1002,10 @@ private:
         }
         if ((id == 33 && FormOf(a) == "accepted") || (id == 23 && WholeEnter(a)))
             m_present = {};
+        // A ticket paid takes its score out: the score shown may fall by what the server's did.
+        if (id == 27 && c.score && a[13] != 0 && m_present.bOn && c.nScore < bookScoreBefore)
+            m_present.nLast = int32_t(std::max<int64_t>(
+                int64_t(m_present.nLast) - (int64_t(bookScoreBefore) - c.nScore), INT32_MIN));
     }
     void JudgePresentation()
     {

@@ -533,6 +533,58 @@ TEST_F(MorvaneRequestsTest, AWinShowsOnceItsReelsStopAndCountsUpWhicheverAnswerB
     }
 }
 
+// A server may send any score: an enter brings one below 0, then a grant's score rises past its
+// win of 3000, so the win is booked with it, yet the score is below the win. Sampled on every
+// step from the grant to the game finish: the score shown is never below 0 (there is no score
+// before the win to show), never goes back, and the count-up ends at the server's score.
+TEST_F(MorvaneRequestsTest, AWinOverAServersScoreBelowItNeverShowsTheScoreBelowZero)
+{
+    struct Case {
+        const char* name;
+        int32_t enterScore;
+        int32_t grantScore;
+    };
+    const Case cases[] = {
+        {"far below 0, then 300", -1234523112, 300},
+        {"just below 0, then 2999", -1, 2999},
+    };
+    constexpr int32_t kWin = 3000;  // four A on the middle row
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, uint32_t(c.enterScore), MorvaneRecord(3, 7, 12, 19)));
+        EXPECT_EQ(Main().m_nDispScore, c.enterScore) << "the server's score, as it sent it";
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, uint32_t(c.grantScore), 1, WinningRecord(kWin)));
+        int32_t nLowest = Main().m_nDispScore;
+        int32_t nLast = nLowest;
+        std::string wentBack;
+        auto runUntilSent = [&](MorvaneRequest r, uint32_t ms) {
+            for (uint32_t t = 0; t < ms && Count(r) == 0; t += 17) {
+                Frame();
+                const int32_t n = Main().m_nDispScore;
+                nLowest = std::min(nLowest, n);
+                if (n < nLast && wentBack.empty())
+                    wentBack = std::to_string(nLast) + " -> " + std::to_string(n);
+                nLast = n;
+            }
+            return Count(r) > 0;
+        };
+        ASSERT_TRUE(runUntilSent(MorvaneRequest::SpinEnd, 30000));
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(runUntilSent(MorvaneRequest::GameFin, 60000));
+        EXPECT_EQ(Main().m_nDispScore, c.grantScore) << "the count-up ends at the server's score";
+        EXPECT_EQ(nLowest, 0) << "never below 0";
+        EXPECT_EQ(wentBack, "") << "the score shown went back";
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, 900);
+        U32(fin, uint32_t(c.grantScore));
+        Client().Deliver(fin);
+        EXPECT_EQ(Main().m_nDispScore, c.grantScore);
+    }
+}
+
 // A spin's end (26) refused, or its answer cut short: the game finish (33) waits while the spin
 // end is asked again, and goes out only once the server accepts it. A losing spin ends its
 // presentation at once, so the game is done with the spin while its end is not yet accepted.
