@@ -833,6 +833,10 @@ private:
             const int32_t winShown = Main().m_nWinAmount;
             const int32_t scoreShown = Main().m_nDispScore;
             Interrupted(answer, form ? form : shape);
+            // The enter before the game takes it: a spin end it sends as it carries a spin on
+            // went out after the enter.
+            if (id == 23 && WholeEnter(answer))
+                m_ledger.Entered(true);
             m_world.deliver(answer);
             Record(answer, winShown);
             Present(answer, scoreShown);
@@ -1073,8 +1077,6 @@ private:
         // refusal of its spin end after the enter: until then the game carries it on.
         if (IdOf(a) == 26 && FormOf(a) == "refused")
             m_ledger.EndRefused();
-        if (IdOf(a) == 23 && WholeEnter(a))
-            m_ledger.Entered(true);
         if (IdOf(a) == 33)
             failure = m_ledger.Finished(accepted, m_io.m_dwNow, FormOf(a) == "short");
         if (!failure.empty())
