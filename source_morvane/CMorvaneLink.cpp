@@ -86,6 +86,8 @@ bool CMorvaneLink::ReqSpinEnd()
     // A request the connection did not take is asked again by the step.
     const bool sent = SendAwaited(kSpinEnd);
     m_bySpinEndRetry = sent ? 0 : 1;
+    if (sent)
+        m_Requests.Duty().SpinEndSent();
     return sent;
 }
 
@@ -316,6 +318,9 @@ void CMorvaneLink::CarrySpin(const CMorvaneSpinData& entered)
                   m_nKind, m_nMachineNo);
     m_EnterRecord = entered;
     m_bySpinCarried = 1;
+    // A spin end that went out before the enter with no accepting answer taken may have confirmed
+    // the spin at the server, which may then have settled it at the enter.
+    m_byEndAskedBeforeEnter = m_Requests.Duty().SpinEndAsked();
     // A server that books the win at the spin end holds it in the enter's score when it took a
     // 26 whose answer the enter forgot.
     if (const CMachineState* row = g_MachineTable.Find(m_nKind, m_nMachineNo);
@@ -430,6 +435,10 @@ void CMorvaneLink::OnAnsSpinEnd(bool ok)
     }
     m_Requests.Accepted(kSpinEnd);
     m_Requests.Duty().SpinEndAccepted();
+    // A carried spin whose end the server may have confirmed before the enter owes its game
+    // finish as one kept across the enter: refused, it was settled there.
+    if (m_bySpinCarried && m_byEndAskedBeforeEnter)
+        m_byGameFinOwed = 1;
     m_bySpinCarried = 0;
     SpinEnd = 1;
     m_pHost->OnSpinEnded();

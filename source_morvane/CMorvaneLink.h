@@ -172,11 +172,14 @@ private:
     uint8_t m_bySpinEndRetry = 0;
     uint8_t m_byGameFinRetry = 0;
     // The confirmed spin's game finish kept across an enter, a re-enter or the machine taken
-    // again (sent once the machine is back; refused, it was settled at the enter).
+    // again (sent once the machine is back; refused, it was settled at the enter); so too a
+    // carried spin's once its end is accepted, when that end went out before the enter.
     uint8_t m_byGameFinOwed = 0;
     // A granted spin's cycle carried across a re-enter until its spin end is accepted; the
     // record the enter answer brought.
     uint8_t m_bySpinCarried = 0;
+    // The carried spin's end went out before the enter with no accepting answer taken.
+    uint8_t m_byEndAskedBeforeEnter = 0;
     CMorvaneSpinData m_EnterRecord;
     int32_t m_nWinUnbooked = 0;
     CMorvaneSpinData m_Record;

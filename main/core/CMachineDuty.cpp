@@ -5,6 +5,13 @@ CMachineDuties g_MachineDuties;
 void CMachineDuty::Granted()
 {
     m_eStep = Step::Granted;
+    m_bEndAsked = false;
+}
+
+void CMachineDuty::SpinEndSent()
+{
+    if (m_eStep == Step::Granted)
+        m_bEndAsked = true;
 }
 
 void CMachineDuty::SpinEndAccepted()
@@ -16,4 +23,5 @@ void CMachineDuty::SpinEndAccepted()
 void CMachineDuty::Finished()
 {
     m_eStep = Step::None;
+    m_bEndAsked = false;
 }

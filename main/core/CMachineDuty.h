@@ -9,7 +9,9 @@
 // confirmed; a deck move keeps the game and so the record; a cut answer to the finish leaves it
 // owed (it is asked again), and one to the spin end leaves the spin's cycle running (its end is
 // asked again, after an enter too: the server's answer then tells whether it kept the spin); a
-// refusal of a finish owed across an enter means the server settled it there, and ends it.
+// refusal of a finish owed across an enter means the server settled it there, and ends it. A spin
+// end that went out before an enter with no accepting answer taken may have confirmed the spin at
+// the server: once accepted after the enter, its finish is owed as one kept across the enter.
 
 #include <cstdint>
 #include <map>
@@ -26,9 +28,14 @@ public:
     Step GetStep() const { return m_eStep; }
     bool SpinUnderway() const { return m_eStep == Step::Granted; }
     bool FinishOwed() const { return m_eStep == Step::Finishing; }
+    // The granted spin's end went out and no answer accepting it was taken: the server may have
+    // confirmed it all the same (the answer cut short or never come).
+    bool SpinEndAsked() const { return m_eStep == Step::Granted && m_bEndAsked; }
 
     // A spin's data was granted: its cycle starts.
     void Granted();
+    // The spin end of the granted spin went out.
+    void SpinEndSent();
     // The spin end of the granted spin was accepted.
     void SpinEndAccepted();
     // The game finish was accepted or settled by the server, or the spin ended with no finish
@@ -37,6 +44,7 @@ public:
 
 private:
     Step m_eStep = Step::None;
+    bool m_bEndAsked = false;
 };
 
 // Every machine's record, by its key; a record lives as long as the program's session with the

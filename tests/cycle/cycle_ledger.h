@@ -11,7 +11,10 @@
 //   confirmation (the server settled it at the enter); a game finish cut short says nothing and
 //   settles nothing. A spin confirmed must be settled before the next spin is granted, and only
 //   once. A re-enter before the confirmation ends the spin, nothing owed, unless the server keeps
-//   it: then its spin end and game finish stay owed.
+//   it: then its spin end and game finish stay owed. A check whose game cannot tell which may
+//   keep it across every enter: a refusal of its spin end then ends it (the server voided it at
+//   the enter). A spin end that went out with no accepting answer taken may have confirmed the
+//   spin at the server: after an enter, a refusal of its game finish settles it too.
 
 #include <algorithm>
 #include <cstdint>
@@ -127,15 +130,30 @@ public:
                       " was never settled: the next spin was granted with no game finish taken "
                       "for it (" +
                       Line() + ")";
-        m_spin = {true, false, false, false, false, nWin, dwNow};
+        m_spin = {};
+        m_spin.bGranted = true;
+        m_spin.nWin = nWin;
+        m_spin.dwAt = dwNow;
         ++m_nGranted;
         return failure;
+    }
+    // The spin's end went out (its answer not yet taken).
+    void EndAsked()
+    {
+        if (m_spin.bGranted && !m_spin.bConfirmed)
+            m_spin.bEndAsked = true;
     }
     // The spin's end accepted: its game finish is owed.
     void Confirmed()
     {
         if (m_spin.bGranted)
             m_spin.bConfirmed = true;
+    }
+    // The spin's end refused: a spin kept across an enter ends (the server voided it there).
+    void EndRefused()
+    {
+        if (m_spin.bKept && !m_spin.bConfirmed)
+            m_spin = {};
     }
     // A complete enter answer taken: a spin not yet confirmed ends, unless the server keeps it
     // (`bKeepsUnfinished`: its spin end and game finish stay owed); a confirmed one stays owed,
@@ -146,7 +164,7 @@ public:
             m_spin = {};
         if (m_spin.bGranted && !m_spin.bConfirmed)
             m_spin.bKept = true;
-        m_spin.bReentered = m_spin.bGranted && m_spin.bConfirmed;
+        m_spin.bReentered = m_spin.bGranted && (m_spin.bConfirmed || m_spin.bEndAsked);
     }
     // A game finish taken: accepted whole, refused (which settles an owed spin only after a
     // re-enter), or cut short (which settles nothing). The failure when it settles a spin settled
@@ -192,6 +210,7 @@ private:
         bool bSettled = false;
         bool bReentered = false;  // the machine was entered again since it was granted
         bool bKept = false;       // entered again before its end was confirmed, and kept
+        bool bEndAsked = false;   // its end went out before any answer confirmed it
         int64_t nWin = 0;
         uint32_t dwAt = 0;
     };

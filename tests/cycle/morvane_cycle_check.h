@@ -408,8 +408,10 @@ private:
                         m_wire.History());
         if (id == 23 || id == 25)
             m_bSpinEndSent = false;
-        if (id == 26)
+        if (id == 26) {
             m_bSpinEndSent = true;
+            m_ledger.EndAsked();
+        }
         if (id == 29 && m_bSpinEndSent)
             m_wire.Fail("the double-up started after its spin ended");
         if (id == 29) {
@@ -838,6 +840,10 @@ private:
             const int32_t scoreShown = Main().m_nDispScore;
             const int32_t bookScore = m_nBookScore;
             Interrupted(answer, form ? form : shape);
+            // The enter before the game takes it: a spin end it sends as it carries a spin on
+            // went out after the enter.
+            if (id == 23 && WholeEnter(answer))
+                m_ledger.Entered(true);
             m_world.deliver(answer);
             Record(answer, winShown);
             Present(answer, scoreShown, bookScore);
@@ -1083,8 +1089,10 @@ private:
         const bool accepted = FormOf(a) == "accepted";
         if (IdOf(a) == 26 && accepted)
             m_ledger.Confirmed();
-        if (IdOf(a) == 23 && WholeEnter(a))
-            m_ledger.Entered(!m_books.Model().bVoidsUnfinished);
+        // Whether the server voided a spin whose end it had not confirmed shows only in the
+        // refusal of its spin end after the enter: until then the game carries it on.
+        if (IdOf(a) == 26 && FormOf(a) == "refused")
+            m_ledger.EndRefused();
         if (IdOf(a) == 33)
             failure = m_ledger.Finished(accepted, m_io.m_dwNow, FormOf(a) == "short");
         if (!failure.empty())

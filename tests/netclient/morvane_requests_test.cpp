@@ -805,6 +805,81 @@ TEST_F(MorvaneRequestsTest, ACarriedSpinEndCutShortIsAskedAgainNeverReadAsVoided
     }
 }
 
+// A granted spin carried across an enter whose spin end (26) went out before it with no answer
+// taken: the server may have taken that 26 and settled the spin at the enter. Once the carried 26
+// is accepted, a refusal of its game finish (33) says so: the cycle ends with nothing told, the
+// enter's meters stand and the machine plays on. So too when the machine was lost and taken
+// again. A carried spin whose 26 had not gone out (its reels still turned) was not confirmed at
+// the enter: its refused 33 is an ordinary refusal, asked again.
+TEST_F(MorvaneRequestsTest, ARefusedFinishOfACarriedSpinWhoseEndWentOutBeforeTheEnterWasSettled)
+{
+    enum class Before { EndUnanswered, EndUnansweredTakenAgain, ReelsTurning };
+    struct Case {
+        const char* name;
+        Before before;
+    };
+    const Case cases[] = {
+        {"26 unanswered, entered again", Before::EndUnanswered},
+        {"26 unanswered, the machine lost and taken again", Before::EndUnansweredTakenAgain},
+        {"a late coin-in while the reels turn", Before::ReelsTurning},
+    };
+    constexpr uint32_t kWin = 3000;  // four A on the middle row
+    const Bytes win = WinningRecord(kWin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshGame();
+        Client().Deliver(EnterAnswer(1000, 0, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, 1, 3000));
+        Client().Deliver(SpinDataAnswer(900, kWin, 1, win));  // booked with the grant
+        if (c.before == Before::ReelsTurning) {
+            Run(300);
+            ASSERT_EQ(Count(MorvaneRequest::SpinEnd), 0) << "the reels still turn";
+            ASSERT_TRUE(Game()->RequestCoinIn(false));
+            s_clock.m_dwNow += 15000;
+        } else {
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, 1, 30000));
+        }
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::Enter, 1, 15500)) << "entered again";
+        if (c.before == Before::EndUnansweredTakenAgain) {
+            Run(15500);
+            ASSERT_TRUE(BoxShows(CGameBase::kMachineLostText));
+            ASSERT_TRUE(g_pGameDeckList->GetDeck(kDeck)->SetGame(kKind, 43, false))
+                << "another machine";
+            FreshGame();
+        }
+        const int ends = Count(MorvaneRequest::SpinEnd);
+        const int fins = Count(MorvaneRequest::GameFin);
+        const int spins = Count(MorvaneRequest::SpinData);
+        Client().Deliver(EnterAnswer(900, kWin, MorvaneRecord(3, 7, 12, 19)));
+        PressAutoPlay(true);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinEnd, ends + 1, 30000))
+            << "the spin's cycle goes on";
+        Client().Deliver(Hex("1a00 02 2a00 01"));
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, fins + 1, 60000));
+        Client().Deliver(Hex("2100 02 2a00 00"));
+        if (c.before != Before::ReelsTurning) {
+            ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, spins + 1, 5000))
+                << "settled at the enter: the machine plays on";
+            EXPECT_EQ(Count(MorvaneRequest::GameFin), fins + 1) << "not asked again";
+            EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the enter's score";
+            EXPECT_EQ(Main().m_nCredit, 900);
+            EXPECT_FALSE(Box()->IsVisible()) << "nothing to tell the player";
+            continue;
+        }
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::GameFin, fins + 2, 3000))
+            << "an ordinary refusal, asked again";
+        EXPECT_EQ(Count(MorvaneRequest::SpinData), spins) << "no spin before the 33's answer";
+        Bytes fin = Hex("2100 02 2a00 01");
+        U32(fin, 900);
+        U32(fin, kWin);
+        Client().Deliver(fin);
+        ASSERT_TRUE(RunUntilSent(MorvaneRequest::SpinData, spins + 1, 5000))
+            << "the machine plays on";
+        EXPECT_EQ(Main().m_nScore, int32_t(kWin)) << "the win counted once";
+    }
+}
+
 // A win's spin end accepted (26), its game finish (33) and the re-enter after it unanswered: the
 // machine is lost. The player takes another machine on the deck, then this one again: the 33 is
 // still owed, goes out once the machine is back, and no spin starts before its answer; the win
