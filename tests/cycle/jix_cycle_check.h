@@ -732,6 +732,9 @@ private:
             // Where the count-up started and ended before the answer no longer stand: it ends
             // where the answer's score says, from the score shown or the one before the win.
             m_spinScores = {Capped(nEnd)};
+            // Nor do the scores sent before it: only the score shown may stay.
+            m_book.Forget("score shown");
+            scores.push_back(Capped(nScoreShown));
             for (const int64_t nPending : m_spinPending)
                 m_spinScores.push_back(Capped(std::max<int64_t>(nEnd - nPending, 0)));
             if (nEnd >= nScoreShown) {
