@@ -729,7 +729,12 @@ private:
             // or above it.
             const int64_t nEnd =
                 std::min<int64_t>(int64_t(c.score) + m_nUnbooked, CDemo::kScoreCap);
-            m_spinScores.push_back(Capped(nEnd));
+            // Where the count-up started and ended before the answer no longer stand: it ends
+            // where the answer's score says, from the score shown or the one before the win.
+            m_spinScores = {Capped(nEnd)};
+            // Nor do the scores sent before it: only the score shown may stay.
+            m_book.Forget("score shown");
+            scores.push_back(Capped(nScoreShown));
             for (const int64_t nPending : m_spinPending)
                 m_spinScores.push_back(Capped(std::max<int64_t>(nEnd - nPending, 0)));
             if (nEnd >= nScoreShown) {
