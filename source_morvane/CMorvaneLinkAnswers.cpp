@@ -31,7 +31,7 @@ int32_t CMorvaneMain::ScoreToShow() const
     // server's own score when that is below 0), never from a sum below it.
     const int64_t end = int64_t(m_nScore) + link.WinUnbooked();
     const int64_t hidden = int64_t(std::max(m_nWinToShow, 0)) + std::max(m_nPendingWin, 0);
-    const int64_t shown = std::max(end - hidden, std::min<int64_t>(end, 0));
+    const int64_t shown = std::max(end - hidden, std::min<int64_t>(m_nScore, 0));
     return int32_t(std::clamp<int64_t>(shown, INT32_MIN, INT32_MAX));
 }
 

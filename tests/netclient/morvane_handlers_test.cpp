@@ -229,8 +229,9 @@ TEST_F(MorvaneHandlersTest, CoinInAddsToTheMoneyInsertedClamped)
 TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
 {
     // A granted spin whose score holds the win (booked with the grant, less a bet of 100 played
-    // from the score) shows score - win once its reels stop; a win the grant's score does not hold
-    // is booked at the game finish and shows on the score as it stands. Sums are wide, clamped.
+    // from the score) shows score - win once its reels stop, never below 0 nor below a server's
+    // score under 0; a win the grant's score does not hold is booked at the game finish and shows
+    // on the score as it stands. Sums are wide, clamped.
     struct SplitCase {
         int32_t held;   // the score before the grant
         int32_t score;  // the grant's score
@@ -238,7 +239,7 @@ TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
         int32_t shown;
     };
     const SplitCase splits[] = {
-        {INT_MIN, INT_MIN + 1, 101, INT_MIN},       // booked: INT_MIN - 100, clamped
+        {INT_MIN, INT_MIN + 1, 101, INT_MIN + 1},   // booked: no score below the server's
         {0, INT_MAX, INT_MAX, 0},                   // booked
         {INT_MAX - 10, INT_MAX, INT_MAX, INT_MAX},  // not booked: INT_MAX + win - win
         {INT_MIN, INT_MIN, INT_MAX, INT_MIN},       // not booked
@@ -263,8 +264,9 @@ TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
         ASSERT_FALSE(Main().GetLink().SpinDataReceived());
     }
 
-    // A count-up step adds to the shown score (refreshed by a game-finish answer meanwhile) and
-    // to the record's counted win.
+    // A count-up step adds to the record's counted win and shows where the server's score says
+    // the count-up ends less what is still to count: a game-finish answer meanwhile has booked
+    // the win, so the step shows its score, never past it.
     struct StepCase {
         int32_t score;
         int32_t counted;
@@ -275,9 +277,9 @@ TEST_F(MorvaneHandlersTest, WinCountUpMovesTheScoreAndCountedWinClamped)
     constexpr int32_t kStep = 298262;
     const StepCase steps[] = {
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        {INT_MAX - 500, INT_MAX - 500, INT_MAX, INT_MAX},
-        {INT_MIN, INT_MIN, INT_MIN + kStep, INT_MIN + kStep},
-        {-1, -1, kStep - 1, kStep - 1},
+        {INT_MAX - 500, INT_MAX - 500, INT_MAX - 500, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN + kStep},
+        {-1, -1, -1, kStep - 1},
     };
     for (const StepCase& c : steps) {
         ASSERT_TRUE(Main().GetLink().ReqEnter());
