@@ -1084,7 +1084,10 @@ private:
     {
         const Carried c = CarriedBy(a, false);
         std::string failure;
-        if (IdOf(a) == 25 && c.win)
+        // A record out of range is no grant: the game takes it as a refusal and asks again, so
+        // no cycle of it is owed (kept across an enter or not).
+        CMorvaneSpinData record;
+        if (IdOf(a) == 25 && c.win && ReadMorvaneSpinData(a.data() + 14, a.size() - 14, record))
             failure = m_ledger.Granted(c.nWin, m_io.m_dwNow);
         const bool accepted = FormOf(a) == "accepted";
         if (IdOf(a) == 26 && accepted)
