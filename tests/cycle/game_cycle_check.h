@@ -542,6 +542,10 @@ struct Shape {
         // oldest's wait instead), then the same again. The server's own answer to `after` comes
         // at once: the re-enter lands just after the game took it.
         kOverdueAfter,
+        // The id's requests refused while a request of `after` waits, honestly otherwise; the
+        // server takes each request of `after` once one of the id was refused so, or `delayMs`
+        // after it went out: the refusal comes just before `after`'s answer.
+        kRefusedWhileAfterWaits,
     };
     Kind kind = Kind::kRefused;
     uint16_t id = 0;
@@ -587,6 +591,8 @@ struct Shape {
         case Kind::kOverdueAfter:
             return "left unanswered to end its bound just after a " + std::to_string(after) +
                    " is answered" + of;
+        case Kind::kRefusedWhileAfterWaits:
+            return "refused just before a waiting " + std::to_string(after) + " is answered" + of;
         default:
             return (granted ? "granted " + std::to_string(granted) + " then refused" : "refused") +
                    of;
@@ -639,6 +645,11 @@ public:
         }
         if (m_shape.kind == Shape::Kind::kOverdueAfter && wId == m_shape.after && !m_bOver)
             LeaveOverdue(dwNow);
+        if (m_shape.kind == Shape::Kind::kRefusedWhileAfterWaits && wId == m_shape.after &&
+            !m_bOver) {
+            m_afterWaiting.push_back({dwNow, honest});
+            return {};
+        }
         if (wId != m_shape.id || m_bOver)
             return honest();
         ++m_nAsked;
@@ -673,6 +684,12 @@ public:
             if (!m_bTimed)
                 m_deferred.push_back({dwNow, honest});
             return {};
+        case Shape::Kind::kRefusedWhileAfterWaits:
+            if (m_afterWaiting.empty())
+                return honest();
+            ++m_nRefusedWhileAfter;
+            m_bReleaseAfter = true;
+            return {refusal()};
         default:
             for (Bytes& answer : honest())
                 m_held.push_back({dwNow + m_shape.delayMs, std::move(answer)});
@@ -705,7 +722,10 @@ public:
         return m_shape.kind != Shape::Kind::kLate && m_shape.kind != Shape::Kind::kAfterLoss;
     }
     // Answers are held back still.
-    bool Holding() const { return !m_held.empty() || !m_deferred.empty(); }
+    bool Holding() const
+    {
+        return !m_held.empty() || !m_deferred.empty() || !m_afterWaiting.empty();
+    }
     // Asked as a request of an overdue-after shape's `after` goes out: whether to time a bound
     // to it (unset: always).
     std::function<bool()> worthTiming;
@@ -721,6 +741,14 @@ public:
                 out.push_back(std::move(answer));
             m_deferred.pop_front();
         }
+        while (!m_afterWaiting.empty() &&
+               (m_bReleaseAfter || m_bOver ||
+                int32_t(dwNow - m_afterWaiting.front().first - m_shape.delayMs) >= 0)) {
+            for (Bytes& answer : m_afterWaiting.front().second())
+                out.push_back(std::move(answer));
+            m_afterWaiting.pop_front();
+        }
+        m_bReleaseAfter = false;
         const bool afterLoss = m_shape.kind == Shape::Kind::kAfterLoss;
         while (!m_held.empty() && (afterLoss ? wire.LostShown() || m_bOver
                                              : int32_t(dwNow - m_held.front().first) >= 0)) {
@@ -781,6 +809,9 @@ private:
             return "no request " + std::to_string(m_shape.id) + " waited to end its bound within " +
                    std::to_string(m_shape.delayMs) + " ms of a " + std::to_string(m_shape.after) +
                    wire.History();
+        if (m_shape.kind == Shape::Kind::kRefusedWhileAfterWaits && m_nRefusedWhileAfter == 0)
+            return "no request " + std::to_string(m_shape.id) + " went out while a " +
+                   std::to_string(m_shape.after) + " waited" + wire.History();
         if (m_shape.kind == Shape::Kind::kAfterLoss && wire.Entered())
             return "the machine was entered: its first enter was answered before the shape held "
                    "it" +
@@ -804,6 +835,11 @@ private:
     std::deque<std::pair<uint32_t, Bytes>> m_held;  // when due, the answer
     // Requests of an overdue-after shape not yet given to the server: when sent, its answers.
     std::deque<std::pair<uint32_t, std::function<std::vector<Bytes>()>>> m_deferred;
+    // Requests of a refused-while shape's `after` not yet given to the server, likewise; whether
+    // one of the id was refused while they waited, and how often that happened.
+    std::deque<std::pair<uint32_t, std::function<std::vector<Bytes>()>>> m_afterWaiting;
+    bool m_bReleaseAfter = false;
+    int m_nRefusedWhileAfter = 0;
 };
 
 // What an outsider sees of the program, named: a stray answer must leave all of it as it was.

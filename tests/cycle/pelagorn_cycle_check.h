@@ -640,12 +640,16 @@ private:
 // machine is entered again while the spin's reels still turn.
 constexpr uint32_t kPresentMs = 1000;
 constexpr uint32_t kTurningMs = 1500;
+// How long at most a game finish waits for a coin drop to refuse before the server takes it:
+// longer than the coins' drop interval.
+constexpr uint32_t kFinishHeldMs = 4500;
 
 // The shared server shapes and the game's own, each under a model in turn: an item hit left
 // unanswered so that its bound ends just after a spin end was answered, while the spin's win is
 // still presented, and just after a spin's data was answered, while its reels turn (under every
 // model: voided or kept); the owed game finish answered cut short, and the machine left and taken
-// again while it is owed (under every model: settled at the enter or not).
+// again while it is owed (under every model: settled at the enter or not); a coin drop refused
+// just before a waiting game finish is taken (under every model).
 inline std::vector<ShapeOf> Shapes()
 {
     std::vector<ShapeOf> shapes;
@@ -663,6 +667,9 @@ inline std::vector<ShapeOf> Shapes()
         shapes.push_back({{cycle_check::Shape::Kind::kSilentOnce, 43, 0, 0},
                           books,
                           Interruption::kLeftAndTaken});
+        shapes.push_back(
+            {{cycle_check::Shape::Kind::kRefusedWhileAfterWaits, 36, 0, kFinishHeldMs, 0, 43},
+             books});
     }
     return shapes;
 }
